@@ -1,0 +1,93 @@
+#include "platform/BasicMachine.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+#include "platform/Signals.h"
+
+namespace {
+
+// Writes all of Text to a file descriptor; 0 or the error number.
+int WriteAll(int Descriptor, const char* Text, std::size_t Length) {
+  while (Length > 0) {
+    ssize_t Written = write(Descriptor, Text, Length);
+    if (Written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    Text += Written;
+    Length -= static_cast<std::size_t>(Written);
+  }
+  return 0;
+}
+
+}  // namespace
+
+BasicMachine::BasicMachine(const MachineOptions& Options)
+    : Settings(Options), Memory(Options.MemorySize), Colours(DefaultPalette()) {}
+
+void BasicMachine::SetVideoMode(U8 Mode) {
+  CurrentMode = Mode;
+  Video.fill(0);
+  Colours = DefaultPalette();
+  DacEntry = 0;
+  DacComponent = 0;
+  if (Mode == GraphicsMode) EnterGraphicsPhase();
+}
+
+void BasicMachine::StartPaletteWrite(U8 Index) {
+  DacEntry = Index;
+  DacComponent = 0;
+}
+
+void BasicMachine::WritePaletteComponent(U8 Value) {
+  // The DAC keeps six bits of each component and moves to the next entry
+  // after blue, wrapping after entry 255.
+  Colours[static_cast<std::size_t>(DacEntry * 3 + DacComponent)] =
+      static_cast<U8>(Value & 63);
+  if (++DacComponent == 3) {
+    DacComponent = 0;
+    DacEntry = (DacEntry + 1) & 255;
+  }
+}
+
+bool BasicMachine::KeyWaiting() {
+  PollInput();
+  return !Buffer.Empty();
+}
+
+U16 BasicMachine::ReadKeystroke() {
+  if (Buffer.Empty()) WaitForKeystroke();
+  return Buffer.Take();
+}
+
+U16 BasicMachine::ResetMouse() {
+  MickeysX = 0;
+  MickeysY = 0;
+  return Settings.MouseInstalled ? 0xFFFF : 0;
+}
+
+void BasicMachine::ReadMouseMotion(I16& DX, I16& DY) {
+  DX = MickeysX;
+  DY = MickeysY;
+  MickeysX = 0;
+  MickeysY = 0;
+}
+
+void BasicMachine::AddMouseMotion(I16 DX, I16 DY) {
+  if (!Settings.MouseInstalled) return;
+  MickeysX = Add16(MickeysX, DX);
+  MickeysY = Add16(MickeysY, DY);
+}
+
+bool BasicMachine::RequestMemory(U16 Size, MemoryBlock& Block) {
+  return Memory.Request(Size, Block);
+}
+
+int BasicMachine::WriteStandardOutput(const char* Text, std::size_t Length) {
+  return WriteAll(STDOUT_FILENO, Text, Length);
+}
+
+void BasicMachine::WriteStandardError(const char* Text, std::size_t Length) {
+  WriteAll(STDERR_FILENO, Text, Length);
+}

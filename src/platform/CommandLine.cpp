@@ -1,0 +1,211 @@
+#include "platform/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/ConventionalMemory.h"
+
+namespace {
+
+using Setter = std::function<bool(CommandLineOptions&, std::string_view, std::string&)>;
+
+struct OptionSpec {
+  std::string_view Name;
+  std::string_view Value;  // empty for a flag
+  Setter Apply;
+};
+
+bool WholeNumber(std::string_view Text, long long Low, long long High, long long& Value) {
+  const char* End = Text.data() + Text.size();
+  auto [Stop, Status] = std::from_chars(Text.data(), End, Value);
+  return !Text.empty() && Status == std::errc() && Stop == End && Value >= Low && Value <= High;
+}
+
+template <typename T>
+struct ValueOf {
+  using Type = T;
+};
+template <typename T>
+struct ValueOf<std::optional<T>> {
+  using Type = T;
+};
+
+template <typename T>
+Setter NumberInto(T CommandLineOptions::*Member, long long Low, long long High) {
+  return [Member, Low, High](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+    long long Value = 0;
+    if (!WholeNumber(Text, Low, High, Value)) {
+      Error = "'" + std::string(Text) + "' is not a whole number from " + std::to_string(Low) +
+              " to " + std::to_string(High);
+      return false;
+    }
+    O.*Member = static_cast<typename ValueOf<T>::Type>(Value);
+    return true;
+  };
+}
+
+Setter TextInto(std::string CommandLineOptions::*Member) {
+  return [Member](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+    if (Text.empty()) {
+      Error = "needs a non-empty value";
+      return false;
+    }
+    O.*Member = std::string(Text);
+    return true;
+  };
+}
+
+Setter Flag(bool CommandLineOptions::*Member) {
+  return [Member](CommandLineOptions& O, std::string_view, std::string&) {
+    O.*Member = true;
+    return true;
+  };
+}
+
+Setter Backend(BackendKind Kind) {
+  return [Kind](CommandLineOptions& O, std::string_view, std::string&) {
+    O.Backend = Kind;
+    return true;
+  };
+}
+
+const std::vector<OptionSpec>& Options() {
+  static const std::vector<OptionSpec> Table = {
+      {"--help", "", Flag(&CommandLineOptions::Help)},
+      {"--version", "", Flag(&CommandLineOptions::Version)},
+      {"--window", "", Backend(BackendKind::Window)},
+      {"--headless", "", Backend(BackendKind::Headless)},
+      {"--fps", "N", NumberInto(&CommandLineOptions::Fps, 0, 1000)},
+      {"--no-mouse", "", Flag(&CommandLineOptions::NoMouse)},
+      {"--mouse-scale", "F",
+       [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+         double Value = 0;
+         const char* End = Text.data() + Text.size();
+         auto [Stop, Status] = std::from_chars(Text.data(), End, Value);
+         if (Text.empty() || Status != std::errc() || Stop != End || !std::isfinite(Value) ||
+             Value <= 0 || Value > 100) {
+           Error = "'" + std::string(Text) + "' is not a number above 0 and at most 100";
+           return false;
+         }
+         O.MouseScale = Value;
+         return true;
+       }},
+      {"--frames", "N", NumberInto(&CommandLineOptions::Frames, 0, 0xFFFFFFFFll)},
+      {"--script", "FILE", TextInto(&CommandLineOptions::ScriptPath)},
+      {"--trace", "FILE", TextInto(&CommandLineOptions::TracePath)},
+      {"--png", "DIR", TextInto(&CommandLineOptions::PngDirectory)},
+      {"--screenshot", "FILE", TextInto(&CommandLineOptions::ScreenshotPath)},
+      {"--memory", "BYTES",
+       NumberInto(&CommandLineOptions::MemorySize, 0, ConventionalMemory::MaximumSize)},
+      {"--export-maps", "DIR", TextInto(&CommandLineOptions::ExportDirectory)},
+  };
+  return Table;
+}
+
+}  // namespace
+
+bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOptions& O,
+                      std::string& Error) {
+  O = CommandLineOptions{};
+  O.MemorySize = ConventionalMemory::DefaultSize;
+  for (int K = 1; K < Count; ++K) {
+    std::string_view Argument = Arguments[K];
+    std::string_view Name = Argument;
+    std::optional<std::string_view> Inline;
+    if (auto Equals = Argument.find('='); Argument.starts_with("--") && Equals != std::string_view::npos) {
+      Name = Argument.substr(0, Equals);
+      Inline = Argument.substr(Equals + 1);
+    }
+    const OptionSpec* Spec = nullptr;
+    for (const OptionSpec& S : Options())
+      if (S.Name == Name) Spec = &S;
+    if (!Spec) {
+      Error = Argument.starts_with("-") ? "unknown option '" + std::string(Argument) + "'"
+                                        : "unexpected argument '" + std::string(Argument) + "'";
+      Error += " (try --help)";
+      return false;
+    }
+    std::string_view Value;
+    if (Spec->Value.empty()) {
+      if (Inline) {
+        Error = std::string(Name) + " takes no value";
+        return false;
+      }
+    } else if (Inline) {
+      Value = *Inline;
+    } else if (K + 1 < Count) {
+      Value = Arguments[++K];
+    } else {
+      Error = std::string(Name) + " needs a value " + std::string(Spec->Value);
+      return false;
+    }
+    std::string Why;
+    if (!Spec->Apply(O, Value, Why)) {
+      Error = std::string(Name) + ": " + Why;
+      return false;
+    }
+  }
+  if (O.Help || O.Version) return true;
+  const bool Headless = O.Backend == BackendKind::Headless;
+  for (auto [Given, Name] : {std::pair{!O.ScriptPath.empty(), "--script"},
+                             std::pair{!O.TracePath.empty(), "--trace"},
+                             std::pair{!O.PngDirectory.empty(), "--png"},
+                             std::pair{!O.ScreenshotPath.empty(), "--screenshot"}})
+    if (Given && !Headless && O.ExportDirectory.empty()) {
+      Error = std::string(Name) + " needs --headless";
+      return false;
+    }
+  if (Headless && O.ScriptPath.empty() && !O.Frames) {
+    Error = "--headless needs --script or --frames, or nothing would end the run";
+    return false;
+  }
+  return true;
+}
+
+std::string HelpText() {
+  return R"(Usage: flyover [OPTION]...
+Fly over a fractal landscape. The arrow keys or the mouse steer, "<" and ">"
+narrow and widen the refreshed window, "!" switches detail, Esc leaves.
+
+Backends:
+  --window             show the fly-over in a window (the default)
+  --headless           no window: keys and mouse from --script, pictures and
+                       traces to files
+Window:
+  --fps N              show at most N frames a second (default 70; 0: as fast
+                       as the machine draws)
+  --no-mouse           run as with no mouse driver installed
+  --mouse-scale F      mickeys per pixel of mouse motion (default 1)
+Headless:
+  --script FILE        flight script: key, mouse and frames lines
+  --frames N           end the run after N frames (also in the window)
+  --trace FILE         one line per presented frame; '-' is standard output
+  --png DIR            every presented frame as DIR/frame-000001.png, ...
+  --screenshot FILE    the last presented frame as a PNG
+Machine:
+  --memory BYTES       conventional memory for the maps and the frame buffer
+                       (default and most 589824; 195072 are needed)
+Other:
+  --export-maps DIR    build the landscape, write DIR/height.png and
+                       DIR/colour.png, and exit
+  --help               show this help and exit
+  --version            show the version and exit
+
+Options take their value as the next argument or after '='.
+
+Exit codes:
+  0    Esc pressed, window closed, script or --frames done
+  1    "Out of memory.": the map blocks were not adjacent
+  2    a bad option, value or flight script
+  3    no display could be opened for the window
+  4    a trace or picture file could not be written
+  203  conventional memory exhausted
+  255  interrupted (Ctrl-C in the terminal, SIGINT or SIGTERM)
+  other  the error number of a progress dot that could not be written
+)";
+}
+
+std::string VersionText() { return "flyover 1.0.0\n"; }

@@ -1,0 +1,33 @@
+// The command line: which backend, and how it is set up.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "shell/Arithmetic.h"
+
+enum class BackendKind { Window, Headless };
+
+struct CommandLineOptions {
+  BackendKind Backend = BackendKind::Window;
+  bool Help = false;
+  bool Version = false;
+  U32 MemorySize = 0;  // set to the default by ParseCommandLine
+  bool NoMouse = false;
+  double MouseScale = 1.0;
+  int Fps = 70;
+  std::optional<U32> Frames;
+  std::string ScriptPath;
+  std::string TracePath;
+  std::string PngDirectory;
+  std::string ScreenshotPath;
+  std::string ExportDirectory;
+};
+
+// Fills Options from the arguments, or says in Error what is wrong (one
+// line, without the program's name).
+bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOptions& Options,
+                      std::string& Error);
+
+std::string HelpText();
+std::string VersionText();

@@ -1,0 +1,30 @@
+// Emulated conventional memory: one contiguous area from which blocks are
+// handed out upward, each starting where the previous one ended, the way the
+// old run-time's heap did. Nothing is ever freed.
+#pragma once
+
+#include <vector>
+
+#include "platform/Platform.h"
+
+class ConventionalMemory {
+ public:
+  // The area starts at paragraph 1000h and may reach up to A000h, the end of
+  // the 640 KB of conventional memory.
+  static constexpr U16 BaseSegment = 0x1000;
+  static constexpr U32 MaximumSize = (0xA000 - BaseSegment) * 16;
+  static constexpr U32 DefaultSize = MaximumSize;
+
+  explicit ConventionalMemory(U32 Size = DefaultSize);
+
+  // Sizes are rounded up to a multiple of 8 bytes. Pointers are normalised:
+  // the offset stays below 16.
+  bool Request(U16 Size, MemoryBlock& Block);
+
+  U32 Size() const { return static_cast<U32>(Area.size()); }
+  U32 Used() const { return Top; }
+
+ private:
+  std::vector<U8> Area;
+  U32 Top = 0;
+};

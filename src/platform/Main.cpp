@@ -1,0 +1,145 @@
+// The entry point: reads the command line, opens the chosen backend and
+// runs the program on it.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/CommandLine.h"
+#include "platform/ExitCodes.h"
+#include "platform/ExportMaps.h"
+#include "platform/Signals.h"
+#include "platform/headless/HeadlessMachine.h"
+#include "platform/window/WindowMachine.h"
+#include "shell/Startup.h"
+
+namespace {
+
+// A flight script larger than this is not a flight script.
+constexpr std::streamoff ScriptLimit = 16 * 1024 * 1024;
+
+int Fail(const std::string& Message) {
+  std::fprintf(stderr, "flyover: %s\n", Message.c_str());
+  return UsageExitCode;
+}
+
+bool IsDirectory(const std::string& Path) {
+  struct stat Info {};
+  return stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+}
+
+// Reads and checks the flight script; on failure says why in Error.
+bool LoadScript(const std::string& Path, FlightScript& Script, std::string& Error) {
+  if (IsDirectory(Path)) {
+    Error = Path + ": is a directory, not a flight script";
+    return false;
+  }
+  std::ifstream File(Path, std::ios::binary);
+  if (!File) {
+    Error = Path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::ostringstream Text;
+  char Chunk[65536];
+  std::streamoff Total = 0;
+  while (File.read(Chunk, sizeof Chunk) || File.gcount() > 0) {
+    Total += File.gcount();
+    if (Total > ScriptLimit) {
+      Error = Path + ": too large for a flight script (more than 16 MiB)";
+      return false;
+    }
+    Text.write(Chunk, File.gcount());
+  }
+  if (File.bad()) {
+    Error = Path + ": cannot be read";
+    return false;
+  }
+  ScriptError Bad;
+  if (!ParseFlightScript(Text.str(), Script, Bad)) {
+    Error = Path + ":" + std::to_string(Bad.Line) + ": " + Bad.Message;
+    return false;
+  }
+  return true;
+}
+
+// Runs the program on Machine until it ends; returns the exit code.
+int Run(BasicMachine& Machine) {
+  Program P(Machine);
+  int Code = 0;
+  try {
+    RunProgram(P);
+  } catch (const ProcessExit& Exit) {
+    Code = Exit.Code;
+  }
+  return Machine.Finish(Code);
+}
+
+}  // namespace
+
+int main(int Count, char** Arguments) {
+  InstallInterruptHandlers();
+  CommandLineOptions O;
+  std::string Error;
+  if (!ParseCommandLine(Count, Arguments, O, Error)) return Fail(Error);
+  if (O.Help) {
+    std::fputs(HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (O.Version) {
+    std::fputs(VersionText().c_str(), stdout);
+    return 0;
+  }
+
+  MachineOptions Machine;
+  Machine.MemorySize = O.MemorySize;
+  Machine.MouseInstalled = !O.NoMouse;
+
+  if (!O.ExportDirectory.empty()) {
+    if (!IsDirectory(O.ExportDirectory)) return Fail(O.ExportDirectory + ": not a directory");
+    HeadlessMachine Builder(Machine, {});
+    try {
+      return ExportMaps(Builder, O.ExportDirectory);
+    } catch (const ProcessExit& Exit) {
+      return Exit.Code;
+    }
+  }
+
+  if (O.Backend == BackendKind::Window) {
+    WindowOptions Window;
+    Window.Fps = O.Fps;
+    Window.MouseScale = O.MouseScale;
+    Window.FrameLimit = O.Frames;
+    auto Display = OpenWindowMachine(Machine, Window, Error);
+    if (!Display) {
+      std::fprintf(stderr, "flyover: %s\n", Error.c_str());
+      return NoDisplayExitCode;
+    }
+    return Run(*Display);
+  }
+
+  HeadlessOptions Headless;
+  Headless.FrameLimit = O.Frames;
+  Headless.PngDirectory = O.PngDirectory;
+  Headless.ScreenshotPath = O.ScreenshotPath;
+  if (!O.ScriptPath.empty()) {
+    FlightScript Script;
+    if (!LoadScript(O.ScriptPath, Script, Error)) return Fail(Error);
+    Headless.Script = std::move(Script);
+  }
+  if (!O.PngDirectory.empty() && !IsDirectory(O.PngDirectory))
+    return Fail(O.PngDirectory + ": not a directory");
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> Trace(nullptr, std::fclose);
+  if (O.TracePath == "-") {
+    Headless.Trace = stdout;
+  } else if (!O.TracePath.empty()) {
+    Trace.reset(std::fopen(O.TracePath.c_str(), "w"));
+    if (!Trace) return Fail(O.TracePath + ": " + std::strerror(errno));
+    Headless.Trace = Trace.get();
+  }
+  HeadlessMachine Flight(Machine, std::move(Headless));
+  return Run(Flight);
+}

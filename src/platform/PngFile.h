@@ -1,0 +1,12 @@
+// Pictures written as PNG files.
+#pragma once
+
+#include <string>
+
+#include "platform/DefaultPalette.h"
+
+// Width x Height palette indices, shown through Palette (6-bit components);
+// without a palette, as grey levels. Returns an empty string, or what went
+// wrong.
+std::string WritePng(const std::string& Path, int Width, int Height, const U8* Pixels,
+                     const PaletteTable* Palette);

@@ -1,0 +1,102 @@
+#include "platform/headless/HeadlessMachine.h"
+
+#include <cinttypes>
+
+#include "platform/Crc.h"
+#include "platform/ExitCodes.h"
+#include "platform/PngFile.h"
+#include "platform/Signals.h"
+
+HeadlessMachine::HeadlessMachine(const MachineOptions& Machine, HeadlessOptions Options)
+    : BasicMachine(Machine), Settings(std::move(Options)) {}
+
+bool HeadlessMachine::ApplyNextCommand(bool Waiting) {
+  if (!Settings.Script || NextCommand >= Settings.Script->Commands.size()) return false;
+  const ScriptCommand& C = Settings.Script->Commands[NextCommand++];
+  switch (C.Type) {
+    case ScriptCommand::Kind::Key:
+      for (U16 Key : C.Keys) Keys().Put(Key);
+      break;
+    case ScriptCommand::Kind::Mouse: AddMouseMotion(C.DX, C.DY); break;
+    case ScriptCommand::Kind::Frames:
+      // While the program waits for a keystroke, frames pass undrawn.
+      if (!Waiting) FrameBudget = C.Frames;
+      break;
+  }
+  return true;
+}
+
+void HeadlessMachine::EndOfRun() { ExitProcess(0); }
+
+void HeadlessMachine::BeginFrame(U32 Number) {
+  if (InterruptRequested()) ExitProcess(InterruptExitCode);
+  if (Settings.FrameLimit && Number > *Settings.FrameLimit) EndOfRun();
+  if (!Settings.Script) return;
+  while (FrameBudget == 0)
+    if (!ApplyNextCommand(false)) EndOfRun();
+  --FrameBudget;
+}
+
+void HeadlessMachine::WaitForKeystroke() {
+  // The rest of the running frames line is dropped; the script is read on
+  // until keys arrive.
+  FrameBudget = 0;
+  while (Keys().Empty()) {
+    if (InterruptRequested()) ExitProcess(InterruptExitCode);
+    if (!ApplyNextCommand(true)) EndOfRun();
+  }
+}
+
+std::string HeadlessMachine::TraceLine(const PresentedFrame& Frame, const U8* VideoMemory) {
+  char Line[160];
+  std::snprintf(Line, sizeof Line,
+                "frame=%" PRIu32 " heading=%d posx=%" PRId32 " posy=%" PRId32
+                " camera=%d ball=%d fb=%08" PRIX32 " video=%08" PRIX32,
+                Frame.Number, Frame.Heading, Frame.PosX, Frame.PosY, Frame.CameraAltitude,
+                Frame.BallAltitude, Crc32(Frame.FrameBuffer, ScreenBytes),
+                Crc32(VideoMemory, ScreenBytes));
+  return Line;
+}
+
+void HeadlessMachine::WriteFailed(const std::string& What) {
+  if (OutputError.empty()) OutputError = What;
+}
+
+void HeadlessMachine::FramePresented(const PresentedFrame& Frame) {
+  if (!Settings.ScreenshotPath.empty()) {
+    // Kept apart: the return to text mode clears the screen and the palette.
+    LastScreen = Screen();
+    LastPalette = Palette();
+    Presented = true;
+  }
+  if (Settings.Trace) {
+    std::string Line = TraceLine(Frame, VideoMemory()) + "\n";
+    if (std::fputs(Line.c_str(), Settings.Trace) < 0) WriteFailed("cannot write the trace");
+  }
+  if (!Settings.PngDirectory.empty()) {
+    char Name[32];
+    std::snprintf(Name, sizeof Name, "/frame-%06" PRIu32 ".png", Frame.Number);
+    std::string Error =
+        WritePng(Settings.PngDirectory + Name, ScreenWidth, ScreenHeight, VideoMemory(), &Palette());
+    if (!Error.empty()) {
+      WriteFailed(Error);
+      // A picture that cannot be written will not be the last: stop trying.
+      Settings.PngDirectory.clear();
+    }
+  }
+}
+
+int HeadlessMachine::Finish(int ExitCode) {
+  if (!Settings.ScreenshotPath.empty() && Presented) {
+    std::string Error =
+        WritePng(Settings.ScreenshotPath, ScreenWidth, ScreenHeight, LastScreen.data(), &LastPalette);
+    if (!Error.empty()) WriteFailed(Error);
+  }
+  if (Settings.Trace && std::fflush(Settings.Trace) != 0) WriteFailed("cannot write the trace");
+  if (!OutputError.empty()) {
+    std::string Line = "flyover: " + OutputError + "\n";
+    WriteStandardError(Line.c_str(), Line.size());
+    if (ExitCode == 0) return OutputFailedExitCode;
+  }
+  return ExitCode;
+}

@@ -1,0 +1,68 @@
+#include "shell/Startup.h"
+
+#include "render/Frame.h"
+#include "shell/Display.h"
+#include "shell/FlightControls.h"
+#include "shell/MapMemory.h"
+#include "world/BallSprite.h"
+#include "world/Tables.h"
+#include "world/Terrain.h"
+
+void StartUp(Program& P) {
+  // All text output (the memory failures, the dots, the frame buffer's
+  // failure) comes before the display leaves text mode, and the colour map
+  // needs the finished height map.
+  AllocateMaps(P);
+  BuildSkyDistances(P.Tables);
+  BuildBallSprite(P.Tables);
+  P.World.HeightMap = P.Memory.HeightBlockA.Bytes;
+  P.World.ColourMap = P.Memory.ColourBlockA.Bytes;
+  GenerateTerrain(P, P.World.HeightMap);
+  // Not cleared: every frame rewrites all of it before it is shown.
+  P.View.FrameBuffer = AllocateBlock(P, ScreenBytes, Location::FrameBuffer).Bytes;
+  P.Machine.SetVideoMode(GraphicsMode);
+  LoadPalette(P);
+  BuildColourMap(P);
+  BuildTrigTables(P.Tables);
+
+  FlightState& F = P.Flight;
+  F.PosX = 0;
+  F.PosY = 0;
+  F.TurnRate = 0;
+  F.Speed = 15;
+  P.Controls.LastKey = 0;
+  F.Heading = 64;
+  P.Controls.MousePresent = P.Machine.ResetMouse();
+  // Far above the highest ground: camera and ball settle over the first
+  // frames.
+  P.Render.CameraAltitude = -1000;
+  P.Render.BallAltitude = -1000;
+  BuildShadeDisc(P.Tables);
+  P.View.HalfWidth = ScreenWidth / 2;
+  P.View.LowDetail = false;
+}
+
+void RunFrameLoop(Program& P) {
+  FlightState& F = P.Flight;
+  do {
+    ++P.FrameNumber;
+    P.Machine.BeginFrame(P.FrameNumber);
+    F.Heading = Add16(F.Heading, F.TurnRate);
+    RenderFrame(P, F.PosX, F.PosY, F.Heading);
+    P.Machine.FramePresented({P.FrameNumber, F.Heading, F.PosX, F.PosY,
+                              P.Render.CameraAltitude, P.Render.BallAltitude,
+                              P.View.FrameBuffer});
+    MoveCamera(P);
+    if (P.Controls.MousePresent != 0) ApplyMouse(P);
+    DrainKeyboard(P);
+  } while (P.Controls.LastKey != KeyCode::Escape);
+}
+
+void ShutDown(Program& P) { P.Machine.SetVideoMode(TextMode); }
+
+void RunProgram(Program& P) {
+  StartUp(P);
+  RunFrameLoop(P);
+  ShutDown(P);
+  P.Machine.ExitProcess(0);
+}
