@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that flyover needs and are missing.
-#   scripts/setup.sh          what building and flying need
-#   scripts/setup.sh test     also what the test suite needs
+#   scripts/setup.sh          what building and flying need (packages/build.txt)
+#   scripts/setup.sh test     also what the tests need (packages/*.txt)
 # Works as root; otherwise uses sudo.
 set -euo pipefail
+here=$(dirname "$0")
 
-packages=(cmake g++ make pkg-config libsdl2-dev zlib1g-dev libpng-dev libgif-dev
-          libgtest-dev libgmock-dev libbenchmark-dev
-          libgl1-mesa-dri libegl-mesa0)
-if [[ "${1:-}" == test ]]; then
-  packages+=(xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev valgrind tmux)
-fi
+lists=("$here/packages/build.txt")
+[[ "${1:-}" == test ]] && lists=("$here"/packages/*.txt)
+mapfile -t packages < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "${lists[@]}" | sort -u)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -23,4 +21,5 @@ echo "Installing: ${missing[*]}" >&2
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
 "${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+  "${missing[@]}" >&2
