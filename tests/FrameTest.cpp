@@ -6,6 +6,7 @@
 
 #include "TestWorld.h"
 #include "render/Frame.h"
+#include "shell/FlightControls.h"
 
 TEST(FillHaze, RowsOfTheLowerHalf) {
   std::vector<U8> Frame(ScreenBytes, 0xEE);
@@ -90,4 +91,20 @@ TEST(RenderFrame, LeavesTheColourMapAsItFoundIt) {
     EXPECT_EQ(MapCrc(S.P.World.ColourMap), Before) << X << "," << Y;
   }
   EXPECT_EQ(S.Machine.Screen()[0], S.P.View.FrameBuffer[0]) << "presented";
+}
+
+TEST(RenderFrame, ColourMapIsUnchangedAfterEveryFrameOfALongFlight) {
+  StartedProgram S;
+  Program& P = S.P;
+  const U32 Built = MapCrc(P.World.ColourMap);
+  for (U32 Frame = 1; Frame <= 400; ++Frame) {
+    // Turn, speed up, fly backward and switch the detail as the frames go.
+    P.Flight.TurnRate = static_cast<I16>((Frame / 50) % 2 ? 6 : -4);
+    P.Flight.Speed = static_cast<I32>(Frame % 97) - 30;
+    P.View.LowDetail = (Frame / 64) % 2 != 0;
+    P.Flight.Heading = Add16(P.Flight.Heading, P.Flight.TurnRate);
+    RenderFrame(P, P.Flight.PosX, P.Flight.PosY, P.Flight.Heading);
+    MoveCamera(P);
+    ASSERT_EQ(MapCrc(P.World.ColourMap), Built) << "frame " << Frame;
+  }
 }

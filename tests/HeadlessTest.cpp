@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <regex>
 #include <sstream>
 
 #include "platform/headless/HeadlessMachine.h"
@@ -67,4 +69,75 @@ TEST(Headless, ReferenceFlightMatchesItsTraceLineByLine) {
   const auto Actual = Lines(Run.Trace);
   ASSERT_EQ(Actual.size(), Expected.size());
   for (std::size_t K = 0; K < Expected.size(); ++K) EXPECT_EQ(Actual[K], Expected[K]) << "line " << K + 1;
+}
+
+namespace {
+
+RunResult RunScript(const std::string& Text, std::optional<U32> FrameLimit = std::nullopt) {
+  HeadlessOptions Options;
+  Options.Script = Script(Text);
+  Options.FrameLimit = FrameLimit;
+  return RunHeadless(std::move(Options));
+}
+
+std::string Field(const std::string& Line, const std::string& Name) {
+  const auto Start = Line.find(Name + "=") + Name.size() + 1;
+  return Line.substr(Start, Line.find(' ', Start) - Start);
+}
+
+}  // namespace
+
+TEST(Headless, TraceHasOneLineAFrameInTheExactFormat) {
+  HeadlessOptions Options;
+  Options.FrameLimit = 3;
+  RunResult Run = RunHeadless(std::move(Options));
+  EXPECT_EQ(Run.ExitCode, 0);
+  const auto L = Lines(Run.Trace);
+  ASSERT_EQ(L.size(), 3u);
+  const std::regex Format(
+      "frame=[0-9]+ heading=-?[0-9]+ posx=-?[0-9]+ posy=-?[0-9]+ camera=-?[0-9]+ ball=-?[0-9]+ "
+      "fb=[0-9A-F]{8} video=[0-9A-F]{8}");
+  for (const auto& Line : L) EXPECT_TRUE(std::regex_match(Line, Format)) << Line;
+  EXPECT_EQ(Field(L[2], "frame"), "3");
+  EXPECT_EQ(Field(L[1], "posx"), "96415");
+}
+
+TEST(Headless, RunEndsAfterTheFrameWhoseDrainReadEscLast) {
+  struct Case {
+    const char* Script;
+    std::size_t Frames;
+  };
+  const Case Cases[] = {
+      {"key esc\nframes 10\n", 1},            // keys before frames: drained in the first
+      {"frames 2\nkey esc\nframes 10\n", 3},
+      {"key esc left\nframes 4\n", 4},        // a later key replaces Esc
+      {"frames 4\nframes 2\n", 6},            // the script is exhausted
+      {"key ctrl-break\nframes 3\n", 1},      // it ends while the read waits
+  };
+  for (const Case& C : Cases) {
+    RunResult Run = RunScript(C.Script);
+    EXPECT_EQ(Run.ExitCode, 0) << C.Script;
+    EXPECT_EQ(Lines(Run.Trace).size(), C.Frames) << C.Script;
+  }
+  EXPECT_EQ(Lines(RunScript("frames 100\n", 7).Trace).size(), 7u) << "--frames ends it sooner";
+}
+
+TEST(Headless, WaitingReadConsumesTheScriptUntilKeysArrive) {
+  // The read after code 0 waits: the rest of "frames 5" is dropped, the
+  // mouse motion accumulates, "frames 7" passes undrawn, and "left" (75
+  // negated: nothing) ends the wait; the script goes on with "frames 2".
+  RunResult Run = RunScript("key ctrl-break\nframes 5\nmouse 0 -6\nmouse 0 -4\nframes 7\nkey left\nframes 2\n");
+  const auto L = Lines(Run.Trace);
+  ASSERT_EQ(L.size(), 3u);
+  // Frame 2 moves 1.5 units at Speed 15, then the mouse one unit forward
+  // and stops the flight.
+  EXPECT_EQ(Field(L[2], "posx"), std::to_string(96415 * 2 + 64277));
+  EXPECT_EQ(Field(L[2], "heading"), "64");
+}
+
+TEST(Headless, KeystrokesBeyondFifteenAreLost) {
+  RunResult Run = RunScript("key up up up up up up up up up up up up up up up up\nframes 3\n");
+  const auto L = Lines(Run.Trace);
+  ASSERT_EQ(L.size(), 3u);
+  EXPECT_EQ(Field(L[2], "posx"), std::to_string(96415 + 64277 * 30 / 10)) << "Speed 30, not 31";
 }

@@ -1,0 +1,78 @@
+// The command line: options, values and what is wrong with them.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/CommandLine.h"
+
+namespace {
+
+bool Parse(std::vector<const char*> Arguments, CommandLineOptions& O, std::string& Error) {
+  Arguments.insert(Arguments.begin(), "flyover");
+  return ParseCommandLine(static_cast<int>(Arguments.size()), Arguments.data(), O, Error);
+}
+
+}  // namespace
+
+TEST(CommandLine, NoArgumentsFlyInTheWindow) {
+  CommandLineOptions O;
+  std::string Error;
+  ASSERT_TRUE(Parse({}, O, Error));
+  EXPECT_EQ(O.Backend, BackendKind::Window);
+  EXPECT_EQ(O.Fps, 70);
+  EXPECT_EQ(O.MemorySize, 589824u);
+  EXPECT_FALSE(O.NoMouse);
+}
+
+TEST(CommandLine, ValuesAsNextArgumentOrAfterEquals) {
+  CommandLineOptions O;
+  std::string Error;
+  ASSERT_TRUE(Parse({"--headless", "--frames=12", "--trace", "-", "--memory", "195072", "--fps=0",
+                     "--mouse-scale", "2.5", "--no-mouse", "--script=a b.flight"},
+                    O, Error))
+      << Error;
+  EXPECT_EQ(O.Backend, BackendKind::Headless);
+  EXPECT_EQ(O.Frames, 12u);
+  EXPECT_EQ(O.TracePath, "-");
+  EXPECT_EQ(O.MemorySize, 195072u);
+  EXPECT_EQ(O.Fps, 0);
+  EXPECT_EQ(O.MouseScale, 2.5);
+  EXPECT_TRUE(O.NoMouse);
+  EXPECT_EQ(O.ScriptPath, "a b.flight");
+}
+
+TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
+  struct Case {
+    std::vector<const char*> Arguments;
+    const char* Error;
+  };
+  const Case Cases[] = {
+      {{"--fly"}, "unknown option '--fly' (try --help)"},
+      {{"fast"}, "unexpected argument 'fast' (try --help)"},
+      {{"--frames"}, "--frames needs a value N"},
+      {{"--headless", "--frames", "ten"}, "--frames: 'ten' is not a whole number from 0 to 4294967295"},
+      {{"--memory", "-1"}, "--memory: '-1' is not a whole number from 0 to 589824"},
+      {{"--memory", "589825"}, "--memory: '589825' is not a whole number from 0 to 589824"},
+      {{"--fps", "1001"}, "--fps: '1001' is not a whole number from 0 to 1000"},
+      {{"--mouse-scale", "0"}, "--mouse-scale: '0' is not a number above 0 and at most 100"},
+      {{"--mouse-scale", "nan"}, "--mouse-scale: 'nan' is not a number above 0 and at most 100"},
+      {{"--no-mouse=yes"}, "--no-mouse takes no value"},
+      {{"--script="}, "--script: needs a non-empty value"},
+      {{"--trace", "t.txt"}, "--trace needs --headless"},
+      {{"--headless"}, "--headless needs --script or --frames, or nothing would end the run"},
+  };
+  for (const Case& C : Cases) {
+    CommandLineOptions O;
+    std::string Error;
+    EXPECT_FALSE(Parse(C.Arguments, O, Error)) << C.Error;
+    EXPECT_EQ(Error, C.Error);
+  }
+}
+
+TEST(CommandLine, HelpNamesEveryOption) {
+  const std::string Help = HelpText();
+  for (const char* Option : {"--window", "--headless", "--fps", "--no-mouse", "--mouse-scale", "--frames",
+                             "--script", "--trace", "--png", "--screenshot", "--memory", "--export-maps",
+                             "--help", "--version"})
+    EXPECT_NE(Help.find(Option), std::string::npos) << Option;
+}

@@ -1,0 +1,45 @@
+# Start-up as a user sees it: options, usage errors, the progress dots, the
+# memory failures, and the exit codes.
+source "$(dirname "$0")/lib.sh"
+
+run help --help
+expect_code help 0
+grep -q -- '--headless' "$work/help.out" || fail "help: no --headless"
+
+run version --version
+expect_code version 0
+expect_out version "flyover 1.0.0"
+
+# Usage errors: one line on stderr, exit code 2, nothing on stdout.
+run unknown --fly
+expect_code unknown 2
+expect_out unknown ""
+expect_err unknown "flyover: unknown option '--fly' (try --help)"
+run nothing-ends --headless
+expect_code nothing-ends 2
+expect_out nothing-ends ""
+printf 'frames 2\nkey left jump\n' >"$work/bad.flight"
+run bad-script --headless --script "$work/bad.flight"
+expect_code bad-script 2
+expect_out bad-script ""
+expect_err bad-script "flyover: $work/bad.flight:2: unknown key name 'jump'"
+
+# Twelve dots, with no line break, before anything else; then the trace.
+run dots --headless --frames 2 --trace -
+expect_code dots 0
+[[ $(head -c 13 "$work/dots.out") == "............f" ]] || fail "dots: stdout starts '$(head -c 13 "$work/dots.out")'"
+[[ $(grep -c '^\.*frame=' "$work/dots.out") == 2 && $(wc -l <"$work/dots.out") == 2 ]] ||
+  fail "dots: expected two trace lines after the dots"
+
+# Memory for the maps but not the frame buffer: the error line follows the
+# dots on the same line. Memory for fewer than four blocks: the line alone.
+run no-frame-buffer --headless --frames 1 --memory 131072
+expect_code no-frame-buffer 203
+expect_out no-frame-buffer $'............Runtime error 203 at 0001:0005.\r'
+run no-maps --headless --frames 1 --memory 98304
+expect_code no-maps 203
+expect_out no-maps $'Runtime error 203 at 0001:0004.\r'
+run just-enough --headless --frames 1 --memory 195072
+expect_code just-enough 0
+
+finish
