@@ -1,3 +1,4 @@
+#include "platform/Quoted.h"
 #include "platform/CommandLine.h"
 
 #include <charconv>
@@ -38,7 +39,7 @@ Setter NumberInto(T CommandLineOptions::*Member, long long Low, long long High) 
   return [Member, Low, High](CommandLineOptions& O, std::string_view Text, std::string& Error) {
     long long Value = 0;
     if (!WholeNumber(Text, Low, High, Value)) {
-      Error = "'" + std::string(Text) + "' is not a whole number from " + std::to_string(Low) +
+      Error = Quoted(Text) + " is not a whole number from " + std::to_string(Low) +
               " to " + std::to_string(High);
       return false;
     }
@@ -87,7 +88,7 @@ const std::vector<OptionSpec>& Options() {
          auto [Stop, Status] = std::from_chars(Text.data(), End, Value);
          if (Text.empty() || Status != std::errc() || Stop != End || !std::isfinite(Value) ||
              Value <= 0 || Value > 100) {
-           Error = "'" + std::string(Text) + "' is not a number above 0 and at most 100";
+           Error = Quoted(Text) + " is not a number above 0 and at most 100";
            return false;
          }
          O.MouseScale = Value;
@@ -123,8 +124,8 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
     for (const OptionSpec& S : Options())
       if (S.Name == Name) Spec = &S;
     if (!Spec) {
-      Error = Argument.starts_with("-") ? "unknown option '" + std::string(Argument) + "'"
-                                        : "unexpected argument '" + std::string(Argument) + "'";
+      Error = Argument.starts_with("-") ? "unknown option " + Quoted(Argument)
+                                        : "unexpected argument " + Quoted(Argument);
       Error += " (try --help)";
       return false;
     }

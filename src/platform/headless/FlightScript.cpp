@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/KeyboardBuffer.h"
+#include "platform/Quoted.h"
 
 namespace {
 
@@ -39,8 +40,6 @@ bool ParseNumber(std::string_view Word, long long Low, long long High, long long
   auto [Stop, Status] = std::from_chars(Word.data(), End, Value);
   return Status == std::errc() && Stop == End && Value >= Low && Value <= High;
 }
-
-std::string Quoted(std::string_view Word) { return "'" + std::string(Word) + "'"; }
 
 bool ParseLine(const std::vector<std::string_view>& W, ScriptCommand& Command,
                std::string& Message) {
