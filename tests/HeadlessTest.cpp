@@ -67,8 +67,24 @@ TEST(Headless, ReferenceFlightMatchesItsTraceLineByLine) {
   EXPECT_EQ(Run.ExitCode, 0);
   const auto Expected = Lines(ReadFile(FLYOVER_FIXTURES "/idle.trace"));
   const auto Actual = Lines(Run.Trace);
-  ASSERT_EQ(Actual.size(), Expected.size());
-  for (std::size_t K = 0; K < Expected.size(); ++K) EXPECT_EQ(Actual[K], Expected[K]) << "line " << K + 1;
+  EXPECT_EQ(Actual.size(), Expected.size());
+  std::size_t Mismatch = 0;
+  for (std::size_t K = 0; K < std::min(Expected.size(), Actual.size()) && !Mismatch; ++K)
+    if (Actual[K] != Expected[K]) Mismatch = K + 1;
+  if (Mismatch || Actual.size() != Expected.size()) {
+    // Beside the fixture: the actual trace, and the picture of the first
+    // frame that differs.
+    std::ofstream(FLYOVER_FIXTURES "/idle.actual.trace") << Run.Trace;
+    HeadlessOptions Again;
+    Again.Script = Script(ReadFile(FLYOVER_FIXTURES "/idle.flight"));
+    Again.FrameLimit = static_cast<U32>(Mismatch ? Mismatch : Actual.size());
+    Again.ScreenshotPath = FLYOVER_FIXTURES "/idle.actual.png";
+    RunHeadless(std::move(Again));
+    if (Mismatch)
+      ADD_FAILURE() << "frame " << Mismatch << " differs:\n  actual   " << Actual[Mismatch - 1]
+                    << "\n  expected " << Expected[Mismatch - 1];
+    ADD_FAILURE() << "written beside the fixture: idle.actual.trace, idle.actual.png";
+  }
 }
 
 namespace {
