@@ -2,10 +2,10 @@
 
 #include <cinttypes>
 
-#include "platform/Crc.h"
 #include "platform/ExitCodes.h"
 #include "platform/PngFile.h"
 #include "platform/Signals.h"
+#include "platform/TraceLine.h"
 
 HeadlessMachine::HeadlessMachine(const MachineOptions& Machine, HeadlessOptions Options)
     : BasicMachine(Machine), Settings(std::move(Options)) {}
@@ -45,17 +45,6 @@ void HeadlessMachine::WaitForKeystroke() {
     if (InterruptRequested()) ExitProcess(InterruptExitCode);
     if (!ApplyNextCommand(true)) EndOfRun();
   }
-}
-
-std::string HeadlessMachine::TraceLine(const PresentedFrame& Frame, const U8* VideoMemory) {
-  char Line[160];
-  std::snprintf(Line, sizeof Line,
-                "frame=%" PRIu32 " heading=%d posx=%" PRId32 " posy=%" PRId32
-                " camera=%d ball=%d fb=%08" PRIX32 " video=%08" PRIX32,
-                Frame.Number, Frame.Heading, Frame.PosX, Frame.PosY, Frame.CameraAltitude,
-                Frame.BallAltitude, Crc32(Frame.FrameBuffer, ScreenBytes),
-                Crc32(VideoMemory, ScreenBytes));
-  return Line;
 }
 
 void HeadlessMachine::WriteFailed(const std::string& What) {

@@ -28,9 +28,6 @@ class HeadlessMachine : public BasicMachine {
   // Writes what is left to write; returns the exit code of the run.
   int Finish(int ExitCode) override;
 
-  // The trace line of a presented frame, without its line end.
-  static std::string TraceLine(const PresentedFrame& Frame, const U8* VideoMemory);
-
  protected:
   void WaitForKeystroke() override;
 
