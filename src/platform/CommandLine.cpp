@@ -2,7 +2,7 @@
 #include "platform/CommandLine.h"
 
 #include <charconv>
-#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -83,11 +83,13 @@ const std::vector<OptionSpec>& Options() {
       {"--no-mouse", "", Flag(&CommandLineOptions::NoMouse)},
       {"--mouse-scale", "F",
        [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
-         double Value = 0;
-         const char* End = Text.data() + Text.size();
-         auto [Stop, Status] = std::from_chars(Text.data(), End, Value);
-         if (Text.empty() || Status != std::errc() || Stop != End || !std::isfinite(Value) ||
-             Value <= 0 || Value > 100) {
+         // A plain decimal, read with strtod: the web build's library has no
+         // from_chars for floating point.
+         const std::string Digits(Text);
+         char* Stop = nullptr;
+         const double Value = std::strtod(Digits.c_str(), &Stop);
+         if (Digits.empty() || Digits.find_first_not_of("0123456789.") != std::string::npos ||
+             Stop != Digits.c_str() + Digits.size() || Value <= 0 || Value > 100) {
            Error = Quoted(Text) + " is not a number above 0 and at most 100";
            return false;
          }
