@@ -2,12 +2,14 @@
 # Installs the Debian packages that flyover needs and are missing.
 #   scripts/setup.sh          what building and flying need (packages/build.txt)
 #   scripts/setup.sh test     also what the tests need (packages/*.txt)
+#   scripts/setup.sh NAME     what one list needs (packages/NAME.txt)
 # Works as root; otherwise uses sudo.
 set -euo pipefail
 here=$(dirname "$0")
 
 lists=("$here/packages/build.txt")
 [[ "${1:-}" == test ]] && lists=("$here"/packages/*.txt)
+[[ -n "${1:-}" && "$1" != test ]] && lists=("$here/packages/$1.txt")
 mapfile -t packages < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "${lists[@]}" | sort -u)
 
 missing=()
