@@ -1,0 +1,183 @@
+// The browser test of the web build: serves the built page on 127.0.0.1,
+// opens it in headless Chromium, and checks that a traced run gives the
+// native headless run's trace and last picture, that start-up failures show
+// on the page as the native program prints them, and that keys and the
+// mouse fly the program, including the blocking read after a keystroke of
+// code 0.
+//   node browser-test.mjs PAGEDIR NATIVEDIR [SCREENSHOT.png]
+// NATIVEDIR holds what the native program gave for the same runs: frames
+// (the number N), trace and last.png (--headless --frames N), and
+// low-memory.out (the standard output of --memory 150000).
+// Chromium is taken from $CHROMIUM, or else found on PATH.
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, normalize } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const [pageDir, nativeDir, screenshotPath] = process.argv.slice(2);
+if (!nativeDir) {
+  console.error('usage: node browser-test.mjs PAGEDIR NATIVEDIR [SCREENSHOT.png]');
+  process.exit(2);
+}
+const native = (name, encoding) => readFileSync(join(nativeDir, name), encoding);
+const frames = native('frames', 'utf8').trim();
+const nativeTrace = native('trace', 'utf8');
+const nativePng = native('last.png').toString('base64');
+const nativeLowMemory = native('low-memory.out', 'utf8');
+
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail = '') {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? 'ok' : 'FAIL'}: ${name}${ok || !detail ? '' : ` (${detail})`}`);
+}
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const server = createServer((request, response) => {
+  const path = normalize(new URL(request.url, 'http://127.0.0.1').pathname);
+  const file = join(pageDir, path.endsWith('/') ? path + 'index.html' : path);
+  try {
+    const body = readFileSync(file);
+    response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
+    response.end(body);
+  } catch {
+    response.writeHead(404);
+    response.end();
+  }
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const executablePath = process.env.CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+const browser = await chromium.launch({
+  executablePath,
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+});
+
+try {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 900 } });
+  const foreign = [];
+  page.on('request', (request) => {
+    if (!request.url().startsWith(origin + '/')) foreign.push(request.url());
+  });
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  const ended = () => page.waitForSelector('body[data-exit-code]', { timeout: 30000 });
+  const sample = () => page.evaluate(() => {
+    const data = document.getElementById('screen').dataset;
+    return { frame: Number(data.frame ?? 0), heading: Number(data.heading ?? 0) };
+  });
+  // Waits until the program has drawn Count more frames than Since.
+  const framesPast = (since, count) => page.waitForFunction(
+      (least) => Number(document.getElementById('screen').dataset.frame ?? 0) >= least,
+      since.frame + count, { timeout: 10000 });
+  // The turn per frame: headings sampled some frames apart.
+  const turnPerFrame = async () => {
+    const first = await sample();
+    await framesPast(first, 10);
+    const second = await sample();
+    return (second.heading - first.heading) / (second.frame - first.frame);
+  };
+
+  // A traced run: the same frames as the native program, byte for byte.
+  await page.goto(`${origin}/?trace=${frames}`);
+  await ended();
+  const timing = await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd);
+  console.log(`page loaded in ${Math.round(timing)} ms`);
+  check('traced run ends with exit code 0', await page.getAttribute('body', 'data-exit-code') === '0');
+  const trace = await page.textContent('#trace');
+  check(`trace of ${frames} frames equals the native headless run's`, trace === nativeTrace,
+        `first lines:\n${trace.split('\n').slice(0, 2).join('\n')}\nnative:\n${nativeTrace.split('\n').slice(0, 2).join('\n')}`);
+  const differing = await page.evaluate(async (png) => {
+    const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const scratch = new OffscreenCanvas(image.width, image.height).getContext('2d');
+    scratch.drawImage(image, 0, 0);
+    const expected = scratch.getImageData(0, 0, image.width, image.height).data;
+    const canvas = document.getElementById('screen');
+    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    if (shown.length !== expected.length) return -1;
+    let count = 0;
+    for (let k = 0; k < shown.length; k++) if (shown[k] !== expected[k]) count++;
+    return count;
+  }, nativePng);
+  check('canvas shows the native run\'s last picture', differing === 0, `${differing} bytes differ`);
+
+  // Start-up failures: the program's own, and a bad option.
+  await page.goto(`${origin}/?memory=150000`);
+  await ended();
+  check('too little memory ends with exit code 203',
+        await page.getAttribute('body', 'data-exit-code') === '203');
+  const lowMemory = await page.textContent('#output');
+  check('the dots and the run-time error line show as the native program prints them',
+        lowMemory === nativeLowMemory, JSON.stringify(lowMemory));
+  await page.goto(`${origin}/?fps=fast`);
+  await ended();
+  check('a bad option ends with exit code 2', await page.getAttribute('body', 'data-exit-code') === '2');
+  check('a bad option is named on the page', await page.textContent('#output .error') ===
+        "flyover: --fps: 'fast' is not a whole number from 0 to 1000\n");
+
+  // A paced run steered by keys.
+  await page.goto(`${origin}/?fps=70`);
+  await page.waitForFunction(() => Number(document.getElementById('screen').dataset.frame ?? 0) >= 3);
+  const colours = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const pixels = canvas.getContext('2d').getImageData(0, 100, 320, 100).data;
+    const seen = new Set();
+    for (let k = 0; k < pixels.length; k += 4) seen.add((pixels[k] << 16) | (pixels[k + 1] << 8) | pixels[k + 2]);
+    return seen.size;
+  });
+  check('the landscape fills the lower half of the canvas with many shades', colours >= 24, `${colours} colours`);
+  check('no turn before any key', await turnPerFrame() === 0);
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowRight');
+  await framesPast(await sample(), 2);
+  check('two presses of the right arrow turn by 4 a frame', await turnPerFrame() === 4);
+
+  // Ctrl-Break gives code 0: the program waits for the next keystroke and
+  // draws nothing meanwhile; "K" then reads as the left arrow. The driver's
+  // keyboard has no Break key, so the page gets the event that one sends.
+  await page.evaluate(() => document.dispatchEvent(
+      new KeyboardEvent('keydown', { key: 'Cancel', code: 'Pause', ctrlKey: true, bubbles: true })));
+  await page.waitForTimeout(100);
+  const waiting = await sample();
+  await page.waitForTimeout(400);
+  check('after code 0 the program waits for a key', (await sample()).frame === waiting.frame);
+  await page.keyboard.press('K');
+  await framesPast(waiting, 2);
+  check('"K" after code 0 turns as the left arrow', await turnPerFrame() === 2);
+
+  // The mouse, once a click has locked the pointer: 40 pixels to the right
+  // turn by 40 at once.
+  await page.keyboard.press('ArrowLeft');
+  await framesPast(await sample(), 2);
+  check('the left arrow takes the turn back to 0', await turnPerFrame() === 0);
+  const box = await page.locator('#screen').boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  await page.waitForFunction(() => document.pointerLockElement === document.getElementById('screen'));
+  const before = await sample();
+  await page.mouse.move(box.x + box.width / 2 + 40, box.y + box.height / 2);
+  await framesPast(before, 3);
+  check('40 pixels of mouse motion turn by 40', (await sample()).heading === before.heading + 40,
+        `heading ${before.heading} then ${(await sample()).heading}`);
+
+  if (screenshotPath) await page.screenshot({ path: screenshotPath });
+  await page.keyboard.press('Escape');
+  await ended();
+  check('Esc ends the run with exit code 0', await page.getAttribute('body', 'data-exit-code') === '0');
+  check('Esc returns to text mode', await page.isHidden('#screen'));
+
+  check('the page asked nothing of the network', foreign.length === 0, foreign.join(' '));
+  check('no errors on the page', problems.length === 0, problems.join('; '));
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(`browser: ${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the fly-over for the browser with Debian's emscripten, offline:
+#   web/build.sh OUTDIR    writes OUTDIR/index.html, flyover.js and flyover.wasm
+# Installs what it needs (scripts/packages/web.txt) when it is missing.
+set -euo pipefail
+if [[ $# -ne 1 ]]; then
+  echo "usage: web/build.sh OUTDIR" >&2
+  exit 2
+fi
+root=$(cd "$(dirname "$0")/.." && pwd)
+mkdir -p "$1"
+out=$(cd "$1" && pwd)
+"$root/scripts/setup.sh" web
+
+# Debian's emscripten finds its Node.js modules here.
+export NODE_PATH=/usr/share/nodejs
+objects="$out/objects"
+mkdir -p "$objects"
+
+flags=(-std=c++20 -O2 -fexceptions -I"$root/src" -Wall -Wextra)
+core=("$root"/src/shell/*.cpp "$root"/src/world/*.cpp "$root"/src/render/*.cpp)
+platform=("$root"/src/platform/{BasicMachine,CommandLine,ConventionalMemory,DefaultPalette}.cpp
+          "$root"/src/platform/{Signals,TraceLine}.cpp "$root"/src/platform/web/*.cpp)
+
+# compile FILE EXTRA_FLAGS...: one object per source file, named for its path.
+compile() {
+  local source=$1
+  shift
+  local name=${source#"$root/src/"}
+  em++ "${flags[@]}" "$@" -c "$source" -o "$objects/${name//\//_}.o"
+}
+
+pids=()
+for source in "${core[@]}"; do
+  compile "$source" -Wconversion -Wsign-conversion &
+  pids+=($!)
+done
+for source in "${platform[@]}"; do
+  compile "$source" &
+  pids+=($!)
+done
+failed=0
+for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+[[ $failed -eq 0 ]] || { echo "web/build.sh: compiling failed" >&2; exit 1; }
+
+# Asyncify lets the program wait for the browser (display refreshes, a
+# keystroke) in the middle of its frame loop and go on where it stopped.
+em++ "${flags[@]}" "$objects"/*.o -o "$out/flyover.js" \
+  -sASYNCIFY -sENVIRONMENT=web -sSTRICT -sEXPORTED_RUNTIME_METHODS=[] \
+  -sINCOMING_MODULE_JS_API=arguments,print,printErr,onAbort,onRuntimeInitialized \
+  --pre-js "$root/web/page.js"
+cp "$root/web/index.html" "$out/index.html"
+rm -rf "$objects"
+echo "web/build.sh: $out/index.html, flyover.js ($(stat -c %s "$out/flyover.js") bytes)," \
+  "flyover.wasm ($(stat -c %s "$out/flyover.wasm") bytes)"
