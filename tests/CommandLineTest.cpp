@@ -56,6 +56,8 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--fps", "1001"}, "--fps: '1001' is not a whole number from 0 to 1000"},
       {{"--mouse-scale", "0"}, "--mouse-scale: '0' is not a number above 0 and at most 100"},
       {{"--mouse-scale", "nan"}, "--mouse-scale: 'nan' is not a number above 0 and at most 100"},
+      {{"--mouse-scale", "1.2.5"}, "--mouse-scale: '1.2.5' is not a number above 0 and at most 100"},
+      {{"--mouse-scale", " 2"}, "--mouse-scale: ' 2' is not a number above 0 and at most 100"},
       {{"--no-mouse=yes"}, "--no-mouse takes no value"},
       {{"--script="}, "--script: needs a non-empty value"},
       {{"--trace", "t.txt"}, "--trace needs --headless"},

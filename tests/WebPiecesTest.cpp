@@ -1,0 +1,55 @@
+// The parts of the web backend that do not need a browser, built natively:
+// its own CRC-32 against zlib's, and the keys of the page's events.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <vector>
+
+#include "platform/Crc.h"
+#include "platform/KeyboardBuffer.h"
+#include "platform/web/WebKeys.h"
+
+namespace {
+
+U32 ZlibCrc(const std::vector<U8>& Bytes) {
+  return static_cast<U32>(crc32(0L, Bytes.data(), static_cast<uInt>(Bytes.size())));
+}
+
+TEST(WebCrc, EqualsZlib) {
+  std::vector<U8> Frame(64000);
+  for (std::size_t K = 0; K < Frame.size(); ++K) Frame[K] = static_cast<U8>(K * 7 + K / 320);
+  const std::vector<U8> Check = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  for (const std::vector<U8>& Bytes : {std::vector<U8>{}, std::vector<U8>{0}, std::vector<U8>(255, 0xFF), Check, Frame})
+    EXPECT_EQ(Crc32(Bytes.data(), Bytes.size()), ZlibCrc(Bytes)) << Bytes.size() << " bytes";
+  EXPECT_EQ(Crc32(Check.data(), Check.size()), 0xCBF43926u);
+}
+
+TEST(WebKeys, SameKeystrokesAsTheWindow) {
+  const struct {
+    const char* Key;
+    std::optional<U16> Stroke;
+  } Cases[] = {
+      {"Escape", Keystroke(27, 0x01)},
+      {"ArrowLeft", Keystroke(0, 0x4B)},
+      {"ArrowRight", Keystroke(0, 0x4D)},
+      {"ArrowUp", Keystroke(0, 0x48)},
+      {"ArrowDown", Keystroke(0, 0x50)},
+      {"Cancel", Keystroke(0, 0)},
+      {"<", Keystroke('<', 0)},
+      {">", Keystroke('>', 0)},
+      {"!", Keystroke('!', 0)},
+      {"K", Keystroke('K', 0)},
+      {" ", Keystroke(' ', 0)},
+      {"~", Keystroke('~', 0)},
+      {"\x7F", std::nullopt},
+      {"\xC3\xA9", std::nullopt},  // a letter outside ASCII
+      {"", std::nullopt},
+      {"Enter", std::nullopt},
+      {"Shift", std::nullopt},
+      {"F1", std::nullopt},
+      {"Escapes", std::nullopt},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(WebKeystroke(Case.Key), Case.Stroke) << Case.Key;
+}
+
+}  // namespace
