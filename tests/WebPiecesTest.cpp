@@ -19,7 +19,8 @@ TEST(WebCrc, EqualsZlib) {
   std::vector<U8> Frame(64000);
   for (std::size_t K = 0; K < Frame.size(); ++K) Frame[K] = static_cast<U8>(K * 7 + K / 320);
   const std::vector<U8> Check = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
-  for (const std::vector<U8>& Bytes : {std::vector<U8>{}, std::vector<U8>{0}, std::vector<U8>(255, 0xFF), Check, Frame})
+  for (const std::vector<U8>& Bytes :
+       {std::vector<U8>{}, std::vector<U8>{0}, std::vector<U8>(255, 0xFF), Check, Frame})
     EXPECT_EQ(Crc32(Bytes.data(), Bytes.size()), ZlibCrc(Bytes)) << Bytes.size() << " bytes";
   EXPECT_EQ(Crc32(Check.data(), Check.size()), 0xCBF43926u);
 }

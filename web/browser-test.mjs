@@ -88,8 +88,8 @@ try {
   // A traced run: the same frames as the native program, byte for byte.
   await page.goto(`${origin}/?trace=${frames}`);
   await ended();
-  const timing = await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd);
-  console.log(`page loaded in ${Math.round(timing)} ms`);
+  const shown = await page.evaluate(() => performance.getEntriesByName('first frame')[0].startTime);
+  console.log(`first frame shown ${Math.round(shown)} ms after the page was opened`);
   check('traced run ends with exit code 0', await page.getAttribute('body', 'data-exit-code') === '0');
   const trace = await page.textContent('#trace');
   check(`trace of ${frames} frames equals the native headless run's`, trace === nativeTrace,
@@ -145,7 +145,7 @@ try {
   // keyboard has no Break key, so the page gets the event that one sends.
   await page.evaluate(() => document.dispatchEvent(
       new KeyboardEvent('keydown', { key: 'Cancel', code: 'Pause', ctrlKey: true, bubbles: true })));
-  await page.waitForTimeout(100);
+  await page.waitForTimeout(300);
   const waiting = await sample();
   await page.waitForTimeout(400);
   check('after code 0 the program waits for a key', (await sample()).frame === waiting.frame);

@@ -62,6 +62,7 @@ Module.page = (() => {
       traceText += line + '\n';
     },
     frameShown(number, heading) {
+      if (number === 1) performance.mark('first frame');
       canvas.dataset.frame = number;
       canvas.dataset.heading = heading;
     },

@@ -18,7 +18,6 @@ std::optional<U16> WebKeystroke(std::string_view Key) {
   }};
   for (auto [Name, Stroke] : Named)
     if (Key == Name) return Stroke;
-  if (Key.size() == 1 && Key[0] >= 32 && Key[0] < 127)
-    return Keystroke(static_cast<U8>(Key[0]), 0);
+  if (Key.size() == 1 && Key[0] >= 32 && Key[0] < 127) return Keystroke(static_cast<U8>(Key[0]), 0);
   return std::nullopt;
 }

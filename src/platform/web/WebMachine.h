@@ -10,7 +10,7 @@
 #include "platform/BasicMachine.h"
 
 struct WebOptions {
-  int Fps = 70;  // frames shown per second at most; 0: no pacing
+  int Fps = 70;             // frames shown per second at most; 0: no pacing
   double MouseScale = 1.0;  // mickeys per pixel of pointer motion
   std::optional<U32> FrameLimit;
   // A traced run: no input, no pacing, and the trace line of every

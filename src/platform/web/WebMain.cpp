@@ -35,11 +35,11 @@ int main(int Count, char** Arguments) {
   }
   // The page has no files: what reads or writes them stays with the native
   // program.
-  for (auto [Given, Name] : {std::pair{!O.ScriptPath.empty(), "--script"},
-                             std::pair{!O.TracePath.empty(), "--trace"},
-                             std::pair{!O.PngDirectory.empty(), "--png"},
-                             std::pair{!O.ScreenshotPath.empty(), "--screenshot"},
-                             std::pair{!O.ExportDirectory.empty(), "--export-maps"}})
+  for (auto [Given, Name] :
+       {std::pair{!O.ScriptPath.empty(), "--script"}, std::pair{!O.TracePath.empty(), "--trace"},
+        std::pair{!O.PngDirectory.empty(), "--png"},
+        std::pair{!O.ScreenshotPath.empty(), "--screenshot"},
+        std::pair{!O.ExportDirectory.empty(), "--export-maps"}})
     if (Given) return Fail(std::string(Name) + " is not available in the browser");
 
   MachineOptions Machine;
