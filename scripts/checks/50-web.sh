@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The web build in a browser: builds the page, runs the same flights with
+# the native program, and has headless Chromium fly the page and compare
+# (web/browser-test.mjs). Anything missing is a failure, not a skip.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+flyover=build/release/flyover
+if [[ ! -x $flyover ]]; then
+  echo "50-web: $flyover is missing (the Release build comes first)" >&2
+  exit 1
+fi
+work=build/web-check
+rm -rf "$work"
+mkdir -p "$work/native"
+
+web/build.sh "$work/page"
+
+# The reference flight's length: no input, 120 frames.
+frames=120
+echo "$frames" >"$work/native/frames"
+"$flyover" --headless --frames "$frames" --trace "$work/native/trace" \
+  --screenshot "$work/native/last.png" >/dev/null
+code=0
+"$flyover" --headless --frames 1 --memory 150000 >"$work/native/low-memory.out" || code=$?
+if [[ $code -ne 203 ]]; then
+  echo "50-web: the native run with too little memory gave exit code $code, not 203" >&2
+  exit 1
+fi
+
+(cd web && npm ci --no-audit --no-fund --loglevel=error)
+node web/browser-test.mjs "$work/page" "$work/native" "$work/page.png"
