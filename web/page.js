@@ -26,7 +26,9 @@ Module.page = (() => {
     // Ctrl-Break comes as Cancel; other keys with a modifier are the browser's.
     if (event.key !== 'Cancel' && (event.ctrlKey || event.altKey || event.metaKey)) return;
     keys.push(event.key);
-    event.preventDefault();
+    // Keeps arrows and space from scrolling the page; F5 and the like stay
+    // the browser's.
+    if (event.key.length === 1 || event.key.startsWith('Arrow')) event.preventDefault();
   });
   canvas.addEventListener('click', () => canvas.requestPointerLock());
   document.addEventListener('mousemove', (event) => {
