@@ -14,7 +14,8 @@ void PageShowGraphics(int Graphics);
 void PageDraw(const U8* Rgba);
 void PageWriteText(const char* Text, int Length, int Error);
 void PageWriteTrace(const char* Line);
-// The frame just shown, for the page's status line.
+// The frame just shown: its number and heading, kept on the canvas for
+// whoever watches the page (the browser test reads them).
 void PageFrameShown(U32 Number, int Heading);
 // The run is over: says so on the page with the exit code.
 void PageFinished(int ExitCode);
