@@ -9,7 +9,10 @@ here=$(dirname "$0")
 
 lists=("$here/packages/build.txt")
 [[ "${1:-}" == test ]] && lists=("$here"/packages/*.txt)
-[[ -n "${1:-}" && "$1" != test ]] && lists=("$here/packages/$1.txt")
+if [[ -n "${1:-}" && "$1" != test ]]; then
+  lists=("$here/packages/$1.txt")
+  [[ -f "${lists[0]}" ]] || { echo "setup.sh: no package list ${lists[0]}" >&2; exit 2; }
+fi
 mapfile -t packages < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "${lists[@]}" | sort -u)
 
 missing=()
