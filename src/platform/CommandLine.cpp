@@ -104,6 +104,12 @@ const std::vector<OptionSpec>& Options() {
       {"--memory", "BYTES",
        NumberInto(&CommandLineOptions::MemorySize, 0, ConventionalMemory::MaximumSize)},
       {"--export-maps", "DIR", TextInto(&CommandLineOptions::ExportDirectory)},
+      {"--scale", "N", NumberInto(&CommandLineOptions::Scale, 1, 16)},
+      {"--fullscreen", "", Flag(&CommandLineOptions::Fullscreen)},
+      {"--integer-scale", "", Flag(&CommandLineOptions::IntegerScale)},
+      {"--square-pixels", "", Flag(&CommandLineOptions::SquarePixels)},
+      {"--screenshot-dir", "DIR", TextInto(&CommandLineOptions::ScreenshotDirectory)},
+      {"--record", "FILE", TextInto(&CommandLineOptions::RecordPath)},
   };
   return Table;
 }
@@ -154,11 +160,19 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
   if (O.Help || O.Version) return true;
   const bool Headless = O.Backend == BackendKind::Headless;
   for (auto [Given, Name] : {std::pair{!O.ScriptPath.empty(), "--script"},
-                             std::pair{!O.TracePath.empty(), "--trace"},
                              std::pair{!O.PngDirectory.empty(), "--png"},
                              std::pair{!O.ScreenshotPath.empty(), "--screenshot"}})
     if (Given && !Headless && O.ExportDirectory.empty()) {
       Error = std::string(Name) + " needs --headless";
+      return false;
+    }
+  for (auto [Given, Name] : {std::pair{O.Scale != 3, "--scale"},
+                             std::pair{O.Fullscreen, "--fullscreen"},
+                             std::pair{O.IntegerScale, "--integer-scale"},
+                             std::pair{O.SquarePixels, "--square-pixels"},
+                             std::pair{!O.ScreenshotDirectory.empty(), "--screenshot-dir"}})
+    if (Given && O.Backend != BackendKind::Window) {
+      Error = std::string(Name) + " is for the window only";
       return false;
     }
   if (Headless && O.ScriptPath.empty() && !O.Frames) {
@@ -182,10 +196,19 @@ Window:
                        as the machine draws)
   --no-mouse           run as with no mouse driver installed
   --mouse-scale F      mickeys per pixel of mouse motion (default 1)
+  --scale N            open a window of N times 320 x 240 (default 3)
+  --fullscreen         start in fullscreen (Alt+Enter or F11 toggles it)
+  --integer-scale      scale the picture by whole multiples only
+  --square-pixels      show 320 x 200 with square pixels instead of at 4:3
+  --screenshot-dir DIR where F12 writes its screenshots (default: the
+                       current folder)
+Both:
+  --record FILE        record every presented frame into an animated GIF,
+                       timed as shown (headless: at the rate of --fps)
+  --trace FILE         one line per presented frame; '-' is standard output
+  --frames N           end the run after N frames
 Headless:
   --script FILE        flight script: key, mouse and frames lines
-  --frames N           end the run after N frames (also in the window)
-  --trace FILE         one line per presented frame; '-' is standard output
   --png DIR            every presented frame as DIR/frame-000001.png, ...
   --screenshot FILE    the last presented frame as a PNG
 Machine:

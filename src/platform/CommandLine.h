@@ -22,6 +22,13 @@ struct CommandLineOptions {
   std::string PngDirectory;
   std::string ScreenshotPath;
   std::string ExportDirectory;
+  // The window's size and picture, screenshots, and a recording of the flight.
+  int Scale = 3;
+  bool Fullscreen = false;
+  bool IntegerScale = false;
+  bool SquarePixels = false;
+  std::string ScreenshotDirectory;
+  std::string RecordPath;
 };
 
 // Fills Options from the arguments, or says in Error what is wrong (one

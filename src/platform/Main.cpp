@@ -12,6 +12,7 @@
 #include "platform/CommandLine.h"
 #include "platform/ExitCodes.h"
 #include "platform/ExportMaps.h"
+#include "platform/GifRecorder.h"
 #include "platform/Signals.h"
 #include "platform/headless/HeadlessMachine.h"
 #include "platform/window/WindowMachine.h"
@@ -108,16 +109,42 @@ int main(int Count, char** Arguments) {
     }
   }
 
+  // The files a run writes, opened once the display is known to be there.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> TraceFile(nullptr, std::fclose);
+  std::FILE* Trace = nullptr;
+  std::unique_ptr<GifRecorder> Recorder;
+  auto OpenOutputs = [&]() {
+    if (O.TracePath == "-") {
+      Trace = stdout;
+    } else if (!O.TracePath.empty()) {
+      TraceFile.reset(std::fopen(O.TracePath.c_str(), "w"));
+      if (!TraceFile) return Fail(O.TracePath + ": " + std::strerror(errno));
+      Trace = TraceFile.get();
+    }
+    if (!O.RecordPath.empty() && !(Recorder = GifRecorder::Open(O.RecordPath, Error)))
+      return Fail(Error);
+    return 0;
+  };
+
   if (O.Backend == BackendKind::Window) {
+    if (!O.ScreenshotDirectory.empty() && !IsDirectory(O.ScreenshotDirectory))
+      return Fail(O.ScreenshotDirectory + ": not a directory");
     WindowOptions Window;
     Window.Fps = O.Fps;
     Window.MouseScale = O.MouseScale;
     Window.FrameLimit = O.Frames;
-    auto Display = OpenWindowMachine(Machine, Window, Error);
+    Window.Scale = O.Scale;
+    Window.Fullscreen = O.Fullscreen;
+    Window.IntegerScale = O.IntegerScale;
+    Window.SquarePixels = O.SquarePixels;
+    Window.ScreenshotDirectory = O.ScreenshotDirectory;
+    auto Display = WindowMachine::Open(Machine, Window, Error);
     if (!Display) {
       std::fprintf(stderr, "flyover: %s\n", Error.c_str());
       return NoDisplayExitCode;
     }
+    if (int Code = OpenOutputs()) return Code;
+    Display->RecordTo(Trace, Recorder.get());
     return Run(*Display);
   }
 
@@ -132,14 +159,10 @@ int main(int Count, char** Arguments) {
   }
   if (!O.PngDirectory.empty() && !IsDirectory(O.PngDirectory))
     return Fail(O.PngDirectory + ": not a directory");
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> Trace(nullptr, std::fclose);
-  if (O.TracePath == "-") {
-    Headless.Trace = stdout;
-  } else if (!O.TracePath.empty()) {
-    Trace.reset(std::fopen(O.TracePath.c_str(), "w"));
-    if (!Trace) return Fail(O.TracePath + ": " + std::strerror(errno));
-    Headless.Trace = Trace.get();
-  }
+  if (int Code = OpenOutputs()) return Code;
+  Headless.Trace = Trace;
+  Headless.Recorder = Recorder.get();
+  Headless.RecordFps = O.Fps;
   HeadlessMachine Flight(Machine, std::move(Headless));
   return Run(Flight);
 }

@@ -62,6 +62,10 @@ void HeadlessMachine::FramePresented(const PresentedFrame& Frame) {
     std::string Line = TraceLine(Frame, VideoMemory()) + "\n";
     if (std::fputs(Line.c_str(), Settings.Trace) < 0) WriteFailed("cannot write the trace");
   }
+  if (Settings.Recorder) {
+    const double Seconds = Settings.RecordFps > 0 ? (Frame.Number - 1.0) / Settings.RecordFps : 0;
+    Settings.Recorder->AddFrame(VideoMemory(), Palette(), Seconds);
+  }
   if (!Settings.PngDirectory.empty()) {
     char Name[32];
     std::snprintf(Name, sizeof Name, "/frame-%06" PRIu32 ".png", Frame.Number);
@@ -76,6 +80,10 @@ void HeadlessMachine::FramePresented(const PresentedFrame& Frame) {
 }
 
 int HeadlessMachine::Finish(int ExitCode) {
+  if (Settings.Recorder) {
+    std::string Error = Settings.Recorder->Close();
+    if (!Error.empty()) WriteFailed(Error);
+  }
   if (!Settings.ScreenshotPath.empty() && Presented) {
     std::string Error =
         WritePng(Settings.ScreenshotPath, ScreenWidth, ScreenHeight, LastScreen.data(), &LastPalette);

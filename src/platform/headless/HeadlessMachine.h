@@ -8,14 +8,17 @@
 #include <string>
 
 #include "platform/BasicMachine.h"
+#include "platform/GifRecorder.h"
 #include "platform/headless/FlightScript.h"
 
 struct HeadlessOptions {
   std::optional<FlightScript> Script;
-  std::optional<U32> FrameLimit;  // end the run after this many frames
-  std::FILE* Trace = nullptr;     // one line per presented frame; not owned
-  std::string PngDirectory;       // every presented frame, when not empty
-  std::string ScreenshotPath;     // the last presented frame, when not empty
+  std::optional<U32> FrameLimit;    // end the run after this many frames
+  std::FILE* Trace = nullptr;       // one line per presented frame; not owned
+  std::string PngDirectory;         // every presented frame, when not empty
+  std::string ScreenshotPath;       // the last presented frame, when not empty
+  GifRecorder* Recorder = nullptr;  // every presented frame, when set; not owned
+  int RecordFps = 70;               // the rate the recording plays at; 0: no delays
 };
 
 class HeadlessMachine : public BasicMachine {

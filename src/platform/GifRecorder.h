@@ -1,0 +1,44 @@
+// Records presented frames into an animated GIF. Frames are queued and
+// encoded on a thread of the recorder's own, so that encoding never holds up
+// the frame loop.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/DefaultPalette.h"
+#include "platform/Platform.h"
+
+class GifRecorder {
+ public:
+  // Creates the file; nothing, with Error saying why, when it cannot be.
+  static std::unique_ptr<GifRecorder> Open(const std::string &Path, std::string &Error);
+  ~GifRecorder();
+
+  // A frame of ScreenBytes palette indices shown from Seconds on (counted
+  // from any fixed start); it lasts until the next frame is shown.
+  void AddFrame(const U8 *Pixels, const PaletteTable &Palette, double Seconds);
+
+  // Encodes what is queued and closes the file. Returns an empty string, or
+  // what went wrong.
+  std::string Close();
+
+ private:
+  struct Frame;
+  struct Encoder;
+
+  explicit GifRecorder(std::unique_ptr<Encoder> Output);
+  void Encode();
+
+  std::unique_ptr<Encoder> Output;
+  std::mutex Lock;
+  std::condition_variable Ready;
+  std::deque<std::unique_ptr<Frame>> Queue;
+  bool Closing = false;
+  bool Closed = false;
+  std::thread Worker;
+};
