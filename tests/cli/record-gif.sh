@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# A recorded GIF holds the same frames as the PNG pictures of the same
+# headless flight, with delays from --fps.
+set -euo pipefail
+flyover=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cat >"$work/flight" <<'SCRIPT'
+frames 10
+key up up right right ! < <
+frames 12
+mouse 5 -30
+key > K
+frames 8
+SCRIPT
+mkdir "$work/png"
+"$flyover" --headless --script "$work/flight" --png "$work/png" --record "$work/a.gif" --fps 50 \
+  >/dev/null
+count=$(ls "$work/png" | wc -l)
+[[ $count == 30 ]] || fail "$count PNG frames, expected 30"
+[[ $(identify "$work/a.gif" | wc -l) == "$count" ]] || fail "GIF frame count"
+# Decoded by ImageMagick, frame after frame, both give the same pixels.
+gif=$(convert "$work/a.gif" -coalesce rgb:- | md5sum)
+png=$(convert "$work/png/frame-*.png" rgb:- | md5sum)
+[[ "$gif" == "$png" ]] || fail "GIF frames differ from the PNG frames"
+[[ $(identify -format '%T ' "$work/a.gif") == "$(printf '2 %.0s' $(seq 30))" ]] ||
+  fail "delays at 50 fps: $(identify -format '%T ' "$work/a.gif")"
+
+# At the default 70 a second, whole centiseconds that add up to the time.
+"$flyover" --headless --frames 71 --record "$work/b.gif" >/dev/null
+delays=$(identify -format '%T ' "$work/b.gif")
+[[ $(echo $delays | tr ' ' '\n' | sort -u | paste -sd ' ') == "1 2" ]] || fail "delays at 70: $delays"
+total=$(($(echo "$delays" | tr ' ' '+')0))
+# 70 frames take one second; the last frame lasts as long as the one before.
+((total >= 100 && total <= 102)) || fail "71 frames at 70 fps last $total cs"
+
+# A recording that cannot be written is a usage error before the start.
+code=0
+"$flyover" --headless --frames 1 --record "$work/missing/c.gif" >"$work/out" 2>"$work/err" || code=$?
+[[ $code == 2 && ! -s "$work/out" ]] || fail "unwritable recording: exit code $code"
+grep -q "missing/c.gif" "$work/err" || fail "unwritable recording: $(cat "$work/err")"
+echo "record gif: ok"

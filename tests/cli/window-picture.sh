@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The window under a virtual X server: the picture at 4:3 and its scaling,
+# F12 screenshots, the window keys kept from the program, and the ends of a
+# run (no display, SIGTERM, SIGINT).
+source "$(dirname "$0")/../window/xvfb.sh"
+
+# No display: one line on stderr, nothing on stdout, exit code 3.
+code=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$flyover" >"$work/out" 2>"$work/err" || code=$?
+[[ $code -eq 3 ]] || fail "no display: exit code $code"
+[[ ! -s "$work/out" ]] || fail "no display: wrote on stdout"
+[[ $(wc -l <"$work/err") -eq 1 ]] || fail "no display: not one line on stderr"
+grep -q "no display" "$work/err" || fail "no display: $(cat "$work/err")"
+
+start_xvfb 1280x1024
+mkdir "$work/shots"
+start_flyover --screenshot-dir "$work/shots"
+[[ $(xdotool getwindowgeometry "$window") == *"Geometry: 960x720"* ]] || fail "not 960 x 720"
+
+hold
+screenshot "$work/shots"
+[[ $(basename "$shot") =~ ^flyover-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}\.png$ ]] ||
+  fail "screenshot name $(basename "$shot")"
+grep -q "screenshot written to $shot" "$work/stderr" || fail "F12 said nothing on stderr"
+[[ $(identify -format %wx%h "$shot") == 320x200 ]] || fail "screenshot not 320 x 200"
+(($(identify -format %k "$shot") > 20)) || fail "screenshot has hardly any colours"
+# 320 x 200 shown in 960 x 720: every pixel three wide and 3.6 tall.
+shows_picture 960x720+0+0 "$shot" "960 x 720"
+
+# Resized wider or taller, the picture stays 4:3 between black bars.
+xdotool windowsize "$window" 1200 720
+sleep 0.5
+shows_picture 960x720+120+0 "$shot" "1200 x 720"
+is_black 120x720+0+0 "left bar"
+is_black 120x720+1080+0 "right bar"
+xdotool windowsize "$window" 800 900
+sleep 0.5
+shows_picture 800x600+0+150 "$shot" "800 x 900"
+is_black 800x150+0+0 "top bar"
+is_black 800x150+0+750 "bottom bar"
+
+# Window keys never reach the program: it is still waiting for a key.
+xdotool key F12 ctrl+F10 F11 alt+Return
+still_held "window keys"
+[[ $(ls "$work/shots" | wc -l) -eq 2 ]] || fail "the second F12 wrote no second screenshot"
+
+# Any program key ends the wait.
+xdotool key less
+settle
+
+# SIGTERM from outside closes the window and ends with 255.
+kill -TERM "$flyover_pid"
+wait_exit
+[[ $status == 255 ]] || fail "SIGTERM: exit code $status"
+[[ -z $(xdotool search --name '^flyover' 2>/dev/null) ]] || fail "SIGTERM: window still open"
+
+# Square pixels: 320 x 200 at three times; a whole multiple when asked.
+start_flyover --square-pixels --screenshot-dir "$work/shots"
+[[ $(xdotool getwindowgeometry "$window") == *"Geometry: 960x600"* ]] || fail "square: not 960 x 600"
+hold
+screenshot "$work/shots"
+shows_picture 960x600+0+0 "$shot" "square pixels"
+kill -INT "$flyover_pid"
+wait_exit
+[[ $status == 255 ]] || fail "SIGINT: exit code $status"
+
+start_flyover --scale 2 --integer-scale --screenshot-dir "$work/shots"
+[[ $(xdotool getwindowgeometry "$window") == *"Geometry: 640x480"* ]] || fail "scale 2: not 640 x 480"
+hold
+screenshot "$work/shots"
+xdotool windowsize "$window" 1000 700
+sleep 0.5
+# Twice 320 x 240 fits, three times does not: 640 x 480 in the middle.
+shows_picture 640x480+180+110 "$shot" "integer scale"
+is_black 180x700+0+0 "integer scale, left"
+is_black 1000x110+0+0 "integer scale, top"
+# Esc read as the key after code 0 is -27: the flight goes on.
+xdotool key Escape
+settle
+xdotool key Escape
+wait_exit
+[[ $status == 0 ]] || fail "Esc: exit code $status"
+echo "window picture: ok"
