@@ -3,6 +3,7 @@
 #include <cinttypes>
 
 #include "platform/ExitCodes.h"
+#include "platform/GifRecorder.h"
 #include "platform/PngFile.h"
 #include "platform/Signals.h"
 #include "platform/TraceLine.h"

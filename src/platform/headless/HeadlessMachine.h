@@ -8,8 +8,9 @@
 #include <string>
 
 #include "platform/BasicMachine.h"
-#include "platform/GifRecorder.h"
 #include "platform/headless/FlightScript.h"
+
+class GifRecorder;
 
 struct HeadlessOptions {
   std::optional<FlightScript> Script;
