@@ -60,7 +60,16 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--mouse-scale", " 2"}, "--mouse-scale: ' 2' is not a number above 0 and at most 100"},
       {{"--no-mouse=yes"}, "--no-mouse takes no value"},
       {{"--script="}, "--script: needs a non-empty value"},
-      {{"--trace", "t.txt"}, "--trace needs --headless"},
+      {{"--png", "pictures"}, "--png needs --headless"},
+      {{"--scale", "0"}, "--scale: '0' is not a whole number from 1 to 16"},
+      {{"--scale", "17"}, "--scale: '17' is not a whole number from 1 to 16"},
+      {{"--fullscreen=yes"}, "--fullscreen takes no value"},
+      {{"--record"}, "--record needs a value FILE"},
+      {{"--headless", "--frames=1", "--scale=3"}, "--scale is for the window only"},
+      {{"--headless", "--frames=1", "--fullscreen"}, "--fullscreen is for the window only"},
+      {{"--headless", "--frames=1", "--integer-scale"}, "--integer-scale is for the window only"},
+      {{"--headless", "--frames=1", "--square-pixels"}, "--square-pixels is for the window only"},
+      {{"--headless", "--frames=1", "--screenshot-dir=."}, "--screenshot-dir is for the window only"},
       {{"--headless"}, "--headless needs --script or --frames, or nothing would end the run"},
   };
   for (const Case& C : Cases) {
@@ -75,6 +84,7 @@ TEST(CommandLine, HelpNamesEveryOption) {
   const std::string Help = HelpText();
   for (const char* Option : {"--window", "--headless", "--fps", "--no-mouse", "--mouse-scale", "--frames",
                              "--script", "--trace", "--png", "--screenshot", "--memory", "--export-maps",
-                             "--help", "--version"})
+                             "--help", "--version", "--scale", "--fullscreen", "--integer-scale",
+                             "--square-pixels", "--screenshot-dir", "--record"})
     EXPECT_NE(Help.find(Option), std::string::npos) << Option;
 }

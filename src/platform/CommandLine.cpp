@@ -166,7 +166,7 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       Error = std::string(Name) + " needs --headless";
       return false;
     }
-  for (auto [Given, Name] : {std::pair{O.Scale != 3, "--scale"},
+  for (auto [Given, Name] : {std::pair{O.Scale.has_value(), "--scale"},
                              std::pair{O.Fullscreen, "--fullscreen"},
                              std::pair{O.IntegerScale, "--integer-scale"},
                              std::pair{O.SquarePixels, "--square-pixels"},

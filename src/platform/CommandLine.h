@@ -23,7 +23,7 @@ struct CommandLineOptions {
   std::string ScreenshotPath;
   std::string ExportDirectory;
   // The window's size and picture, screenshots, and a recording of the flight.
-  int Scale = 3;
+  std::optional<int> Scale;
   bool Fullscreen = false;
   bool IntegerScale = false;
   bool SquarePixels = false;

@@ -19,7 +19,7 @@ struct GifRecorder::Frame {
 // The file and what has been written to it; used by the worker thread only.
 struct GifRecorder::Encoder {
   std::string Path;
-  GifFileType *File = nullptr;
+  GifFileType* File = nullptr;
   bool Started = false;
   PaletteTable ScreenPalette{};
   std::unique_ptr<Frame> Held;  // written once the next frame tells its delay
@@ -32,7 +32,7 @@ struct GifRecorder::Encoder {
     return false;
   }
 
-  static ColorMapObject *Colours(const PaletteTable &Palette) {
+  static ColorMapObject* Colours(const PaletteTable& Palette) {
     std::array<GifColorType, 256> Entries{};
     for (std::size_t E = 0; E < 256; ++E)
       Entries[E] = {WidenComponent(Palette[E * 3]), WidenComponent(Palette[E * 3 + 1]),
@@ -40,11 +40,11 @@ struct GifRecorder::Encoder {
     return GifMakeMapObject(256, Entries.data());
   }
 
-  void Start(const PaletteTable &Palette) {
+  void Start(const PaletteTable& Palette) {
     Started = true;
     ScreenPalette = Palette;
     EGifSetGifVersion(File, true);
-    ColorMapObject *Map = Colours(Palette);
+    ColorMapObject* Map = Colours(Palette);
     const bool Written = Check(EGifPutScreenDesc(File, ScreenWidth, ScreenHeight, 8, 0, Map));
     GifFreeMapObject(Map);
     if (!Written) return;
@@ -57,7 +57,7 @@ struct GifRecorder::Encoder {
       Check(EGifPutExtensionTrailer(File));
   }
 
-  void Write(Frame &F, int Delay) {
+  void Write(Frame& F, int Delay) {
     if (!Started) Start(F.Palette);
     if (!Error.empty()) return;
     GraphicsControlBlock Control{};
@@ -69,7 +69,7 @@ struct GifRecorder::Encoder {
     if (!Check(EGifPutExtension(File, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(Length), Extension)))
       return;
     // A palette of its own only for a frame whose palette changed.
-    ColorMapObject *Map = F.Palette == ScreenPalette ? nullptr : Colours(F.Palette);
+    ColorMapObject* Map = F.Palette == ScreenPalette ? nullptr : Colours(F.Palette);
     const bool Described =
         Check(EGifPutImageDesc(File, 0, 0, ScreenWidth, ScreenHeight, false, Map));
     if (Map) GifFreeMapObject(Map);
@@ -98,14 +98,14 @@ struct GifRecorder::Encoder {
   }
 };
 
-std::unique_ptr<GifRecorder> GifRecorder::Open(const std::string &Path, std::string &Error) {
+std::unique_ptr<GifRecorder> GifRecorder::Open(const std::string& Path, std::string& Error) {
   const int Descriptor = open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (Descriptor < 0) {
     Error = Path + ": " + std::strerror(errno);
     return nullptr;
   }
   int Status = 0;
-  GifFileType *File = EGifOpenFileHandle(Descriptor, &Status);
+  GifFileType* File = EGifOpenFileHandle(Descriptor, &Status);
   if (!File) {
     close(Descriptor);
     Error = Path + ": " + GifErrorString(Status);
@@ -122,7 +122,7 @@ GifRecorder::GifRecorder(std::unique_ptr<Encoder> Out)
 
 GifRecorder::~GifRecorder() { Close(); }
 
-void GifRecorder::AddFrame(const U8 *Pixels, const PaletteTable &Palette, double Seconds) {
+void GifRecorder::AddFrame(const U8* Pixels, const PaletteTable& Palette, double Seconds) {
   auto F = std::make_unique<Frame>();
   std::copy(Pixels, Pixels + ScreenBytes, F->Pixels.begin());
   F->Palette = Palette;

@@ -16,12 +16,12 @@
 class GifRecorder {
  public:
   // Creates the file; nothing, with Error saying why, when it cannot be.
-  static std::unique_ptr<GifRecorder> Open(const std::string &Path, std::string &Error);
+  static std::unique_ptr<GifRecorder> Open(const std::string& Path, std::string& Error);
   ~GifRecorder();
 
   // A frame of ScreenBytes palette indices shown from Seconds on (counted
   // from any fixed start); it lasts until the next frame is shown.
-  void AddFrame(const U8 *Pixels, const PaletteTable &Palette, double Seconds);
+  void AddFrame(const U8* Pixels, const PaletteTable& Palette, double Seconds);
 
   // Encodes what is queued and closes the file. Returns an empty string, or
   // what went wrong.

@@ -133,7 +133,7 @@ int main(int Count, char** Arguments) {
     Window.Fps = O.Fps;
     Window.MouseScale = O.MouseScale;
     Window.FrameLimit = O.Frames;
-    Window.Scale = O.Scale;
+    if (O.Scale) Window.Scale = *O.Scale;
     Window.Fullscreen = O.Fullscreen;
     Window.IntegerScale = O.IntegerScale;
     Window.SquarePixels = O.SquarePixels;

@@ -62,8 +62,8 @@ settle
 kill $other
 
 # Closing the window ends the run as Esc does.
-xdotool windowactivate --sync "$window" 2>/dev/null || true
-xdotool key --window "$window" alt+F4
+xdotool windowactivate --sync "$window"
+xdotool key alt+F4
 wait_exit
 [[ $status == 0 ]] || fail "closed window: exit code $status"
 

@@ -16,7 +16,7 @@ SDL_Keysym Press(SDL_Scancode Scan, SDL_Keycode Key, Uint16 Modifiers = KMOD_NON
 }
 
 struct KeyCase {
-  const char *Name;
+  const char* Name;
   SDL_Keysym Key;
   std::optional<U16> Expected;
 };
@@ -57,7 +57,7 @@ TEST(WindowKeys, PressesGiveThePcKeystrokes) {
       {"space", Press(SDL_SCANCODE_SPACE, SDLK_SPACE), std::nullopt},
       {"Shift", Press(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT), std::nullopt},
   };
-  for (const KeyCase &C : Cases) EXPECT_EQ(KeystrokeForKey(C.Key), C.Expected) << C.Name;
+  for (const KeyCase& C : Cases) EXPECT_EQ(KeystrokeForKey(C.Key), C.Expected) << C.Name;
 }
 
 TEST(WindowKeys, TextGivesItsCharacterWithTheScanCodeOfItsKey) {

@@ -125,7 +125,7 @@ constexpr std::pair<SDL_Scancode, U8> ControlCharacters[] = {
 };
 
 template <typename Table>
-bool Contains(const Table &Keys, SDL_Scancode Key) {
+bool Contains(const Table& Keys, SDL_Scancode Key) {
   for (SDL_Scancode K : Keys)
     if (K == Key) return true;
   return false;
@@ -133,21 +133,16 @@ bool Contains(const Table &Keys, SDL_Scancode Key) {
 
 }  // namespace
 
-WindowCommand WindowCommandFor(const SDL_Keysym &Key) {
+WindowCommand WindowCommandFor(const SDL_Keysym& Key) {
   const bool Alt = (Key.mod & KMOD_ALT) != 0;
   const bool Ctrl = (Key.mod & KMOD_CTRL) != 0;
   switch (Key.scancode) {
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-      return Alt ? WindowCommand::ToggleFullscreen : WindowCommand::None;
-    case SDL_SCANCODE_F11:
-      return WindowCommand::ToggleFullscreen;
-    case SDL_SCANCODE_F12:
-      return WindowCommand::Screenshot;
-    case SDL_SCANCODE_F10:
-      return Ctrl ? WindowCommand::ReleaseMouse : WindowCommand::None;
-    default:
-      return WindowCommand::None;
+    case SDL_SCANCODE_KP_ENTER: return Alt ? WindowCommand::ToggleFullscreen : WindowCommand::None;
+    case SDL_SCANCODE_F11: return WindowCommand::ToggleFullscreen;
+    case SDL_SCANCODE_F12: return WindowCommand::Screenshot;
+    case SDL_SCANCODE_F10: return Ctrl ? WindowCommand::ReleaseMouse : WindowCommand::None;
+    default: return WindowCommand::None;
   }
 }
 
@@ -157,7 +152,7 @@ U8 PcScanCode(SDL_Scancode Key) {
   return 0;
 }
 
-std::optional<U16> KeystrokeForKey(const SDL_Keysym &Key) {
+std::optional<U16> KeystrokeForKey(const SDL_Keysym& Key) {
   const bool Ctrl = (Key.mod & KMOD_CTRL) != 0;
   const U8 Scan = PcScanCode(Key.scancode);
   // Ctrl-Break: the BIOS puts a keystroke of code 0 into the buffer.
@@ -176,7 +171,7 @@ std::optional<U16> KeystrokeForKey(const SDL_Keysym &Key) {
   return std::nullopt;
 }
 
-std::optional<U16> KeystrokeForText(const char *Text, U8 ScanCode) {
+std::optional<U16> KeystrokeForText(const char* Text, U8 ScanCode) {
   const auto First = static_cast<unsigned char>(Text[0]);
   if (First < 32 || First > 126 || Text[1] != 0) return std::nullopt;
   return Keystroke(First, ScanCode);

@@ -20,7 +20,7 @@ namespace {
 constexpr int AspectHeight = 240;  // 320 x 200 pixels 1.2 times taller than wide
 
 // The motion counters are 16-bit: a burst beyond that is clipped, not wrapped.
-I16 Mickeys(double &Pending) {
+I16 Mickeys(double& Pending) {
   const double Whole = std::clamp(std::trunc(Pending), -32768.0, 32767.0);
   Pending -= Whole;
   return static_cast<I16>(Whole);
@@ -28,9 +28,9 @@ I16 Mickeys(double &Pending) {
 
 }  // namespace
 
-std::unique_ptr<WindowMachine> WindowMachine::Open(const MachineOptions &Machine,
-                                                   const WindowOptions &Options,
-                                                   std::string &Error) {
+std::unique_ptr<WindowMachine> WindowMachine::Open(const MachineOptions& Machine,
+                                                   const WindowOptions& Options,
+                                                   std::string& Error) {
   std::unique_ptr<WindowMachine> Result(new WindowMachine(Machine, Options));
   if (!Result->Create(Error)) {
     Error = "no display for the window: " + Error + " (try --headless, see --help)";
@@ -39,7 +39,7 @@ std::unique_ptr<WindowMachine> WindowMachine::Open(const MachineOptions &Machine
   return Result;
 }
 
-WindowMachine::WindowMachine(const MachineOptions &Machine, const WindowOptions &Options)
+WindowMachine::WindowMachine(const MachineOptions& Machine, const WindowOptions& Options)
     : BasicMachine(Machine), Settings(Options), MouseInstalled(Machine.MouseInstalled) {}
 
 WindowMachine::~WindowMachine() {
@@ -47,7 +47,7 @@ WindowMachine::~WindowMachine() {
   SDL_Quit();
 }
 
-bool WindowMachine::Create(std::string &Error) {
+bool WindowMachine::Create(std::string& Error) {
   // Interrupts from outside stay ours: they close the display and end with 255.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // One mickey per pixel the pointer moved, whatever the window's size.
@@ -86,7 +86,7 @@ bool WindowMachine::Create(std::string &Error) {
   return true;
 }
 
-void WindowMachine::RecordTo(std::FILE *TraceFile, GifRecorder *Gif) {
+void WindowMachine::RecordTo(std::FILE* TraceFile, GifRecorder* Gif) {
   Trace = TraceFile;
   Recorder = Gif;
 }
@@ -123,7 +123,7 @@ void WindowMachine::BeginFrame(U32 Number) {
   PollInput();
 }
 
-void WindowMachine::FramePresented(const PresentedFrame &Frame) {
+void WindowMachine::FramePresented(const PresentedFrame& Frame) {
   Pace();
   Show();
   const unsigned long long Now = SDL_GetPerformanceCounter();
@@ -175,10 +175,9 @@ void WindowMachine::End(int Code) {
   ExitProcess(Code);
 }
 
-void WindowMachine::Handle(const SDL_Event &Event) {
+void WindowMachine::Handle(const SDL_Event& Event) {
   switch (Event.type) {
-    case SDL_QUIT:
-      End(0);
+    case SDL_QUIT: End(0);
     case SDL_WINDOWEVENT:
       if (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Capture(false);
       // The picture is drawn again whenever the window may have lost it,
@@ -190,17 +189,10 @@ void WindowMachine::Handle(const SDL_Event &Event) {
     case SDL_KEYDOWN: {
       TextFollows = false;
       switch (WindowCommandFor(Event.key.keysym)) {
-        case WindowCommand::ToggleFullscreen:
-          ToggleFullscreen();
-          return;
-        case WindowCommand::Screenshot:
-          Screenshot();
-          return;
-        case WindowCommand::ReleaseMouse:
-          Capture(false);
-          return;
-        case WindowCommand::None:
-          break;
+        case WindowCommand::ToggleFullscreen: ToggleFullscreen(); return;
+        case WindowCommand::Screenshot: Screenshot(); return;
+        case WindowCommand::ReleaseMouse: Capture(false); return;
+        case WindowCommand::None: break;
       }
       if (auto Key = KeystrokeForKey(Event.key.keysym)) {
         Keys().Put(*Key);
@@ -225,8 +217,7 @@ void WindowMachine::Handle(const SDL_Event &Event) {
         AddMouseMotion(Mickeys(PendingX), Mickeys(PendingY));
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -237,12 +228,12 @@ void WindowMachine::Show() {
     Colours[E] = 0xFF000000u | (U32{WidenComponent(Palette()[E * 3])} << 16) |
                  (U32{WidenComponent(Palette()[E * 3 + 1])} << 8) |
                  WidenComponent(Palette()[E * 3 + 2]);
-  void *Pixels = nullptr;
+  void* Pixels = nullptr;
   int Pitch = 0;
   if (SDL_LockTexture(Texture, nullptr, &Pixels, &Pitch) != 0) return;
-  const U8 *Source = Screen().data();
+  const U8* Source = Screen().data();
   for (int Y = 0; Y < ScreenHeight; ++Y) {
-    U32 *Row = reinterpret_cast<U32 *>(static_cast<U8 *>(Pixels) + Y * Pitch);
+    U32* Row = reinterpret_cast<U32*>(static_cast<U8*>(Pixels) + Y * Pitch);
     for (int X = 0; X < ScreenWidth; ++X) Row[X] = Colours[*Source++];
   }
   SDL_UnlockTexture(Texture);
@@ -279,7 +270,7 @@ void WindowMachine::Capture(bool On) {
 }
 
 void WindowMachine::ShowTitle() {
-  const char *Title = !MouseInstalled ? "flyover"
+  const char* Title = !MouseInstalled ? "flyover"
                       : Captured      ? "flyover - mouse captured, Ctrl+F10 releases it"
                                       : "flyover - click to steer with the mouse";
   SDL_SetWindowTitle(Window, Title);

@@ -33,16 +33,16 @@ class WindowMachine : public BasicMachine {
  public:
   // The backend, or nothing when no display can be opened (Error says why).
   // Called before anything is written on standard output.
-  static std::unique_ptr<WindowMachine> Open(const MachineOptions &Machine,
-                                             const WindowOptions &Options, std::string &Error);
+  static std::unique_ptr<WindowMachine> Open(const MachineOptions& Machine,
+                                             const WindowOptions& Options, std::string& Error);
   ~WindowMachine() override;
 
   // Trace lines and a recording of every presented frame; neither is owned.
-  void RecordTo(std::FILE *Trace, GifRecorder *Recorder);
+  void RecordTo(std::FILE* Trace, GifRecorder* Recorder);
 
   void SetVideoMode(U8 Mode) override;
   void BeginFrame(U32 Number) override;
-  void FramePresented(const PresentedFrame &Frame) override;
+  void FramePresented(const PresentedFrame& Frame) override;
   int Finish(int ExitCode) override;
 
  protected:
@@ -50,10 +50,10 @@ class WindowMachine : public BasicMachine {
   void WaitForKeystroke() override;
 
  private:
-  WindowMachine(const MachineOptions &Machine, const WindowOptions &Options);
-  bool Create(std::string &Error);
+  WindowMachine(const MachineOptions& Machine, const WindowOptions& Options);
+  bool Create(std::string& Error);
   [[noreturn]] void End(int Code);
-  void Handle(const SDL_Event &Event);
+  void Handle(const SDL_Event& Event);
   void Show();
   void Pace();
   void Capture(bool On);
@@ -64,9 +64,9 @@ class WindowMachine : public BasicMachine {
 
   WindowOptions Settings;
   bool MouseInstalled;
-  SDL_Window *Window = nullptr;
-  SDL_Renderer *Renderer = nullptr;
-  SDL_Texture *Texture = nullptr;
+  SDL_Window* Window = nullptr;
+  SDL_Renderer* Renderer = nullptr;
+  SDL_Texture* Texture = nullptr;
   bool Visible = false;
   bool Captured = false;
   bool TextFollows = false;  // the key just pressed types the next text
@@ -76,7 +76,7 @@ class WindowMachine : public BasicMachine {
   unsigned long long NextFrame = 0;
   unsigned long long FirstShown = 0;
   bool AnyShown = false;
-  std::FILE *Trace = nullptr;
-  GifRecorder *Recorder = nullptr;
+  std::FILE* Trace = nullptr;
+  GifRecorder* Recorder = nullptr;
   std::string OutputError;
 };
