@@ -186,6 +186,8 @@ std::string HelpText() {
   return R"(Usage: flyover [OPTION]...
 Fly over a fractal landscape. The arrow keys or the mouse steer, "<" and ">"
 narrow and widen the refreshed window, "!" switches detail, Esc leaves.
+In the window, a click captures the mouse and Ctrl+F10 releases it; Alt+Enter
+or F11 switches fullscreen; F12 writes a screenshot.
 
 Backends:
   --window             show the fly-over in a window (the default)
@@ -202,7 +204,7 @@ Window:
   --square-pixels      show 320 x 200 with square pixels instead of at 4:3
   --screenshot-dir DIR where F12 writes its screenshots (default: the
                        current folder)
-Both:
+Window and headless:
   --record FILE        record every presented frame into an animated GIF,
                        timed as shown (headless: at the rate of --fps)
   --trace FILE         one line per presented frame; '-' is standard output
@@ -227,7 +229,7 @@ Exit codes:
   1    "Out of memory.": the map blocks were not adjacent
   2    a bad option, value or flight script
   3    no display could be opened for the window
-  4    a trace or picture file could not be written
+  4    a trace, picture or recording could not be written
   203  conventional memory exhausted
   255  interrupted (Ctrl-C in the terminal, SIGINT or SIGTERM)
   other  the error number of a progress dot that could not be written

@@ -5,4 +5,4 @@
 
 constexpr int UsageExitCode = 2;         // a bad option, value or flight script
 constexpr int NoDisplayExitCode = 3;     // the window backend found no display
-constexpr int OutputFailedExitCode = 4;  // a trace or picture could not be written
+constexpr int OutputFailedExitCode = 4;  // a trace, picture or recording could not be written

@@ -41,4 +41,9 @@ code=0
 "$flyover" --headless --frames 1 --record "$work/missing/c.gif" >"$work/out" 2>"$work/err" || code=$?
 [[ $code == 2 && ! -s "$work/out" ]] || fail "unwritable recording: exit code $code"
 grep -q "missing/c.gif" "$work/err" || fail "unwritable recording: $(cat "$work/err")"
+# One that fails while it is written ends the run with exit code 4.
+code=0
+"$flyover" --headless --frames 5 --record /dev/full >/dev/null 2>"$work/err" || code=$?
+[[ $code == 4 ]] || fail "full disk: exit code $code"
+grep -q "cannot write /dev/full" "$work/err" || fail "full disk: $(cat "$work/err")"
 echo "record gif: ok"

@@ -53,11 +53,14 @@ bool WindowMachine::Create(std::string& Error) {
   // One mickey per pixel the pointer moved, whatever the window's size.
   SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+#ifdef __linux__
   // Only drivers that reach a screen: SDL would otherwise fall back to one
-  // that draws nowhere.
+  // that draws nowhere, and a Wayland client without a compositor prints
+  // lines of its own.
   if (!std::getenv("SDL_VIDEODRIVER"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER,
                 std::getenv("WAYLAND_DISPLAY") ? "x11,wayland,kmsdrm" : "x11,kmsdrm");
+#endif
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     Error = SDL_GetError();
     return false;
@@ -288,8 +291,7 @@ void WindowMachine::Screenshot() {
   localtime_r(&Now, &Local);
   char Stamp[32];
   std::strftime(Stamp, sizeof Stamp, "flyover-%Y-%m-%d-%H%M%S", &Local);
-  const std::filesystem::path Folder =
-      Settings.ScreenshotDirectory.empty() ? "." : Settings.ScreenshotDirectory;
+  const std::filesystem::path Folder = Settings.ScreenshotDirectory;
   // Two screenshots in one second are told apart by a number.
   std::filesystem::path Path = Folder / (std::string(Stamp) + ".png");
   for (int N = 2; std::filesystem::exists(Path); ++N)
