@@ -1,0 +1,86 @@
+// The GIF recorder, read back with giflib: pixels, palettes and delays.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/GifRecorder.h"
+
+namespace {
+
+struct Recording {
+  std::vector<std::vector<U8>> Frames;
+  std::vector<int> Delays;
+  std::vector<bool> OwnPalette;
+  GifColorType Entry5[2]{};  // entry 5 of each frame's palette
+};
+
+Recording ReadBack(const std::string& Path) {
+  Recording R;
+  int Status = 0;
+  GifFileType* File = DGifOpenFileName(Path.c_str(), &Status);
+  EXPECT_NE(File, nullptr) << GifErrorString(Status);
+  if (!File) return R;
+  EXPECT_EQ(DGifSlurp(File), GIF_OK);
+  for (int I = 0; I < File->ImageCount; ++I) {
+    const SavedImage& Image = File->SavedImages[I];
+    R.Frames.emplace_back(Image.RasterBits, Image.RasterBits + ScreenBytes);
+    GraphicsControlBlock Control{};
+    DGifSavedExtensionToGCB(File, I, &Control);
+    R.Delays.push_back(Control.DelayTime);
+    R.OwnPalette.push_back(Image.ImageDesc.ColorMap != nullptr);
+    const ColorMapObject* Map =
+        Image.ImageDesc.ColorMap ? Image.ImageDesc.ColorMap : File->SColorMap;
+    if (I < 2) R.Entry5[I] = Map->Colors[5];
+  }
+  DGifCloseFile(File, &Status);
+  return R;
+}
+
+TEST(GifRecorder, FramesComeBackWithTheirPalettesAndDelays) {
+  const std::string Path = testing::TempDir() + "recorder.gif";
+  std::string Error;
+  auto Recorder = GifRecorder::Open(Path, Error);
+  ASSERT_TRUE(Recorder) << Error;
+
+  std::vector<U8> First(ScreenBytes), Second(ScreenBytes), Third(ScreenBytes, 5);
+  for (int I = 0; I < ScreenBytes; ++I) {
+    First[static_cast<std::size_t>(I)] = static_cast<U8>(I % 251);
+    Second[static_cast<std::size_t>(I)] = static_cast<U8>((I / 320) & 255);
+  }
+  PaletteTable Palette = DefaultPalette();
+  Palette[15] = 63;  // entry 5 white
+  Palette[16] = 63;
+  Palette[17] = 63;
+  Recorder->AddFrame(First.data(), DefaultPalette(), 0.0);
+  Recorder->AddFrame(Second.data(), Palette, 0.013);
+  Recorder->AddFrame(Third.data(), Palette, 0.05);
+  EXPECT_EQ(Recorder->Close(), "");
+
+  const Recording R = ReadBack(Path);
+  ASSERT_EQ(R.Frames.size(), 3u);
+  EXPECT_EQ(R.Frames[0], First);
+  EXPECT_EQ(R.Frames[1], Second);
+  EXPECT_EQ(R.Frames[2], Third);
+  // Rounded on the running time: 0, 1 and 5 centiseconds; the last frame
+  // lasts as long as the one before.
+  EXPECT_EQ(R.Delays, (std::vector<int>{1, 4, 4}));
+  // Only a frame whose palette differs from the first one carries its own.
+  EXPECT_EQ(R.OwnPalette, (std::vector<bool>{false, true, true}));
+  const PaletteTable Default = DefaultPalette();
+  EXPECT_EQ(R.Entry5[0].Red, WidenComponent(Default[15]));
+  EXPECT_EQ(R.Entry5[0].Blue, WidenComponent(Default[17]));
+  EXPECT_EQ(R.Entry5[1].Red, 255);
+  EXPECT_EQ(R.Entry5[1].Green, 255);
+  EXPECT_EQ(R.Entry5[1].Blue, 255);
+  std::remove(Path.c_str());
+}
+
+TEST(GifRecorder, AFileThatCannotBeMadeIsAnError) {
+  std::string Error;
+  EXPECT_FALSE(GifRecorder::Open("/nonexistent/folder/a.gif", Error));
+  EXPECT_EQ(Error, "/nonexistent/folder/a.gif: No such file or directory");
+}
+
+}  // namespace
