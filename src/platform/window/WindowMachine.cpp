@@ -191,9 +191,15 @@ void WindowMachine::Handle(const SDL_Event& Event) {
       break;
     case SDL_KEYDOWN: {
       TextFollows = false;
+      // A window key held down acts once, not at the typematic rate.
+      const bool Repeat = Event.key.repeat != 0;
       switch (WindowCommandFor(Event.key.keysym)) {
-        case WindowCommand::ToggleFullscreen: ToggleFullscreen(); return;
-        case WindowCommand::Screenshot: Screenshot(); return;
+        case WindowCommand::ToggleFullscreen:
+          if (!Repeat) ToggleFullscreen();
+          return;
+        case WindowCommand::Screenshot:
+          if (!Repeat) Screenshot();
+          return;
         case WindowCommand::ReleaseMouse: Capture(false); return;
         case WindowCommand::None: break;
       }
