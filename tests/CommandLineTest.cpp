@@ -14,14 +14,32 @@ bool Parse(std::vector<const char*> Arguments, CommandLineOptions& O, std::strin
 
 }  // namespace
 
-TEST(CommandLine, NoArgumentsFlyInTheWindow) {
+TEST(CommandLine, NoArgumentsChooseTheBackendAtRunTime) {
   CommandLineOptions O;
   std::string Error;
   ASSERT_TRUE(Parse({}, O, Error));
-  EXPECT_EQ(O.Backend, BackendKind::Window);
+  EXPECT_EQ(O.Backend, BackendKind::Automatic);
   EXPECT_EQ(O.Fps, 70);
   EXPECT_EQ(O.MemorySize, 589824u);
   EXPECT_FALSE(O.NoMouse);
+}
+
+TEST(CommandLine, BackendOptionsForceOneAndWindowOptionsChooseTheWindow) {
+  const std::pair<std::vector<const char*>, BackendKind> Cases[] = {
+      {{"--window"}, BackendKind::Window},
+      {{"--terminal"}, BackendKind::Terminal},
+      {{"--headless", "--frames", "1"}, BackendKind::Headless},
+      {{"--fps", "30", "--no-mouse"}, BackendKind::Automatic},
+      {{"--scale", "2"}, BackendKind::Window},
+      {{"--trace", "t.txt"}, BackendKind::Window},
+      {{"--record", "f.gif"}, BackendKind::Window},
+  };
+  for (const auto& [Arguments, Kind] : Cases) {
+    CommandLineOptions O;
+    std::string Error;
+    ASSERT_TRUE(Parse(Arguments, O, Error)) << Error;
+    EXPECT_EQ(O.Backend, Kind) << Arguments[0];
+  }
 }
 
 TEST(CommandLine, ValuesAsNextArgumentOrAfterEquals) {
@@ -70,6 +88,10 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--headless", "--frames=1", "--integer-scale"}, "--integer-scale is for the window only"},
       {{"--headless", "--frames=1", "--square-pixels"}, "--square-pixels is for the window only"},
       {{"--headless", "--frames=1", "--screenshot-dir=."}, "--screenshot-dir is for the window only"},
+      {{"--terminal", "--script", "a.flight"}, "--script needs --headless"},
+      {{"--terminal", "--scale=2"}, "--scale is for the window only"},
+      {{"--terminal", "--trace", "t.txt"}, "--trace is for the window and headless runs only"},
+      {{"--terminal", "--record=f.gif"}, "--record is for the window and headless runs only"},
       {{"--headless"}, "--headless needs --script or --frames, or nothing would end the run"},
   };
   for (const Case& C : Cases) {
@@ -82,9 +104,10 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
 
 TEST(CommandLine, HelpNamesEveryOption) {
   const std::string Help = HelpText();
-  for (const char* Option : {"--window", "--headless", "--fps", "--no-mouse", "--mouse-scale", "--frames",
-                             "--script", "--trace", "--png", "--screenshot", "--memory", "--export-maps",
-                             "--help", "--version", "--scale", "--fullscreen", "--integer-scale",
-                             "--square-pixels", "--screenshot-dir", "--record"})
+  for (const char* Option :
+       {"--window", "--terminal", "--headless", "--fps", "--no-mouse", "--mouse-scale", "--frames",
+        "--script", "--trace", "--png", "--screenshot", "--memory", "--export-maps", "--help",
+        "--version", "--scale", "--fullscreen", "--integer-scale", "--square-pixels",
+        "--screenshot-dir", "--record"})
     EXPECT_NE(Help.find(Option), std::string::npos) << Option;
 }

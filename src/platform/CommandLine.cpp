@@ -1,6 +1,7 @@
 #include "platform/Quoted.h"
 #include "platform/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <functional>
@@ -78,6 +79,7 @@ const std::vector<OptionSpec>& Options() {
       {"--help", "", Flag(&CommandLineOptions::Help)},
       {"--version", "", Flag(&CommandLineOptions::Version)},
       {"--window", "", Backend(BackendKind::Window)},
+      {"--terminal", "", Backend(BackendKind::Terminal)},
       {"--headless", "", Backend(BackendKind::Headless)},
       {"--fps", "N", NumberInto(&CommandLineOptions::Fps, 0, 1000)},
       {"--no-mouse", "", Flag(&CommandLineOptions::NoMouse)},
@@ -166,13 +168,30 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       Error = std::string(Name) + " needs --headless";
       return false;
     }
-  for (auto [Given, Name] : {std::pair{O.Scale.has_value(), "--scale"},
-                             std::pair{O.Fullscreen, "--fullscreen"},
-                             std::pair{O.IntegerScale, "--integer-scale"},
-                             std::pair{O.SquarePixels, "--square-pixels"},
-                             std::pair{!O.ScreenshotDirectory.empty(), "--screenshot-dir"}})
+  // With no backend named, asking for what only the window does (the
+  // terminal keeps no trace or recording) chooses the window.
+  const std::pair<bool, const char*> WindowOnly[] = {
+      {O.Scale.has_value(), "--scale"},
+      {O.Fullscreen, "--fullscreen"},
+      {O.IntegerScale, "--integer-scale"},
+      {O.SquarePixels, "--square-pixels"},
+      {!O.ScreenshotDirectory.empty(), "--screenshot-dir"}};
+  const std::pair<bool, const char*> NotInTheTerminal[] = {{!O.TracePath.empty(), "--trace"},
+                                                           {!O.RecordPath.empty(), "--record"}};
+  auto AnyGiven = [](const auto& Options) {
+    return std::any_of(std::begin(Options), std::end(Options),
+                       [](const auto& Option) { return Option.first; });
+  };
+  if (O.Backend == BackendKind::Automatic && (AnyGiven(WindowOnly) || AnyGiven(NotInTheTerminal)))
+    O.Backend = BackendKind::Window;
+  for (auto [Given, Name] : WindowOnly)
     if (Given && O.Backend != BackendKind::Window) {
       Error = std::string(Name) + " is for the window only";
+      return false;
+    }
+  for (auto [Given, Name] : NotInTheTerminal)
+    if (Given && O.Backend == BackendKind::Terminal) {
+      Error = std::string(Name) + " is for the window and headless runs only";
       return false;
     }
   if (Headless && O.ScriptPath.empty() && !O.Frames) {
@@ -189,15 +208,21 @@ narrow and widen the refreshed window, "!" switches detail, Esc leaves.
 In the window, a click captures the mouse and Ctrl+F10 releases it; Alt+Enter
 or F11 switches fullscreen; F12 writes a screenshot.
 
-Backends:
-  --window             show the fly-over in a window (the default)
+Backends (without one of these: the window where a display can be opened,
+otherwise the terminal when standard input and output are one):
+  --window             show the fly-over in a window
+  --terminal           show the fly-over in the terminal with coloured half
+                       blocks (24-bit colour when COLORTERM is truecolor or
+                       24bit, xterm-256 colours otherwise)
   --headless           no window: keys and mouse from --script, pictures and
                        traces to files
-Window:
+Window and terminal:
   --fps N              show at most N frames a second (default 70; 0: as fast
                        as the machine draws)
   --no-mouse           run as with no mouse driver installed
-  --mouse-scale F      mickeys per pixel of mouse motion (default 1)
+  --mouse-scale F      mickeys per pixel of mouse motion (default 1; the
+                       terminal counts its picture as 960 x 720 pixels)
+Window:
   --scale N            open a window of N times 320 x 240 (default 3)
   --fullscreen         start in fullscreen (Alt+Enter or F11 toggles it)
   --integer-scale      scale the picture by whole multiples only
@@ -208,7 +233,7 @@ Window and headless:
   --record FILE        record every presented frame into an animated GIF,
                        timed as shown (headless: at the rate of --fps)
   --trace FILE         one line per presented frame; '-' is standard output
-  --frames N           end the run after N frames
+  --frames N           end the run after N frames (also in the terminal)
 Headless:
   --script FILE        flight script: key, mouse and frames lines
   --png DIR            every presented frame as DIR/frame-000001.png, ...
@@ -228,7 +253,8 @@ Exit codes:
   0    Esc pressed, window closed, script or --frames done
   1    "Out of memory.": the map blocks were not adjacent
   2    a bad option, value or flight script
-  3    no display could be opened for the window
+  3    no display could be opened for the window, or no terminal for the
+       terminal backend
   4    a trace, picture or recording could not be written
   203  conventional memory exhausted
   255  interrupted (Ctrl-C in the terminal, SIGINT or SIGTERM)

@@ -6,10 +6,12 @@
 
 #include "shell/Arithmetic.h"
 
-enum class BackendKind { Window, Headless };
+// Automatic: the window where a display can be opened, otherwise the
+// terminal when standard input and output are one.
+enum class BackendKind { Automatic, Window, Terminal, Headless };
 
 struct CommandLineOptions {
-  BackendKind Backend = BackendKind::Window;
+  BackendKind Backend = BackendKind::Automatic;
   bool Help = false;
   bool Version = false;
   U32 MemorySize = 0;  // set to the default by ParseCommandLine

@@ -15,6 +15,7 @@
 #include "platform/GifRecorder.h"
 #include "platform/Signals.h"
 #include "platform/headless/HeadlessMachine.h"
+#include "platform/terminal/TerminalMachine.h"
 #include "platform/window/WindowMachine.h"
 #include "shell/Startup.h"
 
@@ -126,25 +127,41 @@ int main(int Count, char** Arguments) {
     return 0;
   };
 
-  if (O.Backend == BackendKind::Window) {
-    if (!O.ScreenshotDirectory.empty() && !IsDirectory(O.ScreenshotDirectory))
-      return Fail(O.ScreenshotDirectory + ": not a directory");
-    WindowOptions Window;
-    Window.Fps = O.Fps;
-    Window.MouseScale = O.MouseScale;
-    Window.FrameLimit = O.Frames;
-    if (O.Scale) Window.Scale = *O.Scale;
-    Window.Fullscreen = O.Fullscreen;
-    Window.IntegerScale = O.IntegerScale;
-    Window.SquarePixels = O.SquarePixels;
-    Window.ScreenshotDirectory = O.ScreenshotDirectory;
-    auto Display = WindowMachine::Open(Machine, Window, Error);
+  if (O.Backend != BackendKind::Headless) {
+    std::unique_ptr<BasicMachine> Display;
+    if (O.Backend != BackendKind::Terminal) {
+      if (!O.ScreenshotDirectory.empty() && !IsDirectory(O.ScreenshotDirectory))
+        return Fail(O.ScreenshotDirectory + ": not a directory");
+      WindowOptions Window;
+      Window.Fps = O.Fps;
+      Window.MouseScale = O.MouseScale;
+      Window.FrameLimit = O.Frames;
+      if (O.Scale) Window.Scale = *O.Scale;
+      Window.Fullscreen = O.Fullscreen;
+      Window.IntegerScale = O.IntegerScale;
+      Window.SquarePixels = O.SquarePixels;
+      Window.ScreenshotDirectory = O.ScreenshotDirectory;
+      if (auto Opened = WindowMachine::Open(Machine, Window, Error)) {
+        if (int Code = OpenOutputs()) return Code;
+        Opened->RecordTo(Trace, Recorder.get());
+        Display = std::move(Opened);
+      }
+    }
+    if (!Display && O.Backend != BackendKind::Window) {
+      TerminalOptions Terminal;
+      Terminal.Fps = O.Fps;
+      Terminal.MouseScale = O.MouseScale;
+      Terminal.FrameLimit = O.Frames;
+      Display = OpenTerminalMachine(Machine, Terminal, Error);
+      if (!Display && O.Backend == BackendKind::Automatic)
+        Error =
+            "no display for the window, and standard input and output are not a terminal; to "
+            "fly headless, give --headless with --frames N or --script FILE (see --help)";
+    }
     if (!Display) {
       std::fprintf(stderr, "flyover: %s\n", Error.c_str());
       return NoDisplayExitCode;
     }
-    if (int Code = OpenOutputs()) return Code;
-    Display->RecordTo(Trace, Recorder.get());
     return Run(*Display);
   }
 

@@ -1,0 +1,22 @@
+// Giving the terminal back as it was found: the sequence that leaves the
+// picture (mouse reports off, colours reset, cursor shown, alternate screen
+// left) and the saved terminal modes. A crash-level signal (SIGSEGV,
+// SIGABRT, SIGBUS, SIGFPE) in the graphics phase restores both before the
+// signal takes its course, so that the shell is not left in raw mode.
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+constexpr std::string_view LeaveScreenSequence =
+    "\x1b[?1003l\x1b[?1006l\x1b[0m\x1b[?25h\x1b[?1049l";
+
+// Restores the terminal: writes LeaveScreenSequence to Output and sets the
+// modes of Input back to Original, discarding unread input.
+void RestoreTerminal(int Input, const termios& Original, int Output);
+
+// From now on a crash-level signal restores the terminal, then is raised
+// again with the handler that was there before.
+void ArmCrashRestore(int Input, const termios& Original, int Output);
+void DisarmCrashRestore();

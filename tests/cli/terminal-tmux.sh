@@ -1,0 +1,124 @@
+# The terminal backend as a user meets it, in tmux: the choice of backend,
+# the picture at two terminal sizes, the keys, the way out with Esc, and the
+# terminal given back as it was, also after an interrupt or a crash.
+source "$(dirname "$0")/lib.sh"
+screen=$(dirname "$0")/terminal_screen.py
+# No display: the window cannot open, whatever SDL would fall back to.
+nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM SDL_VIDEODRIVER=x11)
+
+command -v tmux >/dev/null || { fail "tmux is not installed (scripts/setup.sh test)"; finish; }
+
+# Without a display or a terminal the run command says how to fly headless.
+"${nodisplay[@]}" "$flyover" </dev/null >"$work/none.out" 2>"$work/none.err"
+echo $? >"$work/none.code"
+expect_code none 3
+expect_out none ""
+expect_err none "flyover: no display for the window, and standard input and output are not a terminal; to fly headless, give --headless with --frames N or --script FILE (see --help)"
+run forced --terminal
+expect_code forced 3
+expect_err forced "flyover: standard input and output are not a terminal (try --headless, see --help)"
+
+# Each run has a tmux server of its own.
+socket=
+tmx() { tmux -L "$socket" -f /dev/null "$@"; }
+trap '[[ -n $socket ]] && tmx kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+pane() { tmx display-message -p -t fly "$1" 2>/dev/null; }
+capture() { tmx capture-pane -p -e -N -t fly >"$work/$1.screen"; }
+
+# start NAME COLUMNS ROWS ENV... -- ARGS...: runs flyover in a new terminal
+# of that size and waits for its picture.
+start() {
+  local name=$1 columns=$2 rows=$3
+  shift 3
+  local environment=()
+  while [[ $1 != -- ]]; do environment+=("$1"); shift; done
+  shift
+  [[ -n $socket ]] && tmx kill-server 2>/dev/null
+  socket=flyover-test-$$-$name
+  tmx new-session -d -s fly -x "$columns" -y "$rows" \
+    "${nodisplay[*]} ${environment[*]} $flyover $*; echo \$? >$work/$name.code; sleep 600"
+  for _ in $(seq 100); do
+    [[ $(pane '#{alternate_on}') == 1 ]] && capture "$name" && grep -q $'\xe2\x96' "$work/$name.screen" &&
+      return 0
+    sleep 0.1
+  done
+  fail "$name: no picture after 10 seconds"
+  return 1
+}
+
+# keys KEY COUNT: COUNT presses, a few at a time, as a typist would send them
+# (the keyboard buffer holds 15).
+keys() {
+  local key=$1 count=$2
+  while ((count > 0)); do
+    local batch=$((count < 8 ? count : 8)) sent=()
+    for _ in $(seq "$batch"); do sent+=("$key"); done
+    tmx send-keys -t fly "${sent[@]}"
+    count=$((count - batch))
+    sleep 0.05
+  done
+}
+
+# ended NAME CODE: the program ended with CODE and gave the terminal back:
+# the main screen, the cursor shown, the dots and nothing else, no colours.
+ended() {
+  local name=$1 code=$2
+  for _ in $(seq 50); do
+    [[ -s $work/$name.code ]] && break
+    sleep 0.1
+  done
+  expect_code "$name" "$code"
+  [[ $(pane '#{alternate_on} #{cursor_flag}') == "0 1" ]] ||
+    fail "$name: terminal not given back (alternate screen, cursor shown: $(pane '#{alternate_on} #{cursor_flag}'))"
+  capture "$name-after"
+  python3 "$screen" text "$work/$name-after.screen" || fail "$name: colours left on the screen"
+  local text
+  # The shell that ran the program may report a crash; the program itself
+  # leaves nothing after its dots.
+  text=$(tmx capture-pane -p -J -t fly | sed -e 's/bash: .*Segmentation fault.*//' -e 's/ *$//' | grep -v '^$')
+  [[ $text == "............" ]] || fail "$name: the screen after the run shows '$text'"
+}
+
+# unchanging NAME: whether two captures a quarter second apart are alike.
+unchanging() {
+  capture "$1-a"
+  sleep 0.25
+  capture "$1-b"
+  cmp -s "$work/$1-a.screen" "$work/$1-b.screen"
+}
+
+# flight NAME COLUMNS ROWS ENV... -- ARGS...: a whole flight with the keys.
+flight() {
+  local name=$1 columns=$2 rows=$3
+  start "$@" || return
+  python3 "$screen" picture "$work/$name.screen" "$columns" "$rows" || fail "$name: picture"
+  keys Right 2
+  keys Up 3
+  keys '!' 1
+  # "<" 160 times narrows the refreshed window to nothing: the picture
+  # stands still; ">" widens it again and the flight shows once more.
+  keys '<' 160
+  sleep 0.2
+  unchanging "$name-narrowed" || fail "$name: the picture still changes with the window closed"
+  keys '>' 160
+  sleep 0.2
+  unchanging "$name-widened" && fail "$name: the picture stands still with the window open again"
+  python3 "$screen" picture "$work/$name-widened-b.screen" "$columns" "$rows" || fail "$name: picture"
+  tmx send-keys -t fly Escape
+  ended "$name" 0
+}
+
+flight forced-truecolour 80 24 COLORTERM=truecolor -- --terminal
+flight automatic-xterm 150 45 --
+
+# An interrupt from outside, and a crash: the terminal is given back first.
+for signal in INT SEGV; do
+  start "signal-$signal" 80 24 -- --terminal || continue
+  kill -"$signal" "$(pgrep -P "$(pane '#{pane_pid}')" -x flyover)"
+  code=255
+  [[ $signal == SEGV ]] && code=139
+  ended "signal-$signal" "$code"
+done
+
+finish
