@@ -2,6 +2,7 @@
 // colours, and the cells that each drawing writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -94,6 +95,26 @@ TEST(TerminalPicture, WritesOnlyTheCellsThatChanged) {
   Picture.Resize(100, 30, Out);
   Picture.Draw(Video.data(), Palette, Out);
   EXPECT_EQ(CellsWritten(Out), Picture.Layout().Columns * Picture.Layout().Rows);
+}
+
+TEST(TerminalPicture, TrueColourCellsStayUntilTheyChangeVisibly) {
+  TerminalPicture Picture(ColourDepth::TrueColour);
+  std::string Out;
+  Picture.Resize(80, 24, Out);
+  PaletteTable Palette{};
+  for (std::size_t Component = 3; Component < 6; ++Component) {
+    Palette[Component] = 2;      // entry 1: 8 of 255 on each component
+    Palette[Component + 3] = 3;  // entry 2: 12 of 255
+  }
+  std::vector<U8> Video(ScreenBytes, 0);
+  Picture.Draw(Video.data(), Palette, Out);
+  Out.clear();
+  std::fill(Video.begin(), Video.end(), U8{1});
+  Picture.Draw(Video.data(), Palette, Out);
+  EXPECT_EQ(Out, "");
+  std::fill(Video.begin(), Video.end(), U8{2});
+  Picture.Draw(Video.data(), Palette, Out);
+  EXPECT_EQ(CellsWritten(Out), 64 * 24);
 }
 
 TEST(TerminalPicture, XtermColoursAndSharedColoursAreNotRepeated) {

@@ -101,8 +101,10 @@ def check_picture(rows, columns, rows_wanted):
         problems.append(f"picture of {width}x{height} cells does not fill {columns}x{rows_wanted}")
     if abs(left - (columns - right - 1)) > 1 or abs(top - (rows_wanted - bottom - 1)) > 1:
         problems.append(f"picture at {left},{top} to {right},{bottom} is not centred")
-    # The caption covers the bottom-right 32 x 8 of the 320 x 200 pixels.
+    # The caption covers the bottom-right 32 x 8 of the 320 x 200 pixels; it
+    # is compared with the 32 x 8 beside it, where the ground is much alike.
     first_column = left + width * 288 // 320
+    beside_column = left + width * 256 // 320
     pixel_rows = range(2 * height * 192 // 200, 2 * height)
 
     def row_brightness(columns_range):
@@ -111,7 +113,7 @@ def check_picture(rows, columns, rows_wanted):
         return sum(values) / len(values)
 
     caption = row_brightness(range(first_column, right + 1))
-    beside = row_brightness(range(left, first_column - 1))
+    beside = row_brightness(range(beside_column, first_column - 1))
     if caption < beside + 12:
         problems.append(f"caption cells not lit: brightness {caption:.0f} beside {beside:.0f}")
     return problems

@@ -33,6 +33,19 @@ void AppendNumber(unsigned Value, std::string& Out) {
   Out.append(Digits, End);
 }
 
+// In 24-bit colour a cell whose colours have moved by no more than this on
+// each component since it was drawn is left as it is: a difference the eye
+// hardly sees, and it halves what a frame of the moving landscape writes.
+constexpr int TrueColourTolerance = 8;
+
+bool AlikeColours(U32 A, U32 B) {
+  for (int Shift = 0; Shift < 24; Shift += 8) {
+    const int D = static_cast<int>((A >> Shift) & 255) - static_cast<int>((B >> Shift) & 255);
+    if (D > TrueColourTolerance || D < -TrueColourTolerance) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 PictureLayout FitPicture(int TerminalColumns, int TerminalRows) {
@@ -77,6 +90,12 @@ void TerminalPicture::Resize(int TerminalColumns, int TerminalRows, std::string&
   Out += "\x1b[0m\x1b[2J";
 }
 
+bool TerminalPicture::Alike(U64 Drawn, U64 Now) const {
+  if (Depth != ColourDepth::TrueColour || Drawn == Unknown) return false;
+  return AlikeColours(static_cast<U32>(Drawn >> 32), static_cast<U32>(Now >> 32)) &&
+         AlikeColours(static_cast<U32>(Drawn), static_cast<U32>(Now));
+}
+
 void TerminalPicture::Draw(const U8* VideoMemory, const PaletteTable& Palette, std::string& Out) {
   std::array<int, 256 * 3> Widened{};
   for (std::size_t K = 0; K < Widened.size(); ++K) Widened[K] = WidenComponent(Palette[K]);
@@ -111,7 +130,7 @@ void TerminalPicture::Draw(const U8* VideoMemory, const PaletteTable& Palette, s
       const Colour Lower = Average(Column, Row * 2 + 1);
       U64& Cell = Shown[static_cast<std::size_t>(Row * Place.Columns + Column)];
       const U64 Now = (U64{Upper} << 32) | Lower;
-      if (Cell == Now) continue;
+      if (Cell == Now || Alike(Cell, Now)) continue;
       Cell = Now;
       MoveTo(Column, Row, Out);
       WriteCell(Upper, Lower, Out);

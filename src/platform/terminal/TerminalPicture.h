@@ -3,7 +3,7 @@
 // and its background the other. The picture is scaled to fit the terminal
 // with the 4:3 shape of the old display (a cell being about twice as tall
 // as it is wide), and each drawing writes only the cells that changed since
-// the one before.
+// the one before (in 24-bit colour: that changed visibly).
 #pragma once
 
 #include <string>
@@ -47,6 +47,8 @@ class TerminalPicture {
   using Colour = U32;
   static constexpr Colour NoColour = 0xFFFFFFFF;
 
+  // Whether a cell drawn so may stay for one that is now so.
+  bool Alike(U64 Drawn, U64 Now) const;
   void MoveTo(int Column, int Row, std::string& Out);
   void SetColours(Colour Foreground, Colour Background, std::string& Out);
   void WriteCell(Colour Upper, Colour Lower, std::string& Out);
