@@ -88,6 +88,18 @@ unchanging() {
   cmp -s "$work/$1-a.screen" "$work/$1-b.screen"
 }
 
+# standing NAME: whether the camera stands still (only the ball moves).
+standing() {
+  capture "$1-a"
+  sleep 0.25
+  capture "$1-b"
+  python3 "$screen" still "$work/$1-a.screen" "$work/$1-b.screen" >/dev/null
+}
+
+# The pointer moved by one cell: SGR motion reports, as the terminal sends
+# them with mouse reporting on.
+pointer_moved() { tmx send-keys -t fly -l $'\e[<35;20;10M\e[<35;21;10M'; }
+
 # flight NAME COLUMNS ROWS ENV... -- ARGS...: a whole flight with the keys.
 flight() {
   local name=$1 columns=$2 rows=$3
@@ -105,12 +117,34 @@ flight() {
   sleep 0.2
   unchanging "$name-widened" && fail "$name: the picture stands still with the window open again"
   python3 "$screen" picture "$work/$name-widened-b.screen" "$columns" "$rows" || fail "$name: picture"
+  # Mouse motion stops the flight: the camera stands still until the up
+  # arrow gives it speed again.
+  pointer_moved
+  sleep 0.2
+  standing "$name-pointer" || fail "$name: the flight goes on after the mouse moved"
+  keys Up 1
+  sleep 0.2
+  standing "$name-flying" && fail "$name: the flight does not go on after the up arrow"
   tmx send-keys -t fly Escape
   ended "$name" 0
 }
 
 flight forced-truecolour 80 24 COLORTERM=truecolor -- --terminal
 flight automatic-xterm 150 45 --
+
+# Without the mouse, motion reports change nothing; a change of size gives
+# a picture that fits the new size.
+if start no-mouse 80 24 -- --terminal --no-mouse; then
+  pointer_moved
+  sleep 0.2
+  standing no-mouse-pointer && fail "no-mouse: the flight stopped when the mouse moved"
+  tmx resize-window -t fly -x 100 -y 40
+  sleep 0.3
+  capture resized
+  python3 "$screen" picture "$work/resized.screen" 100 40 || fail "no-mouse: picture after resizing"
+  tmx send-keys -t fly Escape
+  ended no-mouse 0
+fi
 
 # An interrupt from outside, and a crash: the terminal is given back first.
 for signal in INT SEGV; do

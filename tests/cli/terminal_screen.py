@@ -6,6 +6,9 @@
       corner
   terminal_screen.py text FILE
       text only: no colour left set anywhere
+  terminal_screen.py still FILE FILE
+      the two pictures are alike but for their middle third, where the
+      ball hovers and bobs: the camera stands still
 
 Prints one line for each thing wrong and exits 1 if there was any.
 """
@@ -124,12 +127,24 @@ def check_text(rows):
             if any(fg is not None or bg is not None for _, fg, bg in row)][:1]
 
 
+def check_still(first, second):
+    width = max(len(row) for row in first)
+    outer = [x for x in range(width) if not width / 3 <= x < 2 * width / 3]
+    for y, (a, b) in enumerate(zip(first, second)):
+        if [a[x] for x in outer if x < len(a)] != [b[x] for x in outer if x < len(b)]:
+            return [f"the picture changed in row {y + 1}"]
+    return []
+
+
 def main():
     kind, path = sys.argv[1], sys.argv[2]
     with open(path, encoding="utf-8") as capture:
         rows = cells(capture.read())
     if kind == "picture":
         problems = check_picture(rows, int(sys.argv[3]), int(sys.argv[4]))
+    elif kind == "still":
+        with open(sys.argv[3], encoding="utf-8") as capture:
+            problems = check_still(rows, cells(capture.read()))
     else:
         problems = check_text(rows)
     for problem in problems:

@@ -29,6 +29,10 @@ constexpr auto EscDelay = std::chrono::milliseconds(40);
 // How long a wait for a keystroke sleeps before it looks for an interrupt.
 constexpr int WaitSlice = 50;  // milliseconds
 
+// The window's picture when it opens, in pixels.
+constexpr double WindowWidth = 960;
+constexpr double WindowHeight = 720;
+
 constexpr std::string_view EnterScreenSequence = "\x1b[?1049h\x1b[?25l";
 constexpr std::string_view MouseReportsOn = "\x1b[?1003h\x1b[?1006h";
 
@@ -207,13 +211,15 @@ class TerminalMachine : public BasicMachine {
     Inputs.clear();
   }
 
-  // Motion between two pointer reports, in mickeys: the screen pixels the
-  // pointer crossed, times the mouse scale.
+  // Motion between two pointer reports, in mickeys: the pointer crossing
+  // the picture counts as crossing the window at its opening size, so that
+  // the mouse steers alike in both, and one cell is past the driver's
+  // threshold of 2 even on a wide terminal.
   void PointerAt(int Column, int Row) {
     if (PointerKnown) {
       const PictureLayout& L = Picture.Layout();
-      MotionX += (Column - PointerColumn) * Settings.MouseScale * ScreenWidth / L.Columns;
-      MotionY += (Row - PointerRow) * Settings.MouseScale * ScreenHeight / L.Rows;
+      MotionX += (Column - PointerColumn) * Settings.MouseScale * WindowWidth / L.Columns;
+      MotionY += (Row - PointerRow) * Settings.MouseScale * WindowHeight / L.Rows;
       const double DX = std::clamp(std::trunc(MotionX), -32768.0, 32767.0);
       const double DY = std::clamp(std::trunc(MotionY), -32768.0, 32767.0);
       MotionX -= DX;

@@ -13,7 +13,7 @@
 
 struct TerminalOptions {
   int Fps = 70;             // frames a second at most; 0: no pacing
-  double MouseScale = 1.0;  // mickeys per screen pixel that the pointer crosses
+  double MouseScale = 1.0;  // mickeys per pixel, the picture counted as 960 x 720
   std::optional<U32> FrameLimit;
 };
 

@@ -1,6 +1,8 @@
-// Giving the terminal back as it was found: the sequence that leaves the
-// picture (mouse reports off, colours reset, cursor shown, alternate screen
-// left) and the saved terminal modes. A crash-level signal (SIGSEGV,
+// Giving the terminal back as it was found. The sequence that leaves the
+// picture turns mouse reports off, resets the colours, erases the picture
+// with the cursor at home (a terminal resized meanwhile may otherwise carry
+// it over to the main screen), shows the cursor and leaves the alternate
+// screen; the saved modes undo raw mode. A crash-level signal (SIGSEGV,
 // SIGABRT, SIGBUS, SIGFPE) in the graphics phase restores both before the
 // signal takes its course, so that the shell is not left in raw mode.
 #pragma once
@@ -10,7 +12,7 @@
 #include <string_view>
 
 constexpr std::string_view LeaveScreenSequence =
-    "\x1b[?1003l\x1b[?1006l\x1b[0m\x1b[?25h\x1b[?1049l";
+    "\x1b[?1003l\x1b[?1006l\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l";
 
 // Restores the terminal: writes LeaveScreenSequence to Output and sets the
 // modes of Input back to Original, discarding unread input.
