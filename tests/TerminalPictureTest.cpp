@@ -38,8 +38,7 @@ TEST(TerminalPicture, FitsTheTerminalWithTheShapeKept) {
       {80, 24, {8, 0, 64, 24}},     // rows limit: 64 x 48 pixels
       {160, 50, {13, 0, 133, 50}},  //
       {80, 100, {0, 35, 80, 30}},   // columns limit: centred from top to bottom
-      {320, 100, {27, 0, 266, 100}},
-      {1, 1, {0, 0, 1, 1}},
+      {320, 100, {27, 0, 266, 100}}, {1, 1, {0, 0, 1, 1}},
       {0, 0, {0, 0, 1, 1}},  // a terminal that gives no size
   };
   for (const Case& C : Cases) {
@@ -56,9 +55,9 @@ TEST(TerminalPicture, NearestXtermColours) {
     U8 R, G, B, Expected;
   };
   const Case Cases[] = {
-      {0, 0, 0, 16},         {255, 255, 255, 231}, {255, 0, 0, 196},
-      {95, 135, 175, 67},    {128, 128, 128, 244},  // the grey ramp is nearer than the cube
-      {8, 8, 8, 232},        {114, 0, 0, 52},      {116, 0, 0, 88},  // either side of 95..135
+      {0, 0, 0, 16},      {255, 255, 255, 231}, {255, 0, 0, 196},
+      {95, 135, 175, 67}, {128, 128, 128, 244},  // the grey ramp is nearer than the cube
+      {8, 8, 8, 232},     {114, 0, 0, 52},      {116, 0, 0, 88},  // either side of 95..135
   };
   for (const Case& C : Cases)
     EXPECT_EQ(NearestXtermColour(C.R, C.G, C.B), C.Expected)

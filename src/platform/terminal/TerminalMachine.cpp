@@ -187,8 +187,8 @@ class TerminalMachine : public BasicMachine {
     if (!OnScreen) return;
     const auto Now = Clock::now();
     if (Decoder.Waiting()) {
-      const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          LastByte + EscDelay - Now);
+      const auto Left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(LastByte + EscDelay - Now);
       WaitMilliseconds = std::clamp(static_cast<int>(Left.count()) + 1, 0, WaitMilliseconds);
     }
     pollfd Ready{Input, POLLIN, 0};

@@ -64,9 +64,9 @@ U8 NearestXtermColour(U8 Red, U8 Green, U8 Blue) {
   const int R = CubeStep(Red);
   const int G = CubeStep(Green);
   const int B = CubeStep(Blue);
-  const int CubeDistance =
-      SquaredDistance(Red, Green, Blue, CubeLevels[static_cast<std::size_t>(R)],
-                      CubeLevels[static_cast<std::size_t>(G)], CubeLevels[static_cast<std::size_t>(B)]);
+  const int CubeDistance = SquaredDistance(
+      Red, Green, Blue, CubeLevels[static_cast<std::size_t>(R)],
+      CubeLevels[static_cast<std::size_t>(G)], CubeLevels[static_cast<std::size_t>(B)]);
   const int Average = (Red + Green + Blue) / 3;
   const int Grey = std::clamp((Average - 3) / 10, 0, 23);
   const int GreyLevel = 8 + 10 * Grey;

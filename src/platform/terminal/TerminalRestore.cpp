@@ -17,7 +17,7 @@ struct CrashRestore {
   int Input = -1;
   int Output = -1;
   termios Original{};
-  struct sigaction Previous[CrashSignalCount]{};
+  struct sigaction Previous[CrashSignalCount] {};
 };
 CrashRestore Crash;
 
@@ -55,12 +55,14 @@ void ArmCrashRestore(int Input, const termios& Original, int Output) {
   struct sigaction Action {};
   Action.sa_handler = OnCrash;
   sigemptyset(&Action.sa_mask);
-  for (int K = 0; K < CrashSignalCount; ++K) sigaction(CrashSignals[K], &Action, &Crash.Previous[K]);
+  for (int K = 0; K < CrashSignalCount; ++K)
+    sigaction(CrashSignals[K], &Action, &Crash.Previous[K]);
   Crash.Armed = 1;
 }
 
 void DisarmCrashRestore() {
   if (!Crash.Armed) return;
   Crash.Armed = 0;
-  for (int K = 0; K < CrashSignalCount; ++K) sigaction(CrashSignals[K], &Crash.Previous[K], nullptr);
+  for (int K = 0; K < CrashSignalCount; ++K)
+    sigaction(CrashSignals[K], &Crash.Previous[K], nullptr);
 }
