@@ -20,11 +20,27 @@ expect_err forced "flyover: standard input and output are not a terminal (try --
 
 # Each run has a tmux server of its own.
 socket=
-tmx() { tmux -L "$socket" -f /dev/null "$@"; }
+tmx() { tmux -S "$work/$socket.tmux" -f /dev/null "$@"; }
 trap '[[ -n $socket ]] && tmx kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 pane() { tmx display-message -p -t fly "$1" 2>/dev/null; }
 capture() { tmx capture-pane -p -e -N -t fly >"$work/$1.screen"; }
+
+# terminal NAME COLUMNS ROWS COMMAND: runs COMMAND in a new terminal of
+# that size, its exit code then going to NAME.code; the terminal stays.
+terminal() {
+  [[ -n $socket ]] && tmx kill-server 2>/dev/null
+  socket=$1
+  tmx new-session -d -s fly -x "$2" -y "$3" "$4; echo \$? >$work/$1.code; sleep 600"
+}
+
+# exited NAME: waits up to 5 seconds for the run to end.
+exited() {
+  for _ in $(seq 50); do
+    [[ -s $work/$1.code ]] && return
+    sleep 0.1
+  done
+}
 
 # start NAME COLUMNS ROWS ENV... -- ARGS...: runs flyover in a new terminal
 # of that size and waits for its picture.
@@ -34,10 +50,7 @@ start() {
   local environment=()
   while [[ $1 != -- ]]; do environment+=("$1"); shift; done
   shift
-  [[ -n $socket ]] && tmx kill-server 2>/dev/null
-  socket=flyover-test-$$-$name
-  tmx new-session -d -s fly -x "$columns" -y "$rows" \
-    "${nodisplay[*]} ${environment[*]} $flyover $*; echo \$? >$work/$name.code; sleep 600"
+  terminal "$name" "$columns" "$rows" "${nodisplay[*]} ${environment[*]} $flyover $*"
   for _ in $(seq 100); do
     [[ $(pane '#{alternate_on}') == 1 ]] && capture "$name" && grep -q $'\xe2\x96' "$work/$name.screen" &&
       return 0
@@ -64,10 +77,7 @@ keys() {
 # the main screen, the cursor shown, the dots and nothing else, no colours.
 ended() {
   local name=$1 code=$2
-  for _ in $(seq 50); do
-    [[ -s $work/$name.code ]] && break
-    sleep 0.1
-  done
+  exited "$name"
   expect_code "$name" "$code"
   [[ $(pane '#{alternate_on} #{cursor_flag}') == "0 1" ]] ||
     fail "$name: terminal not given back (alternate screen, cursor shown: $(pane '#{alternate_on} #{cursor_flag}'))"
@@ -76,7 +86,7 @@ ended() {
   local text
   # The shell that ran the program may report a crash; the program itself
   # leaves nothing after its dots.
-  text=$(tmx capture-pane -p -J -t fly | sed -e 's/bash: .*Segmentation fault.*//' -e 's/ *$//' | grep -v '^$')
+  text=$(tmx capture-pane -p -J -t fly | sed -e 's/[^.]*Segmentation fault.*//' -e 's/ *$//' | grep -v '^$')
   [[ $text == "............" ]] || fail "$name: the screen after the run shows '$text'"
 }
 
@@ -145,6 +155,14 @@ if start no-mouse 80 24 -- --terminal --no-mouse; then
   tmx send-keys -t fly Escape
   ended no-mouse 0
 fi
+
+# A failure of start-up shows as in the other backends, on a terminal that
+# was never taken over.
+terminal memory 80 24 "$flyover --terminal --memory 131072"
+exited memory
+expect_code memory 203
+[[ $(tmx capture-pane -p -t fly | sed -e 's/ *$//' | grep -v '^$') == \
+  "............Runtime error 203 at 0001:0005." ]] || fail "memory: the screen shows '$(tmx capture-pane -p -t fly)'"
 
 # An interrupt from outside, and a crash: the terminal is given back first.
 for signal in INT SEGV; do
