@@ -29,7 +29,7 @@ constexpr auto EscDelay = std::chrono::milliseconds(40);
 // How long a wait for a keystroke sleeps before it looks for an interrupt.
 constexpr int WaitSlice = 50;  // milliseconds
 
-// The window's picture when it opens, in pixels.
+// The picture of the window as it opens at its default size, in pixels.
 constexpr double WindowWidth = 960;
 constexpr double WindowHeight = 720;
 
