@@ -39,7 +39,7 @@ start_flyover() {
   flyover_pid=$!
   wait_for_frames 5
   window=
-  for _ in $(seq 50); do
+  for _ in $(seq 200); do
     window=$(xdotool search --onlyvisible --name '^flyover' 2>/dev/null | head -1 || true)
     [[ -n "$window" ]] && break
     sleep 0.1
