@@ -5,6 +5,12 @@ source "$(dirname "$0")/lib.sh"
 run help --help
 expect_code help 0
 grep -q -- '--headless' "$work/help.out" || fail "help: no --headless"
+# Every option the help names has its row in the README's table.
+readme="$(dirname "$0")/../../README.md"
+for option in $(grep -o -- '--[a-z][a-z-]*' "$work/help.out" | sort -u); do
+  grep -q -- "^| \`$option" "$readme" || grep -q -- "^| .*\`$option\`" "$readme" ||
+    fail "help: $option is not in the README's table of options"
+done
 
 run version --version
 expect_code version 0
