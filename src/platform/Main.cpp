@@ -14,6 +14,7 @@
 #include "platform/ExportMaps.h"
 #include "platform/GifRecorder.h"
 #include "platform/Signals.h"
+#include "platform/StandardStreams.h"
 #include "platform/headless/HeadlessMachine.h"
 #include "platform/terminal/TerminalMachine.h"
 #include "platform/window/WindowMachine.h"
@@ -83,6 +84,7 @@ int Run(BasicMachine& Machine) {
 }  // namespace
 
 int main(int Count, char** Arguments) {
+  HoldClosedStandardStreams();
   InstallInterruptHandlers();
   CommandLineOptions O;
   std::string Error;

@@ -1,0 +1,24 @@
+# SIGINT or SIGTERM while start-up writes the progress dots: exit 255 at once,
+# nothing more written anywhere.
+source "$(dirname "$0")/faults.bash"
+
+for signal in INT TERM; do
+  fill_fifo
+  "$flyover" --headless --frames 1 3>&- >"$work/fifo" 2>"$work/err" &
+  pid=$!
+  if blocked_in_write "$pid"; then
+    kill -s "$signal" "$pid"
+    wait "$pid"
+    code=$?
+  else
+    kill -s KILL "$pid"
+    code="(never blocked)"
+  fi
+  # Whatever the program managed to write would follow the 64 KiB of filler.
+  timeout 2 head -c 65536 <&3 >/dev/null
+  timeout 0.2 cat <&3 >"$work/out"
+  exec 3>&-
+  check "SIG$signal while the first dot waits" 255 "" ""
+done
+
+finish

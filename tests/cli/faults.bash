@@ -1,0 +1,60 @@
+# Shared by the faults-*.sh tests: each case runs the program with its output
+# in $work/out and $work/err and its exit code in $code, then `check` compares
+# all three with what the case expects, byte for byte.
+set -uo pipefail
+flyover=${1:?usage: $0 FLYOVER}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+cases=0
+
+# check WHAT CODE OUT ERR: OUT and ERR are printf %b texts (\r\n allowed).
+check() {
+  local what=$1 want_code=$2
+  printf '%b' "$3" >"$work/want-out"
+  printf '%b' "$4" >"$work/want-err"
+  cases=$((cases + 1))
+  local wrong=()
+  [[ "$code" == "$want_code" ]] || wrong+=("exit code $code, expected $want_code")
+  cmp -s "$work/out" "$work/want-out" || wrong+=("standard output $(od -An -c "$work/out" | head -3)")
+  cmp -s "$work/err" "$work/want-err" || wrong+=("standard error $(od -An -c "$work/err" | head -3)")
+  if ((${#wrong[@]})); then
+    failures=$((failures + 1))
+    echo "FAIL $what:"
+    printf '  %s\n' "${wrong[@]}"
+  else
+    echo "ok   $what"
+  fi
+}
+
+# run ARGS...: the program with standard output and error captured.
+run() {
+  "$flyover" "$@" >"$work/out" 2>"$work/err"
+  code=$?
+}
+
+# A FIFO held open by the test on descriptor 3 and filled to the brim, so
+# that the program's first progress dot blocks in write(2) until the test
+# acts: `fill_fifo`, start the program with `3>&- >"$work/fifo"`, then
+# `blocked_in_write PID`.
+fill_fifo() {
+  [[ -p "$work/fifo" ]] || mkfifo "$work/fifo"
+  exec 3<>"$work/fifo"
+  # A pipe holds 64 KiB; `timeout` stops cat once the pipe is full.
+  timeout 1 cat /dev/zero >&3
+}
+blocked_in_write() {
+  local k syscall
+  for ((k = 0; k < 1000; k++)); do
+    read -r syscall _ <"/proc/$1/syscall" || break
+    [[ "$syscall" == 1 ]] && return 0
+    sleep 0.01
+  done
+  echo "process $1 never blocked in write" >&2
+  return 1
+}
+
+finish() {
+  echo "$((cases - failures)) passed, $failures failed"
+  ((failures == 0))
+}
