@@ -1,0 +1,154 @@
+// The soak flight: a long seeded random flight, run in-process on the
+// headless machine so that the program's state can be watched.
+//
+//   flyover_soak [--seed N] [--frames N]
+//
+// Fails (exit 1) unless every frame is drawn and the run ends with Esc, the
+// colour map between frames is always the one built at start-up (and that
+// one has its known CRC-32), and resident memory does not grow after the
+// first frames.
+#include <charconv>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "RandomFlight.h"
+#include "platform/Crc.h"
+#include "platform/headless/HeadlessMachine.h"
+#include "shell/Startup.h"
+
+namespace {
+
+constexpr U32 BuiltColourMapCrc = 0x878F0251;
+// Resident memory may settle over the first frames (pages touched late);
+// from here on it is held to the reading taken then.
+constexpr U32 SettledFrame = 10000;
+constexpr long AllowedGrowthKiB = 64;
+
+// A field of /proc/self/status in KiB: VmRSS (resident now), RssAnon (the
+// part a leak would grow) or VmHWM (the peak).
+long StatusKiB(const char* Field) {
+  long Value = -1;
+  std::FILE* Status = std::fopen("/proc/self/status", "r");
+  if (!Status) return Value;
+  char Line[256];
+  const std::size_t Length = std::strlen(Field);
+  while (std::fgets(Line, sizeof Line, Status))
+    if (std::strncmp(Line, Field, Length) == 0 && Line[Length] == ':')
+      Value = std::strtol(Line + Length + 1, nullptr, 10);
+  std::fclose(Status);
+  return Value;
+}
+
+// Checks the colour map after every presented frame, once the frame loop has
+// put the shadow back; the dots of start-up are not shown.
+class SoakMachine : public HeadlessMachine {
+ public:
+  explicit SoakMachine(HeadlessOptions Options) : HeadlessMachine({}, std::move(Options)) {}
+
+  void Watch(const Program& Flight) { P = &Flight; }
+
+  int WriteStandardOutput(const char*, std::size_t) override { return 0; }
+
+  void BeginFrame(U32 Number) override {
+    if (Number == 1) Built.assign(P->World.ColourMap, P->World.ColourMap + MapBytes);
+    HeadlessMachine::BeginFrame(Number);
+  }
+
+  void FramePresented(const PresentedFrame& Frame) override {
+    HeadlessMachine::FramePresented(Frame);
+    Presented = Frame.Number;
+  }
+
+  // Between frames: after the loop has moved the camera and read the keys.
+  bool KeyWaiting() override {
+    if (Presented != Checked) {
+      Checked = Presented;
+      if (std::memcmp(P->World.ColourMap, Built.data(), MapBytes) != 0 && !ChangedAt)
+        ChangedAt = Presented;
+      if (Presented == SettledFrame) SettledKiB = StatusKiB("RssAnon");
+      if (Presented % 100000 == 0)
+        std::fprintf(stderr, "soak: frame %" PRIu32 ", resident %ld KiB (%ld KiB anonymous)\n",
+                     Presented, StatusKiB("VmRSS"), StatusKiB("RssAnon"));
+    }
+    return HeadlessMachine::KeyWaiting();
+  }
+
+  const Program* P = nullptr;
+  U32 Presented = 0;
+  U32 Checked = 0;
+  U32 ChangedAt = 0;
+  long SettledKiB = 0;
+  std::vector<U8> Built;
+};
+
+bool Number(std::string_view Text, unsigned long long High, unsigned long long& Value) {
+  const char* End = Text.data() + Text.size();
+  auto [Stop, Status] = std::from_chars(Text.data(), End, Value);
+  return !Text.empty() && Status == std::errc() && Stop == End && Value <= High;
+}
+
+}  // namespace
+
+int main(int Count, char** Arguments) {
+  unsigned long long Seed = 1;
+  unsigned long long Frames = 1000000;
+  for (int K = 1; K < Count; K += 2) {
+    const std::string_view Name = Arguments[K];
+    const bool Given = K + 1 < Count;
+    if (Name == "--seed" && Given && Number(Arguments[K + 1], ~0ull, Seed)) continue;
+    if (Name == "--frames" && Given && Number(Arguments[K + 1], 0x7FFFFFFF, Frames) && Frames > 0)
+      continue;
+    std::fputs("usage: flyover_soak [--seed N] [--frames N]\n", stderr);
+    return 2;
+  }
+
+  HeadlessOptions Options;
+  FlightScript Script;
+  ScriptError Error;
+  if (!ParseFlightScript(RandomFlightScript(Seed, static_cast<U32>(Frames)), Script, Error)) {
+    std::fprintf(stderr, "soak: generated script, line %d: %s\n", Error.Line,
+                 Error.Message.c_str());
+    return 1;
+  }
+  Options.Script = std::move(Script);
+  SoakMachine Machine(std::move(Options));
+  Program P(Machine);
+  Machine.Watch(P);
+  int Code = -1;
+  try {
+    RunProgram(P);
+  } catch (const ProcessExit& Exit) {
+    Code = Machine.Finish(Exit.Code);
+  }
+
+  const U32 Crc = Crc32(P.World.ColourMap, MapBytes);
+  const long EndKiB = StatusKiB("RssAnon");
+  const long PeakKiB = StatusKiB("VmHWM");
+  std::printf("soak: seed %llu, %" PRIu32 " of %llu frames, exit code %d\n", Seed,
+              Machine.Presented, Frames, Code);
+  std::printf("soak: colour map CRC-32 %08" PRIX32 " at start-up, %08" PRIX32 " at the end\n",
+              Crc32(Machine.Built.data(), MapBytes), Crc);
+  std::printf("soak: anonymous resident memory %ld KiB at frame %" PRIu32
+              ", %ld KiB at the end; peak resident %ld KiB\n",
+              Machine.SettledKiB, SettledFrame, EndKiB, PeakKiB);
+
+  bool Good = true;
+  auto Require = [&Good](bool Holds, const char* What) {
+    if (!Holds) std::printf("soak: FAILED: %s\n", What);
+    Good = Good && Holds;
+  };
+  Require(Code == 0, "the run ends with exit code 0");
+  Require(Machine.Presented == Frames, "every frame of the script is drawn");
+  Require(Crc32(Machine.Built.data(), MapBytes) == BuiltColourMapCrc,
+          "the colour map built at start-up has CRC-32 878F0251");
+  Require(Machine.ChangedAt == 0, "the colour map between frames is the one built at start-up");
+  if (Machine.ChangedAt) std::printf("soak: first changed after frame %" PRIu32 "\n", Machine.ChangedAt);
+  Require(Crc == BuiltColourMapCrc, "the colour map at the end has CRC-32 878F0251");
+  Require(Frames < SettledFrame || EndKiB - Machine.SettledKiB <= AllowedGrowthKiB,
+          "resident memory stays flat");
+  return Good ? 0 : 1;
+}
