@@ -31,7 +31,8 @@ class ExactMachine : public BasicMachine {
   int WriteStandardOutput(const char*, std::size_t) override { return 0; }
   bool RequestMemory(U16 Size, MemoryBlock& Block) override {
     const bool SecondHalf = Size == MapHalfBytes && Requests % 2 == 1;
-    if (!SecondHalf) Blocks.push_back(std::make_unique<U8[]>(Size == MapHalfBytes ? MapBytes : Size));
+    if (!SecondHalf)
+      Blocks.push_back(std::make_unique<U8[]>(Size == MapHalfBytes ? MapBytes : Size));
     Block.Segment = static_cast<U16>(0x1000 * Blocks.size() + (SecondHalf ? 0x800 : 0));
     Block.Offset = 0;
     Block.Bytes = Blocks.back().get() + (SecondHalf ? MapHalfBytes : 0);
@@ -127,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const U8* Data, std::size_t Size) {
   P.Flight.PosX = In.ConsumeIntegral<I32>();
   P.Flight.PosY = In.ConsumeIntegral<I32>();
   P.Flight.Heading = In.ConsumeIntegral<I16>();
-  P.Render.CameraAltitude = In.ConsumeBool() ? I16{-1000} : In.ConsumeIntegralInRange<I16>(-827, -50);
+  P.Render.CameraAltitude =
+      In.ConsumeBool() ? I16{-1000} : In.ConsumeIntegralInRange<I16>(-827, -50);
   P.Render.BallAltitude = In.ConsumeIntegral<I16>();
   P.Render.BallPhase = In.ConsumeIntegral<U16>();
   P.View.HalfWidth = In.ConsumeIntegralInRange<I16>(0, ScreenWidth / 2);

@@ -18,8 +18,8 @@ bool Number(std::string_view Text, unsigned long long High, unsigned long long& 
 int main(int Count, char** Arguments) {
   unsigned long long Seed = 0;
   unsigned long long Frames = 0;
-  if (Count != 3 || !Number(Arguments[1], ~0ull, Seed) || !Number(Arguments[2], 0x7FFFFFFF, Frames) ||
-      Frames == 0) {
+  if (Count != 3 || !Number(Arguments[1], ~0ull, Seed) ||
+      !Number(Arguments[2], 0x7FFFFFFF, Frames) || Frames == 0) {
     std::fputs("usage: flyover_flight SEED FRAMES (FRAMES from 1 to 2147483647)\n", stderr);
     return 2;
   }

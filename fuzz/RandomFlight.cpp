@@ -30,7 +30,7 @@ class Random {
 // Weighted so that the flight keeps moving: turns and speed often, the
 // window and the detail now and then, keys the program ignores rarely.
 constexpr std::array<std::string_view, 16> PilotKeys = {
-    "left", "right", "left", "right", "up", "down", "up", "down",
+    "left", "right", "left", "right", "up", "down",  "up", "down",
     "<",    ">",     "<",    ">",     "!",  "space", "a",  "ctrl-c"};
 
 int Motion(Random& R) {
@@ -46,8 +46,8 @@ int Motion(Random& R) {
 
 std::string RandomFlightScript(U64 Seed, U32 Frames) {
   Random R(Seed);
-  std::string Script = "# random flight, seed " + std::to_string(Seed) + ", " +
-                       std::to_string(Frames) + " frames\n";
+  std::string Script =
+      "# random flight, seed " + std::to_string(Seed) + ", " + std::to_string(Frames) + " frames\n";
   // The last frame is the one in which Esc is read.
   U32 Left = Frames > 0 ? Frames - 1 : 0;
   while (Left > 0) {

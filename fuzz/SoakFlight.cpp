@@ -7,6 +7,7 @@
 // colour map between frames is always the one built at start-up (and that
 // one has its known CRC-32), and resident memory does not grow after the
 // first frames.
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
@@ -24,7 +25,8 @@ namespace {
 
 constexpr U32 BuiltColourMapCrc = 0x878F0251;
 // Resident memory may settle over the first frames (pages touched late);
-// from here on it is held to the reading taken then.
+// from here on, read every thousand frames, it is held to the reading taken
+// then.
 constexpr U32 SettledFrame = 10000;
 constexpr long AllowedGrowthKiB = 64;
 
@@ -69,7 +71,11 @@ class SoakMachine : public HeadlessMachine {
       Checked = Presented;
       if (std::memcmp(P->World.ColourMap, Built.data(), MapBytes) != 0 && !ChangedAt)
         ChangedAt = Presented;
-      if (Presented == SettledFrame) SettledKiB = StatusKiB("RssAnon");
+      if (Presented % 1000 == 0 && Presented >= SettledFrame) {
+        const long Now = StatusKiB("RssAnon");
+        if (Presented == SettledFrame) SettledKiB = Now;
+        LargestKiB = std::max(LargestKiB, Now);
+      }
       if (Presented % 100000 == 0)
         std::fprintf(stderr, "soak: frame %" PRIu32 ", resident %ld KiB (%ld KiB anonymous)\n",
                      Presented, StatusKiB("VmRSS"), StatusKiB("RssAnon"));
@@ -82,6 +88,7 @@ class SoakMachine : public HeadlessMachine {
   U32 Checked = 0;
   U32 ChangedAt = 0;
   long SettledKiB = 0;
+  long LargestKiB = 0;
   std::vector<U8> Built;
 };
 
@@ -126,15 +133,14 @@ int main(int Count, char** Arguments) {
   }
 
   const U32 Crc = Crc32(P.World.ColourMap, MapBytes);
-  const long EndKiB = StatusKiB("RssAnon");
   const long PeakKiB = StatusKiB("VmHWM");
   std::printf("soak: seed %llu, %" PRIu32 " of %llu frames, exit code %d\n", Seed,
               Machine.Presented, Frames, Code);
   std::printf("soak: colour map CRC-32 %08" PRIX32 " at start-up, %08" PRIX32 " at the end\n",
               Crc32(Machine.Built.data(), MapBytes), Crc);
   std::printf("soak: anonymous resident memory %ld KiB at frame %" PRIu32
-              ", %ld KiB at the end; peak resident %ld KiB\n",
-              Machine.SettledKiB, SettledFrame, EndKiB, PeakKiB);
+              ", at most %ld KiB after it; peak resident %ld KiB\n",
+              Machine.SettledKiB, SettledFrame, Machine.LargestKiB, PeakKiB);
 
   bool Good = true;
   auto Require = [&Good](bool Holds, const char* What) {
@@ -146,9 +152,10 @@ int main(int Count, char** Arguments) {
   Require(Crc32(Machine.Built.data(), MapBytes) == BuiltColourMapCrc,
           "the colour map built at start-up has CRC-32 878F0251");
   Require(Machine.ChangedAt == 0, "the colour map between frames is the one built at start-up");
-  if (Machine.ChangedAt) std::printf("soak: first changed after frame %" PRIu32 "\n", Machine.ChangedAt);
+  if (Machine.ChangedAt)
+    std::printf("soak: first changed after frame %" PRIu32 "\n", Machine.ChangedAt);
   Require(Crc == BuiltColourMapCrc, "the colour map at the end has CRC-32 878F0251");
-  Require(Frames < SettledFrame || EndKiB - Machine.SettledKiB <= AllowedGrowthKiB,
+  Require(Frames < SettledFrame || Machine.LargestKiB - Machine.SettledKiB <= AllowedGrowthKiB,
           "resident memory stays flat");
   return Good ? 0 : 1;
 }

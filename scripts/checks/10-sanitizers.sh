@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The test suite again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then a seeded random flight of a few thousand
+# frames in that build, whose trace must be byte-identical to the Release
+# build's trace of the same script.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/checks/sanitizer-build.bash
+frames=${SANITIZER_FLIGHT_FRAMES:-10000}
+
+sanitizer_build
+ctest --test-dir build/sanitize --output-on-failure -j "$(nproc)"
+
+flight=build/sanitize/random.flight
+build/release/fuzz/flyover_flight 2026 "$frames" >"$flight"
+build/sanitize/flyover --headless --script "$flight" --trace build/sanitize/random.trace >/dev/null
+build/release/flyover --headless --script "$flight" --trace build/release/random.trace >/dev/null
+cmp build/release/random.trace build/sanitize/random.trace
+echo "sanitizers: $(wc -l <build/sanitize/random.trace) frames of a random flight, no report," \
+  "trace byte-identical to the Release build's"
