@@ -20,8 +20,16 @@ cp "$work/trace" "$work/out"
 check "standard output closed, the trace file stays clean" 9 "" \
   "Runtime error 009 at 0002:0001.\r\n"
 
+# Nor may a file take a closed standard error's place and catch the copy.
+"$flyover" --headless --frames 1 --trace "$work/trace" >/dev/full 2>&-
+code=$?
+cp "$work/trace" "$work/out"
+: >"$work/err"
+check "standard output full, standard error closed" 28 "" ""
+
 # The reader goes away while the first dot waits for room in the pipe.
 fill_fifo
+: >"$work/out"
 "$flyover" --headless --frames 1 3>&- >"$work/fifo" 2>"$work/err" &
 pid=$!
 if blocked_in_write "$pid"; then
