@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string_view>
 
 namespace {
@@ -67,4 +68,10 @@ std::string RandomFlightScript(U64 Seed, U32 Frames) {
   }
   Script += "key esc\nframes 1\n";
   return Script;
+}
+
+bool ParseWholeNumber(std::string_view Text, U64 High, U64& Value) {
+  const char* End = Text.data() + Text.size();
+  auto [Stop, Status] = std::from_chars(Text.data(), End, Value);
+  return !Text.empty() && Status == std::errc() && Stop == End && Value <= High;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "shell/Arithmetic.h"
 
@@ -12,3 +13,6 @@
 // that do nothing; never Esc before the end, nor a key without a code,
 // which would make the run wait for the next keystroke and drop frames.
 std::string RandomFlightScript(U64 Seed, U32 Frames);
+
+// A whole number from 0 to High, as the tools take their arguments.
+bool ParseWholeNumber(std::string_view Text, U64 High, U64& Value);

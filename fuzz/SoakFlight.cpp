@@ -8,7 +8,6 @@
 // one has its known CRC-32), and resident memory does not grow after the
 // first frames.
 #include <algorithm>
-#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -92,22 +91,17 @@ class SoakMachine : public HeadlessMachine {
   std::vector<U8> Built;
 };
 
-bool Number(std::string_view Text, unsigned long long High, unsigned long long& Value) {
-  const char* End = Text.data() + Text.size();
-  auto [Stop, Status] = std::from_chars(Text.data(), End, Value);
-  return !Text.empty() && Status == std::errc() && Stop == End && Value <= High;
-}
-
 }  // namespace
 
 int main(int Count, char** Arguments) {
-  unsigned long long Seed = 1;
-  unsigned long long Frames = 1000000;
+  U64 Seed = 1;
+  U64 Frames = 1000000;
   for (int K = 1; K < Count; K += 2) {
     const std::string_view Name = Arguments[K];
     const bool Given = K + 1 < Count;
-    if (Name == "--seed" && Given && Number(Arguments[K + 1], ~0ull, Seed)) continue;
-    if (Name == "--frames" && Given && Number(Arguments[K + 1], 0x7FFFFFFF, Frames) && Frames > 0)
+    if (Name == "--seed" && Given && ParseWholeNumber(Arguments[K + 1], ~0ull, Seed)) continue;
+    if (Name == "--frames" && Given && ParseWholeNumber(Arguments[K + 1], 0x7FFFFFFF, Frames) &&
+        Frames > 0)
       continue;
     std::fputs("usage: flyover_soak [--seed N] [--frames N]\n", stderr);
     return 2;
@@ -134,7 +128,7 @@ int main(int Count, char** Arguments) {
 
   const U32 Crc = Crc32(P.World.ColourMap, MapBytes);
   const long PeakKiB = StatusKiB("VmHWM");
-  std::printf("soak: seed %llu, %" PRIu32 " of %llu frames, exit code %d\n", Seed,
+  std::printf("soak: seed %" PRIu64 ", %" PRIu32 " of %" PRIu64 " frames, exit code %d\n", Seed,
               Machine.Presented, Frames, Code);
   std::printf("soak: colour map CRC-32 %08" PRIX32 " at start-up, %08" PRIX32 " at the end\n",
               Crc32(Machine.Built.data(), MapBytes), Crc);

@@ -8,11 +8,11 @@ for memory_request in 0:1 32767:1 32768:2 65535:2 65536:3 98303:3 98304:4 131071
   memory=${memory_request%:*} request=${memory_request#*:}
   before=
   ((request == 5)) && before=$dots
-  run --headless --frames 1 --memory "$memory"
+  attempt --headless --frames 1 --memory "$memory"
   check "--memory $memory fails request $request" 203 "${before}Runtime error 203 at 0001:000$request.\r\n" ""
 done
 
-run --headless --frames 1 --memory 195072
+attempt --headless --frames 1 --memory 195072
 check "--memory 195072 is enough" 0 "$dots" ""
 
 # The error line, lost on standard output, is copied to standard error.

@@ -5,7 +5,7 @@ source "$(dirname "$0")/faults.bash"
 whole() { echo "is not a whole number from $1 to $2"; }
 scale="is not a number above 0 and at most 100"
 while IFS='|' read -r option value message; do
-  run --headless --frames 1 "$option=$value"
+  attempt --headless --frames 1 "$option=$value"
   check "$option=$value" 2 "" "flyover: $option: '$value' $message\n"
 done <<EOT
 --memory|589825|$(whole 0 589824)
@@ -30,7 +30,7 @@ done <<EOT
 --mouse-scale|1,5|$scale
 EOT
 
-run --headless --frames
+attempt --headless --frames
 check "--frames without a value" 2 "" "flyover: --frames needs a value N\n"
 
 finish

@@ -5,7 +5,7 @@ source "$(dirname "$0")/faults.bash"
 
 script_fails() {
   local what=$1 path=$2 message=$3
-  run --headless --script "$path"
+  attempt --headless --script "$path"
   check "$what" 2 "" "flyover: $path$message\n"
 }
 
@@ -37,7 +37,7 @@ if ((EUID == 0)); then
   code=$?
 else
   chmod 000 "$work/secret.flight"
-  run --headless --script "$work/secret.flight"
+  attempt --headless --script "$work/secret.flight"
 fi
 check "unreadable" 2 "" "flyover: $work/secret.flight: Permission denied\n"
 

@@ -1,35 +1,28 @@
-# Shared by the faults-*.sh tests: each case runs the program with its output
-# in $work/out and $work/err and its exit code in $code, then `check` compares
-# all three with what the case expects, byte for byte.
-set -uo pipefail
-flyover=${1:?usage: $0 FLYOVER}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-cases=0
+# Shared by the faults-*.sh tests, on top of lib.sh: each case runs the
+# program with its output in $work/out and $work/err and its exit code in
+# $code, then `check` compares all three with what the case expects, byte for
+# byte.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # check WHAT CODE OUT ERR: OUT and ERR are printf %b texts (\r\n allowed).
 check() {
   local what=$1 want_code=$2
   printf '%b' "$3" >"$work/want-out"
   printf '%b' "$4" >"$work/want-err"
-  cases=$((cases + 1))
   local wrong=()
   [[ "$code" == "$want_code" ]] || wrong+=("exit code $code, expected $want_code")
   cmp -s "$work/out" "$work/want-out" || wrong+=("standard output $(od -An -c "$work/out" | head -3)")
   cmp -s "$work/err" "$work/want-err" || wrong+=("standard error $(od -An -c "$work/err" | head -3)")
   if ((${#wrong[@]})); then
-    failures=$((failures + 1))
-    echo "FAIL $what:"
-    printf '  %s\n' "${wrong[@]}"
+    fail "$what: $(printf '\n  %s' "${wrong[@]}")"
   else
     echo "ok   $what"
   fi
 }
 
-# run ARGS...: the program with standard output and error captured.
-run() {
-  "$flyover" "$@" >"$work/out" 2>"$work/err"
+# attempt ARGS...: the program with standard output and error captured.
+attempt() {
+  "$flyover" "$@" >"$work/out" 2>"$work/err" </dev/null
   code=$?
 }
 
@@ -52,9 +45,4 @@ blocked_in_write() {
   done
   echo "process $1 never blocked in write" >&2
   return 1
-}
-
-finish() {
-  echo "$((cases - failures)) passed, $failures failed"
-  ((failures == 0))
 }
