@@ -63,8 +63,12 @@ std::string RandomFlightScript(U64 Seed, U32 Frames) {
       }
       Script += "\n";
     }
-    if (R.Below(3) == 0)
-      Script += "mouse " + std::to_string(Motion(R)) + " " + std::to_string(Motion(R)) + "\n";
+    if (R.Below(3) == 0) {
+      // Drawn in sequence: the operands of one expression have no fixed order.
+      const int DX = Motion(R);
+      const int DY = Motion(R);
+      Script += "mouse " + std::to_string(DX) + " " + std::to_string(DY) + "\n";
+    }
   }
   Script += "key esc\nframes 1\n";
   return Script;

@@ -34,7 +34,7 @@ TEST(RandomFlight, SameSeedSameFlightOtherSeedOtherFlight) {
   EXPECT_NE(RandomFlightScript(42, 5000), RandomFlightScript(43, 5000));
   // A pinned start: a change to the generator changes every flight it made.
   const std::string Start =
-      "# random flight, seed 7, 40 frames\nframes 8\nframes 3\nmouse 4 30\nframes 5\n";
+      "# random flight, seed 7, 40 frames\nframes 8\nframes 3\nmouse 30 4\nframes 5\n";
   EXPECT_EQ(RandomFlightScript(7, 40).substr(0, Start.size()), Start);
 }
 
