@@ -7,6 +7,9 @@
 // colour map between frames is always the one built at start-up (and that
 // one has its known CRC-32), and resident memory does not grow after the
 // first frames.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -30,18 +33,24 @@ constexpr U32 SettledFrame = 10000;
 constexpr long AllowedGrowthKiB = 64;
 
 // A field of /proc/self/status in KiB: VmRSS (resident now), RssAnon (the
-// part a leak would grow) or VmHWM (the peak).
+// part a leak would grow) or VmHWM (the peak). Read without the heap, which
+// under AddressSanitizer would hold on to every freed block for a while and
+// so grow by itself.
 long StatusKiB(const char* Field) {
-  long Value = -1;
-  std::FILE* Status = std::fopen("/proc/self/status", "r");
-  if (!Status) return Value;
-  char Line[256];
-  const std::size_t Length = std::strlen(Field);
-  while (std::fgets(Line, sizeof Line, Status))
-    if (std::strncmp(Line, Field, Length) == 0 && Line[Length] == ':')
-      Value = std::strtol(Line + Length + 1, nullptr, 10);
-  std::fclose(Status);
-  return Value;
+  char Text[4096];
+  const int File = open("/proc/self/status", O_RDONLY);
+  if (File < 0) return -1;
+  const ssize_t Length = read(File, Text, sizeof Text - 1);
+  close(File);
+  if (Length <= 0) return -1;
+  Text[Length] = '\0';
+  const std::size_t FieldLength = std::strlen(Field);
+  for (const char* Line = Text; Line; Line = std::strchr(Line, '\n')) {
+    if (*Line == '\n') ++Line;
+    if (std::strncmp(Line, Field, FieldLength) == 0 && Line[FieldLength] == ':')
+      return std::strtol(Line + FieldLength + 1, nullptr, 10);
+  }
+  return -1;
 }
 
 // Checks the colour map after every presented frame, once the frame loop has

@@ -8,4 +8,4 @@ source scripts/checks/sanitizer-build.bash
 
 build/release/fuzz/flyover_soak --seed 1 --frames "${SOAK_FRAMES:-1000000}"
 sanitizer_build flyover_soak
-build/sanitize/fuzz/flyover_soak --seed 2 --frames "${SANITIZER_SOAK_FRAMES:-30000}"
+build/sanitize/fuzz/flyover_soak --seed 2 --frames "${SANITIZER_SOAK_FRAMES:-100000}"
