@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The test suite again, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a seeded random flight of a few thousand
+# UndefinedBehaviorSanitizer, then a seeded random flight of ten thousand
 # frames in that build, whose trace must be byte-identical to the Release
 # build's trace of the same script.
 set -euo pipefail
@@ -9,7 +9,13 @@ source scripts/checks/sanitizer-build.bash
 frames=${SANITIZER_FLIGHT_FRAMES:-10000}
 
 sanitizer_build
-ctest --test-dir build/sanitize --output-on-failure -j "$(nproc)"
+# The window tests open a display through SDL, X11 and Mesa, whose libraries
+# leave allocations behind at exit and are unloaded by then, out of reach of
+# a suppression: in those runs leak checking alone is off.
+display_tests='^cli\.window-'
+ctest --test-dir build/sanitize --output-on-failure -j "$(nproc)" -E "$display_tests"
+ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 ctest --test-dir build/sanitize --output-on-failure \
+  -j "$(nproc)" --no-tests=ignore -R "$display_tests"
 
 flight=build/sanitize/random.flight
 build/release/fuzz/flyover_flight 2026 "$frames" >"$flight"
