@@ -11,11 +11,16 @@ frames=${SANITIZER_FLIGHT_FRAMES:-10000}
 sanitizer_build
 # The window tests open a display through SDL, X11 and Mesa, whose libraries
 # leave allocations behind at exit and are unloaded by then, out of reach of
-# a suppression: in those runs leak checking alone is off.
+# a suppression: in those runs leak checking alone is off. The terminal test
+# sends a SIGSEGV from outside to see the terminal given back, and wants the
+# signal's own exit status rather than AddressSanitizer's report of it.
 display_tests='^cli\.window-'
-ctest --test-dir build/sanitize --output-on-failure -j "$(nproc)" -E "$display_tests"
+terminal_tests='^cli\.terminal-tmux$'
+ctest --test-dir build/sanitize --output-on-failure -j "$(nproc)" -E "$display_tests|$terminal_tests"
 ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 ctest --test-dir build/sanitize --output-on-failure \
-  -j "$(nproc)" --no-tests=ignore -R "$display_tests"
+  -j "$(nproc)" --no-tests=error -R "$display_tests"
+ASAN_OPTIONS=$ASAN_OPTIONS:handle_segv=0 ctest --test-dir build/sanitize --output-on-failure \
+  --no-tests=error -R "$terminal_tests"
 
 flight=build/sanitize/random.flight
 build/release/fuzz/flyover_flight 2026 "$frames" >"$flight"
