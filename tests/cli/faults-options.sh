@@ -21,6 +21,9 @@ done <<EOT
 --frames|4294967296|$(whole 0 4294967295)
 --frames|-1|$(whole 0 4294967295)
 --frames|1e3|$(whole 0 4294967295)
+--scale|17|$(whole 1 16)
+--scale|0|$(whole 1 16)
+--scale|2.5|$(whole 1 16)
 --mouse-scale|0|$scale
 --mouse-scale|-1|$scale
 --mouse-scale|100.5|$scale
