@@ -141,9 +141,14 @@ int main(int Count, char** Arguments) {
               Machine.Presented, Frames, Code);
   std::printf("soak: colour map CRC-32 %08" PRIX32 " at start-up, %08" PRIX32 " at the end\n",
               Crc32(Machine.Built.data(), MapBytes), Crc);
-  std::printf("soak: anonymous resident memory %ld KiB at frame %" PRIu32
-              ", at most %ld KiB after it; peak resident %ld KiB\n",
-              Machine.SettledKiB, SettledFrame, Machine.LargestKiB, PeakKiB);
+  if (Machine.Presented >= SettledFrame)
+    std::printf("soak: anonymous resident memory %ld KiB at frame %" PRIu32
+                ", at most %ld KiB after it; peak resident %ld KiB\n",
+                Machine.SettledKiB, SettledFrame, Machine.LargestKiB, PeakKiB);
+  else
+    std::printf("soak: peak resident %ld KiB; too short a flight to watch memory settle (%" PRIu32
+                " frames)\n",
+                PeakKiB, SettledFrame);
 
   bool Good = true;
   auto Require = [&Good](bool Holds, const char* What) {
