@@ -33,10 +33,20 @@ void FollowGround(Program& P, I32 PosX, I32 PosY) {
   if (Altitude > Target) Altitude = Target;
 }
 
-void RenderFrame(Program& P, I32 PosX, I32 PosY, I16 Heading) {
+SliceEnds SliceEndsAt(const TableSet& T, I32 PosX, I32 PosY, I16 Heading, int N) {
+  // The view spans a quarter turn: the slice ends lie an eighth of a turn
+  // either side of the heading.
+  const auto L = static_cast<std::size_t>(Sub16(Heading, 256) & 2047);
+  const auto R = static_cast<std::size_t>(Add16(Heading, 256) & 2047);
+  const I32 Distance = SliceDistance(N);
+  return {Add32(PosX, Mul32(T.CosTable[L], Distance)), Add32(PosY, Mul32(T.SinTable[L], Distance)),
+          Add32(PosX, Mul32(T.CosTable[R], Distance)), Add32(PosY, Mul32(T.SinTable[R], Distance))};
+}
+
+void RenderFrameOn(RenderPath Path, Program& P, I32 PosX, I32 PosY, I16 Heading) {
   const TableSet& T = P.Tables;
   FillHaze(P.View.FrameBuffer);
-  DrawSky(P, PosX, PosY, Heading);
+  DrawSkyOn(Path, P, PosX, PosY, Heading);
 
   const auto A = static_cast<std::size_t>(Heading & 2047);
   P.Render.BallX = Add32(PosX, Mul32(T.CosTable[A], 20));
@@ -45,21 +55,17 @@ void RenderFrame(Program& P, I32 PosX, I32 PosY, I16 Heading) {
   ResetColumns(P.Render);
   FollowGround(P, PosX, PosY);
 
-  // The view spans a quarter turn: the slice ends lie an eighth of a turn
-  // either side of the heading.
-  const auto L = static_cast<std::size_t>(Sub16(Heading, 256) & 2047);
-  const auto R = static_cast<std::size_t>(Add16(Heading, 256) & 2047);
   for (int N = 50; N >= 2; --N) {
-    const I32 Distance = SliceDistance(N);
-    const I32 LX = Add32(PosX, Mul32(T.CosTable[L], Distance));
-    const I32 LY = Add32(PosY, Mul32(T.SinTable[L], Distance));
-    const I32 RX = Add32(PosX, Mul32(T.CosTable[R], Distance));
-    const I32 RY = Add32(PosY, Mul32(T.SinTable[R], Distance));
+    const SliceEnds E = SliceEndsAt(T, PosX, PosY, Heading, N);
     if (N == BallSlice) DrawBall(P, P.Render.BallX, P.Render.BallY);
-    DrawSlice(P, LX, LY, RX, RY, SliceDepthScale(N));
+    DrawSliceOn(Path, P, E.LX, E.LY, E.RX, E.RY, SliceDepthScale(N));
   }
 
   RestoreShadow(P, 1, P.Render.BallX, P.Render.BallY);
   DrawCaption(P);
   PresentFrame(P);
+}
+
+void RenderFrame(Program& P, I32 PosX, I32 PosY, I16 Heading) {
+  RenderFrameOn(FastestRenderPath(), P, PosX, PosY, Heading);
 }

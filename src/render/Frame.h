@@ -2,9 +2,12 @@
 // with the ball among them, the caption, and the presentation.
 #pragma once
 
+#include "render/RenderPath.h"
 #include "shell/Program.h"
 
+// On the fastest path of this processor.
 void RenderFrame(Program& P, I32 PosX, I32 PosY, I16 Heading);
+void RenderFrameOn(RenderPath Path, Program& P, I32 PosX, I32 PosY, I16 Heading);
 
 // The layers of a frame, in the order RenderFrame paints them.
 void FillHaze(U8* FrameBuffer);
@@ -18,3 +21,9 @@ constexpr I16 SliceDepthScale(int N) {
 }
 // The ball is painted just before this slice: after t = 38, before t = 36.
 constexpr int BallSlice = 29;
+
+// The map points shown in the leftmost and rightmost columns of slice N.
+struct SliceEnds {
+  I32 LX, LY, RX, RY;
+};
+SliceEnds SliceEndsAt(const TableSet& T, I32 PosX, I32 PosY, I16 Heading, int N);

@@ -1,6 +1,6 @@
 #include "render/Sky.h"
 
-void DrawSky(Program& P, I32 PosX, I32 PosY, I16 Heading) {
+void DrawSkyScalar(Program& P, I32 PosX, I32 PosY, I16 Heading) {
   const U8* HeightMap = P.World.HeightMap;
   const TableSet& T = P.Tables;
   const bool LowDetail = P.View.LowDetail;
@@ -36,4 +36,16 @@ void DrawSky(Program& P, I32 PosX, I32 PosY, I16 Heading) {
       V += DV;
     }
   }
+}
+
+void DrawSkyOn(RenderPath Path, Program& P, I32 PosX, I32 PosY, I16 Heading) {
+  switch (Path) {
+    case RenderPath::Scalar: DrawSkyScalar(P, PosX, PosY, Heading); break;
+    case RenderPath::Sse2: DrawSkyScalar(P, PosX, PosY, Heading); break;
+    case RenderPath::Avx2: DrawSkyScalar(P, PosX, PosY, Heading); break;
+  }
+}
+
+void DrawSky(Program& P, I32 PosX, I32 PosY, I16 Heading) {
+  DrawSkyOn(FastestRenderPath(), P, PosX, PosY, Heading);
 }

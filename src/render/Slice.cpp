@@ -12,7 +12,7 @@ inline void StorePair(U8* Pixels, U16 Pair) {
 
 }  // namespace
 
-void DrawSlice(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
+void DrawSliceScalar(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
   const U8* HeightMap = P.World.HeightMap;
   const U8* ColourMap = P.World.ColourMap;
   const I16 CameraAltitude = P.Render.CameraAltitude;
@@ -56,4 +56,16 @@ void DrawSlice(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
     ColumnTop[2 * I] = Row;
     ColumnColour[2 * I] = F;
   }
+}
+
+void DrawSliceOn(RenderPath Path, Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
+  switch (Path) {
+    case RenderPath::Scalar: DrawSliceScalar(P, LX, LY, RX, RY, Z); break;
+    case RenderPath::Sse2: DrawSliceScalar(P, LX, LY, RX, RY, Z); break;
+    case RenderPath::Avx2: DrawSliceScalar(P, LX, LY, RX, RY, Z); break;
+  }
+}
+
+void DrawSlice(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
+  DrawSliceOn(FastestRenderPath(), P, LX, LY, RX, RY, Z);
 }

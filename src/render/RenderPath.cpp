@@ -1,0 +1,30 @@
+#include "render/RenderPath.h"
+
+std::string_view RenderPathName(RenderPath Path) {
+  switch (Path) {
+    case RenderPath::Scalar: return "scalar";
+    case RenderPath::Sse2: return "sse2";
+    case RenderPath::Avx2: return "avx2";
+  }
+  return "unknown";
+}
+
+bool RenderPathSupported(RenderPath Path) {
+  switch (Path) {
+    case RenderPath::Scalar: return true;
+#if defined(__x86_64__) && defined(__GNUC__)
+    case RenderPath::Sse2: return true;  // part of every x86-64 processor
+    case RenderPath::Avx2: return __builtin_cpu_supports("avx2");
+#else
+    case RenderPath::Sse2:
+    case RenderPath::Avx2: return false;
+#endif
+  }
+  return false;
+}
+
+RenderPath FastestRenderPath() {
+  if (RenderPathSupported(RenderPath::Avx2)) return RenderPath::Avx2;
+  if (RenderPathSupported(RenderPath::Sse2)) return RenderPath::Sse2;
+  return RenderPath::Scalar;
+}
