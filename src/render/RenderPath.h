@@ -12,6 +12,7 @@ constexpr std::array<RenderPath, 3> AllRenderPaths{RenderPath::Scalar, RenderPat
                                                    RenderPath::Avx2};
 
 std::string_view RenderPathName(RenderPath Path);
-// Built into this program and runnable on this processor.
+// Built into this program and runnable on this processor. The draw
+// functions given a path that is not run the scalar one instead.
 bool RenderPathSupported(RenderPath Path);
 RenderPath FastestRenderPath();

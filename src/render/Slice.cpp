@@ -1,6 +1,7 @@
 #include "render/Slice.h"
 
 #include "render/Sampling.h"
+#include "render/SimdPaths.h"
 
 namespace {
 
@@ -59,10 +60,15 @@ void DrawSliceScalar(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
 }
 
 void DrawSliceOn(RenderPath Path, Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
+  if (!RenderPathSupported(Path)) Path = RenderPath::Scalar;
   switch (Path) {
     case RenderPath::Scalar: DrawSliceScalar(P, LX, LY, RX, RY, Z); break;
-    case RenderPath::Sse2: DrawSliceScalar(P, LX, LY, RX, RY, Z); break;
-    case RenderPath::Avx2: DrawSliceScalar(P, LX, LY, RX, RY, Z); break;
+#ifdef FLYOVER_X86_PATHS
+    case RenderPath::Sse2: DrawSliceSse2(P, LX, LY, RX, RY, Z); break;
+    case RenderPath::Avx2: DrawSliceAvx2(P, LX, LY, RX, RY, Z); break;
+#else
+    default: DrawSliceScalar(P, LX, LY, RX, RY, Z); break;
+#endif
   }
 }
 

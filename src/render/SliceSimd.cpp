@@ -1,0 +1,240 @@
+// The slice rasteriser with eight columns at a time in 16-bit lanes: rows,
+// fog, the column state and the spans, the spans painted row by row over
+// the rows that any of the eight columns paints, as whole pixel-pair rows.
+// Divisions run in single precision: every dividend lies within 2^24, so
+// the rounded quotient never crosses an integer and truncation gives the
+// exact integer quotient.
+#include "render/SimdPaths.h"
+
+#ifdef FLYOVER_X86_PATHS
+
+#include <immintrin.h>
+
+#include "render/Sampling.h"
+#include "render/Slice.h"
+
+namespace {
+
+constexpr int Lanes = 8;
+
+#define FLYOVER_INLINE inline __attribute__((always_inline))
+
+// The low 16 bits of each 32-bit lane, sign-extended.
+FLYOVER_INLINE __m128i Low16(__m128i V) { return _mm_srai_epi32(_mm_slli_epi32(V, 16), 16); }
+
+// Eight 32-bit lanes (two registers) narrowed to their low 16 bits.
+FLYOVER_INLINE __m128i Narrow(__m128i Lo, __m128i Hi) {
+  return _mm_packs_epi32(Low16(Lo), Low16(Hi));
+}
+
+FLYOVER_INLINE __m128i WidenLo(__m128i V) { return _mm_srai_epi32(_mm_unpacklo_epi16(V, V), 16); }
+FLYOVER_INLINE __m128i WidenHi(__m128i V) { return _mm_srai_epi32(_mm_unpackhi_epi16(V, V), 16); }
+
+// Truncating signed division of 16-bit lanes, dividends times 2^Shift.
+template <int Shift>
+FLYOVER_INLINE void Divide(__m128i Dividend, __m128i DivisorLo, __m128i DivisorHi, __m128i& Lo,
+                           __m128i& Hi) {
+  const __m128 ALo = _mm_cvtepi32_ps(_mm_slli_epi32(WidenLo(Dividend), Shift));
+  const __m128 AHi = _mm_cvtepi32_ps(_mm_slli_epi32(WidenHi(Dividend), Shift));
+  Lo = _mm_cvttps_epi32(_mm_div_ps(ALo, _mm_cvtepi32_ps(DivisorLo)));
+  Hi = _mm_cvttps_epi32(_mm_div_ps(AHi, _mm_cvtepi32_ps(DivisorHi)));
+}
+
+FLYOVER_INLINE int HorizontalMin(__m128i V) {
+  V = _mm_min_epi16(V, _mm_shuffle_epi32(V, 0x4E));
+  V = _mm_min_epi16(V, _mm_shuffle_epi32(V, 0xB1));
+  V = _mm_min_epi16(V, _mm_srli_epi32(V, 16));
+  return static_cast<I16>(_mm_cvtsi128_si32(V));
+}
+
+FLYOVER_INLINE int HorizontalMax(__m128i V) {
+  V = _mm_max_epi16(V, _mm_shuffle_epi32(V, 0x4E));
+  V = _mm_max_epi16(V, _mm_shuffle_epi32(V, 0xB1));
+  V = _mm_max_epi16(V, _mm_srli_epi32(V, 16));
+  return static_cast<I16>(_mm_cvtsi128_si32(V));
+}
+
+// Writes Pair into the bytes of Pixel where Mask is set.
+FLYOVER_INLINE void StoreMasked(U8* Pixel, __m128i Pair, __m128i Mask) {
+  const __m128i Old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixel));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixel),
+                   _mm_or_si128(_mm_and_si128(Mask, Pair), _mm_andnot_si128(Mask, Old)));
+}
+
+// What one slice needs of the frame.
+struct SliceSetting {
+  U8* FrameBuffer;
+  I16* ColumnTop;
+  I16 CameraAltitude;
+  I16 Z;
+  U16 Fog;
+  bool LowDetail;
+};
+
+// Columns First to First + 7, given their heights (SliceHeight) and colours
+// (TerrainColour) as 32-bit lanes: projects, fogs, clamps, paints the spans
+// and hands the rows and colours on.
+FLYOVER_INLINE void FinishColumns(const SliceSetting& S, int First, __m128i HeightLo,
+                                  __m128i HeightHi, __m128i ColourLo, __m128i ColourHi,
+                                  U16* ColumnColour) {
+  const __m128i Zero = _mm_setzero_si128();
+  const __m128i D = _mm_sub_epi16(_mm_packs_epi32(HeightLo, HeightHi),
+                                  _mm_set1_epi16(S.CameraAltitude));
+  const __m128i Z = _mm_set1_epi32(S.Z);
+  __m128i QLo, QHi;
+  Divide<8>(D, Z, Z, QLo, QHi);
+  const __m128i Hundred = _mm_set1_epi32(100);
+  __m128i Row = Narrow(_mm_add_epi32(QLo, Hundred), _mm_add_epi32(QHi, Hundred));
+  Row = _mm_max_epi16(_mm_min_epi16(Row, _mm_set1_epi16(ScreenHeight)), Zero);
+  const __m128i F =
+      _mm_subs_epu16(_mm_packs_epi32(ColourLo, ColourHi), _mm_set1_epi16(static_cast<I16>(S.Fog)));
+
+  // Column i keeps its state in entry 2i; the odd entries stay as they are.
+  auto* TopAt = reinterpret_cast<__m128i*>(S.ColumnTop + 2 * First);
+  auto* ColourAt = reinterpret_cast<__m128i*>(ColumnColour + 2 * First);
+  const __m128i Top0 = _mm_loadu_si128(TopAt), Top1 = _mm_loadu_si128(TopAt + 1);
+  const __m128i Colour0 = _mm_loadu_si128(ColourAt), Colour1 = _mm_loadu_si128(ColourAt + 1);
+  const __m128i Odd = _mm_set1_epi32(static_cast<int>(0xFFFF0000u));
+  _mm_storeu_si128(TopAt, _mm_or_si128(_mm_and_si128(Top0, Odd), _mm_unpacklo_epi16(Row, Zero)));
+  _mm_storeu_si128(TopAt + 1,
+                   _mm_or_si128(_mm_and_si128(Top1, Odd), _mm_unpackhi_epi16(Row, Zero)));
+  _mm_storeu_si128(ColourAt,
+                   _mm_or_si128(_mm_and_si128(Colour0, Odd), _mm_unpacklo_epi16(F, Zero)));
+  _mm_storeu_si128(ColourAt + 1,
+                   _mm_or_si128(_mm_and_si128(Colour1, Odd), _mm_unpackhi_epi16(F, Zero)));
+
+  const __m128i Top = Narrow(Top0, Top1);
+  const __m128i Paint = _mm_cmpgt_epi16(Row, Top);
+  if (_mm_movemask_epi8(Paint) == 0) return;
+  __m128i V = Narrow(Colour0, Colour1);
+  const __m128i Rows = _mm_max_epi16(_mm_sub_epi16(Row, Top), _mm_set1_epi16(1));
+  __m128i StepLo, StepHi;
+  Divide<0>(_mm_sub_epi16(F, V), WidenLo(Rows), WidenHi(Rows), StepLo, StepHi);
+  const __m128i Step = Narrow(StepLo, StepHi);
+
+  // Only the rows that some column paints.
+  const int FirstRow = HorizontalMin(_mm_or_si128(_mm_and_si128(Paint, Top),
+                                                  _mm_andnot_si128(Paint, _mm_set1_epi16(ScreenHeight))));
+  const int EndRow = HorizontalMax(_mm_and_si128(Paint, Row));
+  U8* Pixel = S.FrameBuffer + FirstRow * ScreenWidth + (S.LowDetail ? 4 : 2) * First;
+  __m128i Y = _mm_set1_epi16(static_cast<I16>(FirstRow));
+  const __m128i One = _mm_set1_epi16(1);
+  for (int R = FirstRow; R < EndRow; ++R, Pixel += ScreenWidth) {
+    const __m128i Active = _mm_andnot_si128(_mm_cmpgt_epi16(Top, Y), _mm_cmpgt_epi16(Row, Y));
+    const __m128i Right = _mm_srli_epi16(V, 9);
+    const __m128i Pair =
+        _mm_or_si128(_mm_slli_epi16(Right, 8), _mm_add_epi16(Right, _mm_and_si128(V, One)));
+    if (S.LowDetail) {
+      StoreMasked(Pixel, _mm_unpacklo_epi16(Pair, Pair), _mm_unpacklo_epi16(Active, Active));
+      StoreMasked(Pixel + 16, _mm_unpackhi_epi16(Pair, Pair), _mm_unpackhi_epi16(Active, Active));
+    } else {
+      StoreMasked(Pixel, Pair, Active);
+    }
+    V = _mm_add_epi16(V, _mm_and_si128(Step, Active));
+    Y = _mm_add_epi16(Y, One);
+  }
+}
+
+struct ColumnWalk {
+  SliceSetting Setting;
+  int Columns;
+  I32 StepX, StepY, X, Y;
+};
+
+ColumnWalk StartWalk(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
+  ColumnWalk W{{P.View.FrameBuffer, P.Render.ColumnTop.data(), P.Render.CameraAltitude, Z,
+                static_cast<U16>(4 * Z), P.View.LowDetail},
+               P.View.LowDetail ? 80 : 160, 0, 0, 0, 0};
+  W.StepX = Sub32(RX, LX) / W.Columns;
+  W.StepY = Sub32(RY, LY) / W.Columns;
+  W.X = Add32(LX, W.StepX / 2);
+  W.Y = Add32(LY, W.StepY / 2);
+  return W;
+}
+
+// A byte of Map at each 16-bit index, gathered four bytes at a time without
+// reading past the map's last byte.
+__attribute__((target("avx2"))) FLYOVER_INLINE __m256i GatherBytes(const U8* Map, __m256i Index) {
+  const __m256i Start = _mm256_min_epu32(Index, _mm256_set1_epi32(MapBytes - 4));
+  const __m256i Shift = _mm256_slli_epi32(_mm256_sub_epi32(Index, Start), 3);
+  const __m256i Words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(Map), Start, 1);
+  return _mm256_and_si256(_mm256_srlv_epi32(Words, Shift), _mm256_set1_epi32(0xFF));
+}
+
+}  // namespace
+
+void DrawSliceSse2(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
+  ColumnWalk W = StartWalk(P, LX, LY, RX, RY, Z);
+  const U8* HeightMap = P.World.HeightMap;
+  const U8* ColourMap = P.World.ColourMap;
+  alignas(16) I32 Heights[Lanes];
+  alignas(16) I32 Colours[Lanes];
+  for (int First = 0; First < W.Columns; First += Lanes) {
+    for (int K = 0; K < Lanes; ++K) {
+      Heights[K] = SliceHeight(HeightMap, W.X, W.Y);
+      Colours[K] = TerrainColour(ColourMap, W.X, W.Y);
+      W.X = Add32(W.X, W.StepX);
+      W.Y = Add32(W.Y, W.StepY);
+    }
+    const auto* H = reinterpret_cast<const __m128i*>(Heights);
+    const auto* C = reinterpret_cast<const __m128i*>(Colours);
+    FinishColumns(W.Setting, First, _mm_load_si128(H), _mm_load_si128(H + 1), _mm_load_si128(C),
+                  _mm_load_si128(C + 1), P.Render.ColumnColour.data());
+  }
+}
+
+__attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I32 RX, I32 RY,
+                                                   I16 Z) {
+  ColumnWalk W = StartWalk(P, LX, LY, RX, RY, Z);
+  const U8* HeightMap = P.World.HeightMap;
+  const U8* ColourMap = P.World.ColourMap;
+  const __m256i Lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i X = _mm256_add_epi32(_mm256_set1_epi32(W.X), _mm256_mullo_epi32(Lane, _mm256_set1_epi32(W.StepX)));
+  __m256i Y = _mm256_add_epi32(_mm256_set1_epi32(W.Y), _mm256_mullo_epi32(Lane, _mm256_set1_epi32(W.StepY)));
+  const __m256i StepX = _mm256_set1_epi32(Mul32(W.StepX, Lanes));
+  const __m256i StepY = _mm256_set1_epi32(Mul32(W.StepY, Lanes));
+  const __m256i Byte = _mm256_set1_epi32(0xFF);
+  const __m256i Fraction = _mm256_set1_epi32(0xFFFF);
+  const __m256i Index16 = _mm256_set1_epi32(0xFFFF);
+  const __m256i One = _mm256_set1_epi32(1);
+  const __m256i RowStep = _mm256_set1_epi32(256);
+  for (int First = 0; First < W.Columns; First += Lanes) {
+    const __m256i I = _mm256_or_si256(
+        _mm256_and_si256(_mm256_srli_epi32(Y, 8), _mm256_set1_epi32(0xFF00)),
+        _mm256_and_si256(_mm256_srli_epi32(X, 16), Byte));
+    const __m256i Left = _mm256_and_si256(_mm256_sub_epi32(I, One), Index16);
+    const __m256i Right = _mm256_and_si256(_mm256_add_epi32(I, One), Index16);
+    const __m256i Up = _mm256_and_si256(_mm256_sub_epi32(I, RowStep), Index16);
+    const __m256i Down = _mm256_and_si256(_mm256_add_epi32(I, RowStep), Index16);
+    // The fractions shifted right by one: 0 to 32767, so that a 16-bit
+    // multiply-add of the lane gives the whole signed product.
+    const __m256i FX = _mm256_srli_epi32(_mm256_and_si256(X, Fraction), 1);
+    const __m256i FY = _mm256_srli_epi32(_mm256_and_si256(Y, Fraction), 1);
+
+    const __m256i HL = GatherBytes(HeightMap, Left), HR = GatherBytes(HeightMap, Right);
+    const __m256i HU = GatherBytes(HeightMap, Up), HD = GatherBytes(HeightMap, Down);
+    const __m256i SX = _mm256_add_epi32(
+        HL, _mm256_srai_epi32(_mm256_madd_epi16(_mm256_slli_epi32(_mm256_sub_epi32(HR, HL), 1), FX), 16));
+    const __m256i SY = _mm256_add_epi32(
+        HU, _mm256_srai_epi32(_mm256_madd_epi16(_mm256_slli_epi32(_mm256_sub_epi32(HD, HU), 1), FY), 16));
+    const __m256i Height = _mm256_sub_epi32(
+        _mm256_setzero_si256(), _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(SX, SY), One), 1));
+
+    const __m256i CL = GatherBytes(ColourMap, Left), CR = GatherBytes(ColourMap, Right);
+    const __m256i CU = GatherBytes(ColourMap, Up), CD = GatherBytes(ColourMap, Down);
+    const __m256i KX = _mm256_add_epi32(
+        _mm256_slli_epi32(CL, 8), _mm256_srai_epi32(_mm256_madd_epi16(_mm256_sub_epi32(CR, CL), FX), 7));
+    const __m256i KY = _mm256_add_epi32(
+        _mm256_slli_epi32(CU, 8), _mm256_srai_epi32(_mm256_madd_epi16(_mm256_sub_epi32(CD, CU), FY), 7));
+    const __m256i Colour =
+        _mm256_srli_epi32(_mm256_and_si256(_mm256_add_epi32(KX, KY), Fraction), 1);
+
+    FinishColumns(W.Setting, First, _mm256_castsi256_si128(Height),
+                  _mm256_extracti128_si256(Height, 1), _mm256_castsi256_si128(Colour),
+                  _mm256_extracti128_si256(Colour, 1), P.Render.ColumnColour.data());
+    X = _mm256_add_epi32(X, StepX);
+    Y = _mm256_add_epi32(Y, StepY);
+  }
+}
+
+#endif
