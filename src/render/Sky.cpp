@@ -1,5 +1,7 @@
 #include "render/Sky.h"
 
+#include "render/SimdPaths.h"
+
 void DrawSkyScalar(Program& P, I32 PosX, I32 PosY, I16 Heading) {
   const U8* HeightMap = P.World.HeightMap;
   const TableSet& T = P.Tables;
@@ -38,12 +40,15 @@ void DrawSkyScalar(Program& P, I32 PosX, I32 PosY, I16 Heading) {
   }
 }
 
-void DrawSkyOn(RenderPath Path, Program& P, I32 PosX, I32 PosY, I16 Heading) {
-  switch (Path) {
-    case RenderPath::Scalar: DrawSkyScalar(P, PosX, PosY, Heading); break;
-    case RenderPath::Sse2: DrawSkyScalar(P, PosX, PosY, Heading); break;
-    case RenderPath::Avx2: DrawSkyScalar(P, PosX, PosY, Heading); break;
+void DrawSkyOn([[maybe_unused]] RenderPath Path, Program& P, I32 PosX, I32 PosY, I16 Heading) {
+#ifdef FLYOVER_X86_PATHS
+  // Without gathers SSE2 has no faster way to read the texels.
+  if (Path == RenderPath::Avx2 && RenderPathSupported(Path)) {
+    DrawSkyAvx2(P, PosX, PosY, Heading);
+    return;
   }
+#endif
+  DrawSkyScalar(P, PosX, PosY, Heading);
 }
 
 void DrawSky(Program& P, I32 PosX, I32 PosY, I16 Heading) {

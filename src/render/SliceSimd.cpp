@@ -211,7 +211,23 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
     const __m256i FX = _mm256_srli_epi32(_mm256_and_si256(X, Fraction), 1);
     const __m256i FY = _mm256_srli_epi32(_mm256_and_si256(Y, Fraction), 1);
 
-    const __m256i HL = GatherBytes(HeightMap, Left), HR = GatherBytes(HeightMap, Right);
+    // Left and right lie two bytes apart: one gather gives both, unless
+    // the index wraps or the four bytes would reach past the map.
+    __m256i HL, HR, CL, CR;
+    const __m256i Pair = _mm256_min_epu32(Left, _mm256_set1_epi32(MapBytes - 4));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(Pair, _mm256_sub_epi32(I, One))) == -1) {
+      const __m256i H = _mm256_i32gather_epi32(reinterpret_cast<const int*>(HeightMap), Pair, 1);
+      const __m256i C = _mm256_i32gather_epi32(reinterpret_cast<const int*>(ColourMap), Pair, 1);
+      HL = _mm256_and_si256(H, Byte);
+      HR = _mm256_and_si256(_mm256_srli_epi32(H, 16), Byte);
+      CL = _mm256_and_si256(C, Byte);
+      CR = _mm256_and_si256(_mm256_srli_epi32(C, 16), Byte);
+    } else {
+      HL = GatherBytes(HeightMap, Left);
+      HR = GatherBytes(HeightMap, Right);
+      CL = GatherBytes(ColourMap, Left);
+      CR = GatherBytes(ColourMap, Right);
+    }
     const __m256i HU = GatherBytes(HeightMap, Up), HD = GatherBytes(HeightMap, Down);
     const __m256i SX = _mm256_add_epi32(
         HL, _mm256_srai_epi32(_mm256_madd_epi16(_mm256_slli_epi32(_mm256_sub_epi32(HR, HL), 1), FX), 16));
@@ -220,7 +236,6 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
     const __m256i Height = _mm256_sub_epi32(
         _mm256_setzero_si256(), _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(SX, SY), One), 1));
 
-    const __m256i CL = GatherBytes(ColourMap, Left), CR = GatherBytes(ColourMap, Right);
     const __m256i CU = GatherBytes(ColourMap, Up), CD = GatherBytes(ColourMap, Down);
     const __m256i KX = _mm256_add_epi32(
         _mm256_slli_epi32(CL, 8), _mm256_srai_epi32(_mm256_madd_epi16(_mm256_sub_epi32(CR, CL), FX), 7));
