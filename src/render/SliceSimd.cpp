@@ -10,6 +10,8 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
 #include "render/Sampling.h"
 #include "render/Slice.h"
 
@@ -74,20 +76,17 @@ struct SliceSetting {
 // Columns First to First + 7, given their heights (SliceHeight) and colours
 // (TerrainColour) as 32-bit lanes: projects, fogs, clamps, paints the spans
 // and hands the rows and colours on.
-FLYOVER_INLINE void FinishColumns(const SliceSetting& S, int First, __m128i HeightLo,
-                                  __m128i HeightHi, __m128i ColourLo, __m128i ColourHi,
-                                  U16* ColumnColour) {
+FLYOVER_INLINE void FinishColumns(const SliceSetting& S, int First, __m128i Height,
+                                  __m128i Colour, U16* ColumnColour) {
   const __m128i Zero = _mm_setzero_si128();
-  const __m128i D = _mm_sub_epi16(_mm_packs_epi32(HeightLo, HeightHi),
-                                  _mm_set1_epi16(S.CameraAltitude));
+  const __m128i D = _mm_sub_epi16(Height, _mm_set1_epi16(S.CameraAltitude));
   const __m128i Z = _mm_set1_epi32(S.Z);
   __m128i QLo, QHi;
   Divide<8>(D, Z, Z, QLo, QHi);
   const __m128i Hundred = _mm_set1_epi32(100);
   __m128i Row = Narrow(_mm_add_epi32(QLo, Hundred), _mm_add_epi32(QHi, Hundred));
   Row = _mm_max_epi16(_mm_min_epi16(Row, _mm_set1_epi16(ScreenHeight)), Zero);
-  const __m128i F =
-      _mm_subs_epu16(_mm_packs_epi32(ColourLo, ColourHi), _mm_set1_epi16(static_cast<I16>(S.Fog)));
+  const __m128i F = _mm_subs_epu16(Colour, _mm_set1_epi16(static_cast<I16>(S.Fog)));
 
   // Column i keeps its state in entry 2i; the odd entries stay as they are.
   auto* TopAt = reinterpret_cast<__m128i*>(S.ColumnTop + 2 * First);
@@ -135,6 +134,22 @@ FLYOVER_INLINE void FinishColumns(const SliceSetting& S, int First, __m128i Heig
   }
 }
 
+// The slice's columns, given all their samples: sampling first and then
+// finishing keeps the map reads of many columns in flight at once.
+FLYOVER_INLINE void FinishSlice(const SliceSetting& S, int Columns, const I16* Heights,
+                                const I16* Colours, U16* ColumnColour) {
+  for (int First = 0; First < Columns; First += Lanes)
+    FinishColumns(S, First, _mm_load_si128(reinterpret_cast<const __m128i*>(Heights + First)),
+                  _mm_load_si128(reinterpret_cast<const __m128i*>(Colours + First)),
+                  ColumnColour);
+}
+
+// Heights and colours of up to 160 columns.
+struct Samples {
+  alignas(16) I16 Heights[ScreenWidth / 2];
+  alignas(16) I16 Colours[ScreenWidth / 2];
+};
+
 struct ColumnWalk {
   SliceSetting Setting;
   int Columns;
@@ -152,35 +167,32 @@ ColumnWalk StartWalk(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
   return W;
 }
 
-// A byte of Map at each 16-bit index, gathered four bytes at a time without
-// reading past the map's last byte.
-__attribute__((target("avx2"))) FLYOVER_INLINE __m256i GatherBytes(const U8* Map, __m256i Index) {
-  const __m256i Start = _mm256_min_epu32(Index, _mm256_set1_epi32(MapBytes - 4));
-  const __m256i Shift = _mm256_slli_epi32(_mm256_sub_epi32(Index, Start), 3);
-  const __m256i Words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(Map), Start, 1);
-  return _mm256_and_si256(_mm256_srlv_epi32(Words, Shift), _mm256_set1_epi32(0xFF));
+// The neighbours of a cell in one word: left, up, right and down from the
+// low byte up. Right lies two bytes past left, and a four-byte read there
+// stays inside the map unless the index is about to wrap.
+FLYOVER_INLINE U32 Neighbours(const U8* Map, U16 Left, U16 Up, U16 Down) {
+  U32 Pair;
+  if (Left <= MapBytes - 4) {
+    std::memcpy(&Pair, Map + Left, 4);
+    Pair &= 0x00FF00FFu;
+  } else {
+    Pair = Map[Left] | static_cast<U32>(Map[AddU16(Left, 2)]) << 16;
+  }
+  return Pair | static_cast<U32>(Map[Up]) << 8 | static_cast<U32>(Map[Down]) << 24;
 }
 
 }  // namespace
 
 void DrawSliceSse2(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
   ColumnWalk W = StartWalk(P, LX, LY, RX, RY, Z);
-  const U8* HeightMap = P.World.HeightMap;
-  const U8* ColourMap = P.World.ColourMap;
-  alignas(16) I32 Heights[Lanes];
-  alignas(16) I32 Colours[Lanes];
-  for (int First = 0; First < W.Columns; First += Lanes) {
-    for (int K = 0; K < Lanes; ++K) {
-      Heights[K] = SliceHeight(HeightMap, W.X, W.Y);
-      Colours[K] = TerrainColour(ColourMap, W.X, W.Y);
-      W.X = Add32(W.X, W.StepX);
-      W.Y = Add32(W.Y, W.StepY);
-    }
-    const auto* H = reinterpret_cast<const __m128i*>(Heights);
-    const auto* C = reinterpret_cast<const __m128i*>(Colours);
-    FinishColumns(W.Setting, First, _mm_load_si128(H), _mm_load_si128(H + 1), _mm_load_si128(C),
-                  _mm_load_si128(C + 1), P.Render.ColumnColour.data());
+  Samples S;
+  for (int K = 0; K < W.Columns; ++K) {
+    S.Heights[K] = SliceHeight(P.World.HeightMap, W.X, W.Y);
+    S.Colours[K] = static_cast<I16>(TerrainColour(P.World.ColourMap, W.X, W.Y));
+    W.X = Add32(W.X, W.StepX);
+    W.Y = Add32(W.Y, W.StepY);
   }
+  FinishSlice(W.Setting, W.Columns, S.Heights, S.Colours, P.Render.ColumnColour.data());
 }
 
 __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I32 RX, I32 RY,
@@ -189,54 +201,57 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
   const U8* HeightMap = P.World.HeightMap;
   const U8* ColourMap = P.World.ColourMap;
   const __m256i Lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  __m256i X = _mm256_add_epi32(_mm256_set1_epi32(W.X), _mm256_mullo_epi32(Lane, _mm256_set1_epi32(W.StepX)));
-  __m256i Y = _mm256_add_epi32(_mm256_set1_epi32(W.Y), _mm256_mullo_epi32(Lane, _mm256_set1_epi32(W.StepY)));
+  __m256i X = _mm256_add_epi32(_mm256_set1_epi32(W.X),
+                               _mm256_mullo_epi32(Lane, _mm256_set1_epi32(W.StepX)));
+  __m256i Y = _mm256_add_epi32(_mm256_set1_epi32(W.Y),
+                               _mm256_mullo_epi32(Lane, _mm256_set1_epi32(W.StepY)));
   const __m256i StepX = _mm256_set1_epi32(Mul32(W.StepX, Lanes));
   const __m256i StepY = _mm256_set1_epi32(Mul32(W.StepY, Lanes));
+
+  // Gathers are slow on some processors: the neighbours of every column
+  // are read first, one word per map, left and right together.
+  alignas(32) U32 HeightWords[ScreenWidth / 2];
+  alignas(32) U32 ColourWords[ScreenWidth / 2];
+  for (int K = 0; K < W.Columns; ++K) {
+    const U16 Cell = CellIndex(W.X, W.Y);
+    const U16 Left = SubU16(Cell, 1), Up = SubU16(Cell, 256), Down = AddU16(Cell, 256);
+    HeightWords[K] = Neighbours(HeightMap, Left, Up, Down);
+    ColourWords[K] = Neighbours(ColourMap, Left, Up, Down);
+    W.X = Add32(W.X, W.StepX);
+    W.Y = Add32(W.Y, W.StepY);
+  }
+
+  Samples S;
   const __m256i Byte = _mm256_set1_epi32(0xFF);
   const __m256i Fraction = _mm256_set1_epi32(0xFFFF);
-  const __m256i Index16 = _mm256_set1_epi32(0xFFFF);
-  const __m256i One = _mm256_set1_epi32(1);
-  const __m256i RowStep = _mm256_set1_epi32(256);
   for (int First = 0; First < W.Columns; First += Lanes) {
-    const __m256i I = _mm256_or_si256(
-        _mm256_and_si256(_mm256_srli_epi32(Y, 8), _mm256_set1_epi32(0xFF00)),
-        _mm256_and_si256(_mm256_srli_epi32(X, 16), Byte));
-    const __m256i Left = _mm256_and_si256(_mm256_sub_epi32(I, One), Index16);
-    const __m256i Right = _mm256_and_si256(_mm256_add_epi32(I, One), Index16);
-    const __m256i Up = _mm256_and_si256(_mm256_sub_epi32(I, RowStep), Index16);
-    const __m256i Down = _mm256_and_si256(_mm256_add_epi32(I, RowStep), Index16);
+    const __m256i H = _mm256_load_si256(reinterpret_cast<const __m256i*>(HeightWords + First));
+    const __m256i C = _mm256_load_si256(reinterpret_cast<const __m256i*>(ColourWords + First));
     // The fractions shifted right by one: 0 to 32767, so that a 16-bit
     // multiply-add of the lane gives the whole signed product.
     const __m256i FX = _mm256_srli_epi32(_mm256_and_si256(X, Fraction), 1);
     const __m256i FY = _mm256_srli_epi32(_mm256_and_si256(Y, Fraction), 1);
+    X = _mm256_add_epi32(X, StepX);
+    Y = _mm256_add_epi32(Y, StepY);
 
-    // Left and right lie two bytes apart: one gather gives both, unless
-    // the index wraps or the four bytes would reach past the map.
-    __m256i HL, HR, CL, CR;
-    const __m256i Pair = _mm256_min_epu32(Left, _mm256_set1_epi32(MapBytes - 4));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(Pair, _mm256_sub_epi32(I, One))) == -1) {
-      const __m256i H = _mm256_i32gather_epi32(reinterpret_cast<const int*>(HeightMap), Pair, 1);
-      const __m256i C = _mm256_i32gather_epi32(reinterpret_cast<const int*>(ColourMap), Pair, 1);
-      HL = _mm256_and_si256(H, Byte);
-      HR = _mm256_and_si256(_mm256_srli_epi32(H, 16), Byte);
-      CL = _mm256_and_si256(C, Byte);
-      CR = _mm256_and_si256(_mm256_srli_epi32(C, 16), Byte);
-    } else {
-      HL = GatherBytes(HeightMap, Left);
-      HR = GatherBytes(HeightMap, Right);
-      CL = GatherBytes(ColourMap, Left);
-      CR = GatherBytes(ColourMap, Right);
-    }
-    const __m256i HU = GatherBytes(HeightMap, Up), HD = GatherBytes(HeightMap, Down);
+    const __m256i HL = _mm256_and_si256(H, Byte);
+    const __m256i HU = _mm256_and_si256(_mm256_srli_epi32(H, 8), Byte);
+    const __m256i HR = _mm256_and_si256(_mm256_srli_epi32(H, 16), Byte);
+    const __m256i HD = _mm256_srli_epi32(H, 24);
     const __m256i SX = _mm256_add_epi32(
-        HL, _mm256_srai_epi32(_mm256_madd_epi16(_mm256_slli_epi32(_mm256_sub_epi32(HR, HL), 1), FX), 16));
+        HL, _mm256_srai_epi32(_mm256_madd_epi16(_mm256_slli_epi32(_mm256_sub_epi32(HR, HL), 1), FX),
+                              16));
     const __m256i SY = _mm256_add_epi32(
-        HU, _mm256_srai_epi32(_mm256_madd_epi16(_mm256_slli_epi32(_mm256_sub_epi32(HD, HU), 1), FY), 16));
+        HU, _mm256_srai_epi32(_mm256_madd_epi16(_mm256_slli_epi32(_mm256_sub_epi32(HD, HU), 1), FY),
+                              16));
     const __m256i Height = _mm256_sub_epi32(
-        _mm256_setzero_si256(), _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(SX, SY), One), 1));
+        _mm256_setzero_si256(),
+        _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(SX, SY), _mm256_set1_epi32(1)), 1));
 
-    const __m256i CU = GatherBytes(ColourMap, Up), CD = GatherBytes(ColourMap, Down);
+    const __m256i CL = _mm256_and_si256(C, Byte);
+    const __m256i CU = _mm256_and_si256(_mm256_srli_epi32(C, 8), Byte);
+    const __m256i CR = _mm256_and_si256(_mm256_srli_epi32(C, 16), Byte);
+    const __m256i CD = _mm256_srli_epi32(C, 24);
     const __m256i KX = _mm256_add_epi32(
         _mm256_slli_epi32(CL, 8), _mm256_srai_epi32(_mm256_madd_epi16(_mm256_sub_epi32(CR, CL), FX), 7));
     const __m256i KY = _mm256_add_epi32(
@@ -244,12 +259,14 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
     const __m256i Colour =
         _mm256_srli_epi32(_mm256_and_si256(_mm256_add_epi32(KX, KY), Fraction), 1);
 
-    FinishColumns(W.Setting, First, _mm256_castsi256_si128(Height),
-                  _mm256_extracti128_si256(Height, 1), _mm256_castsi256_si128(Colour),
-                  _mm256_extracti128_si256(Colour, 1), P.Render.ColumnColour.data());
-    X = _mm256_add_epi32(X, StepX);
-    Y = _mm256_add_epi32(Y, StepY);
+    _mm_store_si128(reinterpret_cast<__m128i*>(S.Heights + First),
+                    _mm_packs_epi32(_mm256_castsi256_si128(Height),
+                                    _mm256_extracti128_si256(Height, 1)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(S.Colours + First),
+                    _mm_packs_epi32(_mm256_castsi256_si128(Colour),
+                                    _mm256_extracti128_si256(Colour, 1)));
   }
+  FinishSlice(W.Setting, W.Columns, S.Heights, S.Colours, P.Render.ColumnColour.data());
 }
 
 #endif
