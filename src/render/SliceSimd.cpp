@@ -146,8 +146,8 @@ FLYOVER_INLINE void FinishSlice(const SliceSetting& S, int Columns, const I16* H
 
 // Heights and colours of up to 160 columns.
 struct Samples {
-  alignas(16) I16 Heights[ScreenWidth / 2];
-  alignas(16) I16 Colours[ScreenWidth / 2];
+  alignas(32) I16 Heights[ScreenWidth / 2];
+  alignas(32) I16 Colours[ScreenWidth / 2];
 };
 
 struct ColumnWalk {
@@ -179,6 +179,100 @@ FLYOVER_INLINE U32 Neighbours(const U8* Map, U16 Left, U16 Up, U16 Down) {
     Pair = Map[Left] | static_cast<U32>(Map[AddU16(Left, 2)]) << 16;
   }
   return Pair | static_cast<U32>(Map[Up]) << 8 | static_cast<U32>(Map[Down]) << 24;
+}
+
+// The AVX2 finish: sixteen columns in the 16-bit lanes of one register,
+// in column order. Packs and unpacks work within 128-bit halves, hence the
+// permutes.
+#define FLYOVER_AVX2 __attribute__((target("avx2"))) FLYOVER_INLINE
+
+FLYOVER_AVX2 __m256i Narrow16(__m256i Lo, __m256i Hi) {
+  return _mm256_permute4x64_epi64(
+      _mm256_packs_epi32(_mm256_srai_epi32(_mm256_slli_epi32(Lo, 16), 16),
+                         _mm256_srai_epi32(_mm256_slli_epi32(Hi, 16), 16)),
+      0xD8);
+}
+FLYOVER_AVX2 __m256i Widen16Lo(__m256i V) {
+  return _mm256_cvtepi16_epi32(_mm256_castsi256_si128(V));
+}
+FLYOVER_AVX2 __m256i Widen16Hi(__m256i V) {
+  return _mm256_cvtepi16_epi32(_mm256_extracti128_si256(V, 1));
+}
+// The truncated quotient of the 16-bit lanes of Dividend times 2^Shift by
+// the 32-bit lanes of the divisors, low 16 bits of it in each lane.
+template <int Shift>
+FLYOVER_AVX2 __m256i Divide16(__m256i Dividend, __m256i DivisorLo, __m256i DivisorHi,
+                              __m256i Add) {
+  const __m256 ALo = _mm256_cvtepi32_ps(_mm256_slli_epi32(Widen16Lo(Dividend), Shift));
+  const __m256 AHi = _mm256_cvtepi32_ps(_mm256_slli_epi32(Widen16Hi(Dividend), Shift));
+  const __m256i Lo = _mm256_cvttps_epi32(_mm256_div_ps(ALo, _mm256_cvtepi32_ps(DivisorLo)));
+  const __m256i Hi = _mm256_cvttps_epi32(_mm256_div_ps(AHi, _mm256_cvtepi32_ps(DivisorHi)));
+  return Narrow16(_mm256_add_epi32(Lo, Add), _mm256_add_epi32(Hi, Add));
+}
+FLYOVER_AVX2 void StoreMasked32(U8* Pixel, __m256i Pair, __m256i Mask) {
+  auto* At = reinterpret_cast<__m256i*>(Pixel);
+  _mm256_storeu_si256(At, _mm256_blendv_epi8(_mm256_loadu_si256(At), Pair, Mask));
+}
+// Entries 2i of 16 columns' state, replaced by the 16-bit lanes of New.
+FLYOVER_AVX2 __m256i UpdateState(U16* Entries, __m256i New) {
+  auto* At = reinterpret_cast<__m256i*>(Entries);
+  const __m256i Old0 = _mm256_loadu_si256(At), Old1 = _mm256_loadu_si256(At + 1);
+  const __m256i Odd = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
+  _mm256_storeu_si256(At, _mm256_or_si256(_mm256_and_si256(Old0, Odd),
+                                          _mm256_cvtepu16_epi32(_mm256_castsi256_si128(New))));
+  _mm256_storeu_si256(At + 1, _mm256_or_si256(_mm256_and_si256(Old1, Odd),
+                                              _mm256_cvtepu16_epi32(_mm256_extracti128_si256(New, 1))));
+  return Narrow16(Old0, Old1);
+}
+
+FLYOVER_AVX2 void FinishColumns16(const SliceSetting& S, int First, __m256i Height, __m256i Colour,
+                                  U16* ColumnColour) {
+  const __m256i D = _mm256_sub_epi16(Height, _mm256_set1_epi16(S.CameraAltitude));
+  const __m256i Z = _mm256_set1_epi32(S.Z);
+  __m256i Row = Divide16<8>(D, Z, Z, _mm256_set1_epi32(100));
+  Row = _mm256_max_epi16(_mm256_min_epi16(Row, _mm256_set1_epi16(ScreenHeight)),
+                         _mm256_setzero_si256());
+  const __m256i F = _mm256_subs_epu16(Colour, _mm256_set1_epi16(static_cast<I16>(S.Fog)));
+  const __m256i Top = UpdateState(reinterpret_cast<U16*>(S.ColumnTop) + 2 * First, Row);
+  __m256i V = UpdateState(ColumnColour + 2 * First, F);
+
+  const __m256i Paint = _mm256_cmpgt_epi16(Row, Top);
+  if (_mm256_testz_si256(Paint, Paint)) return;
+  const __m256i Rows = _mm256_max_epi16(_mm256_sub_epi16(Row, Top), _mm256_set1_epi16(1));
+  const __m256i Step =
+      Divide16<0>(_mm256_sub_epi16(F, V), Widen16Lo(Rows), Widen16Hi(Rows), _mm256_setzero_si256());
+
+  // Only the rows that some column paints.
+  const __m256i Tops = _mm256_blendv_epi8(_mm256_set1_epi16(ScreenHeight), Top, Paint);
+  const __m256i Ends = _mm256_and_si256(Paint, Row);
+  const int FirstRow = HorizontalMin(
+      _mm_min_epi16(_mm256_castsi256_si128(Tops), _mm256_extracti128_si256(Tops, 1)));
+  const int EndRow = HorizontalMax(
+      _mm_max_epi16(_mm256_castsi256_si128(Ends), _mm256_extracti128_si256(Ends, 1)));
+  U8* Pixel = S.FrameBuffer + FirstRow * ScreenWidth + (S.LowDetail ? 4 : 2) * First;
+  __m256i Y = _mm256_set1_epi16(static_cast<I16>(FirstRow));
+  const __m256i One = _mm256_set1_epi16(1);
+  for (int R = FirstRow; R < EndRow; ++R, Pixel += ScreenWidth) {
+    const __m256i Active =
+        _mm256_andnot_si256(_mm256_cmpgt_epi16(Top, Y), _mm256_cmpgt_epi16(Row, Y));
+    const __m256i Right = _mm256_srli_epi16(V, 9);
+    const __m256i Pair = _mm256_or_si256(_mm256_slli_epi16(Right, 8),
+                                         _mm256_add_epi16(Right, _mm256_and_si256(V, One)));
+    if (S.LowDetail) {
+      const __m256i PairLo = _mm256_unpacklo_epi16(Pair, Pair);
+      const __m256i PairHi = _mm256_unpackhi_epi16(Pair, Pair);
+      const __m256i MaskLo = _mm256_unpacklo_epi16(Active, Active);
+      const __m256i MaskHi = _mm256_unpackhi_epi16(Active, Active);
+      StoreMasked32(Pixel, _mm256_permute2x128_si256(PairLo, PairHi, 0x20),
+                    _mm256_permute2x128_si256(MaskLo, MaskHi, 0x20));
+      StoreMasked32(Pixel + 32, _mm256_permute2x128_si256(PairLo, PairHi, 0x31),
+                    _mm256_permute2x128_si256(MaskLo, MaskHi, 0x31));
+    } else {
+      StoreMasked32(Pixel, Pair, Active);
+    }
+    V = _mm256_add_epi16(V, _mm256_and_si256(Step, Active));
+    Y = _mm256_add_epi16(Y, One);
+  }
 }
 
 }  // namespace
@@ -266,7 +360,11 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
                     _mm_packs_epi32(_mm256_castsi256_si128(Colour),
                                     _mm256_extracti128_si256(Colour, 1)));
   }
-  FinishSlice(W.Setting, W.Columns, S.Heights, S.Colours, P.Render.ColumnColour.data());
+  for (int First = 0; First < W.Columns; First += 2 * Lanes)
+    FinishColumns16(W.Setting, First,
+                    _mm256_load_si256(reinterpret_cast<const __m256i*>(S.Heights + First)),
+                    _mm256_load_si256(reinterpret_cast<const __m256i*>(S.Colours + First)),
+                    P.Render.ColumnColour.data());
 }
 
 #endif
