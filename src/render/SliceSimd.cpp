@@ -167,18 +167,51 @@ ColumnWalk StartWalk(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
   return W;
 }
 
-// The neighbours of a cell in one word: left, up, right and down from the
-// low byte up. Right lies two bytes past left, and a four-byte read there
-// stays inside the map unless the index is about to wrap.
-FLYOVER_INLINE U32 Neighbours(const U8* Map, U16 Left, U16 Up, U16 Down) {
+// The neighbour indices of up to 160 columns, and what the maps hold there.
+// Left and right lie two bytes apart: one four-byte read gets both.
+struct Neighbourhood {
+  alignas(32) U32 Left[ScreenWidth / 2];
+  alignas(32) U32 Up[ScreenWidth / 2];
+  alignas(32) U32 Down[ScreenWidth / 2];
+  alignas(32) U32 HeightPair[ScreenWidth / 2];
+  alignas(32) U32 ColourPair[ScreenWidth / 2];
+  alignas(8) U8 HeightUp[ScreenWidth / 2];
+  alignas(8) U8 HeightDown[ScreenWidth / 2];
+  alignas(8) U8 ColourUp[ScreenWidth / 2];
+  alignas(8) U8 ColourDown[ScreenWidth / 2];
+};
+
+// Left in the low byte, right in the third; the four-byte read stays inside
+// the map unless the index is about to wrap.
+FLYOVER_INLINE U32 PairAt(const U8* Map, U32 Left) {
   U32 Pair;
   if (Left <= MapBytes - 4) {
     std::memcpy(&Pair, Map + Left, 4);
-    Pair &= 0x00FF00FFu;
-  } else {
-    Pair = Map[Left] | static_cast<U32>(Map[AddU16(Left, 2)]) << 16;
+    return Pair;
   }
-  return Pair | static_cast<U32>(Map[Up]) << 8 | static_cast<U32>(Map[Down]) << 24;
+  return Map[Left] | static_cast<U32>(Map[AddU16(Left, 2)]) << 16;
+}
+
+void ReadNeighbours(Neighbourhood& N, const U8* HeightMap, const U8* ColourMap, int Columns) {
+  for (int K = 0; K < Columns; ++K) {
+    N.HeightPair[K] = PairAt(HeightMap, N.Left[K]);
+    N.ColourPair[K] = PairAt(ColourMap, N.Left[K]);
+    N.HeightUp[K] = HeightMap[N.Up[K]];
+    N.HeightDown[K] = HeightMap[N.Down[K]];
+    N.ColourUp[K] = ColourMap[N.Up[K]];
+    N.ColourDown[K] = ColourMap[N.Down[K]];
+  }
+}
+
+__attribute__((target("avx2"))) FLYOVER_INLINE void Store(U32* At, __m256i V) {
+  _mm256_store_si256(reinterpret_cast<__m256i*>(At), V);
+}
+__attribute__((target("avx2"))) FLYOVER_INLINE __m256i Load(const U32* At) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(At));
+}
+// Eight bytes as eight 32-bit lanes.
+__attribute__((target("avx2"))) FLYOVER_INLINE __m256i Bytes(const U8* At) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(At)));
 }
 
 // The AVX2 finish: sixteen columns in the 16-bit lanes of one register,
@@ -292,8 +325,6 @@ void DrawSliceSse2(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
 __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I32 RX, I32 RY,
                                                    I16 Z) {
   ColumnWalk W = StartWalk(P, LX, LY, RX, RY, Z);
-  const U8* HeightMap = P.World.HeightMap;
-  const U8* ColourMap = P.World.ColourMap;
   const __m256i Lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   __m256i X = _mm256_add_epi32(_mm256_set1_epi32(W.X),
                                _mm256_mullo_epi32(Lane, _mm256_set1_epi32(W.StepX)));
@@ -301,55 +332,57 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
                                _mm256_mullo_epi32(Lane, _mm256_set1_epi32(W.StepY)));
   const __m256i StepX = _mm256_set1_epi32(Mul32(W.StepX, Lanes));
   const __m256i StepY = _mm256_set1_epi32(Mul32(W.StepY, Lanes));
-
-  // Gathers are slow on some processors: the neighbours of every column
-  // are read first, one word per map, left and right together.
-  alignas(32) U32 HeightWords[ScreenWidth / 2];
-  alignas(32) U32 ColourWords[ScreenWidth / 2];
-  for (int K = 0; K < W.Columns; ++K) {
-    const U16 Cell = CellIndex(W.X, W.Y);
-    const U16 Left = SubU16(Cell, 1), Up = SubU16(Cell, 256), Down = AddU16(Cell, 256);
-    HeightWords[K] = Neighbours(HeightMap, Left, Up, Down);
-    ColourWords[K] = Neighbours(ColourMap, Left, Up, Down);
-    W.X = Add32(W.X, W.StepX);
-    W.Y = Add32(W.Y, W.StepY);
-  }
-
-  Samples S;
   const __m256i Byte = _mm256_set1_epi32(0xFF);
   const __m256i Fraction = _mm256_set1_epi32(0xFFFF);
+  const __m256i One = _mm256_set1_epi32(1);
+
+  // The lanes find each column's cell and fractions; the fractions are
+  // shifted right by one, 0 to 32767, so that a 16-bit multiply-add of the
+  // lane gives the whole signed product.
+  Neighbourhood N;
+  alignas(32) U32 FX[ScreenWidth / 2];
+  alignas(32) U32 FY[ScreenWidth / 2];
   for (int First = 0; First < W.Columns; First += Lanes) {
-    const __m256i H = _mm256_load_si256(reinterpret_cast<const __m256i*>(HeightWords + First));
-    const __m256i C = _mm256_load_si256(reinterpret_cast<const __m256i*>(ColourWords + First));
-    // The fractions shifted right by one: 0 to 32767, so that a 16-bit
-    // multiply-add of the lane gives the whole signed product.
-    const __m256i FX = _mm256_srli_epi32(_mm256_and_si256(X, Fraction), 1);
-    const __m256i FY = _mm256_srli_epi32(_mm256_and_si256(Y, Fraction), 1);
+    const __m256i Cell = _mm256_or_si256(
+        _mm256_and_si256(_mm256_srli_epi32(Y, 8), _mm256_set1_epi32(0xFF00)),
+        _mm256_and_si256(_mm256_srli_epi32(X, 16), Byte));
+    const __m256i Row = _mm256_set1_epi32(256);
+    Store(N.Left + First, _mm256_and_si256(_mm256_sub_epi32(Cell, One), Fraction));
+    Store(N.Up + First, _mm256_and_si256(_mm256_sub_epi32(Cell, Row), Fraction));
+    Store(N.Down + First, _mm256_and_si256(_mm256_add_epi32(Cell, Row), Fraction));
+    Store(FX + First, _mm256_srli_epi32(_mm256_and_si256(X, Fraction), 1));
+    Store(FY + First, _mm256_srli_epi32(_mm256_and_si256(Y, Fraction), 1));
     X = _mm256_add_epi32(X, StepX);
     Y = _mm256_add_epi32(Y, StepY);
+  }
+  // Gathers are slow on some processors: the map bytes are read one by
+  // one, many columns ahead of the arithmetic.
+  ReadNeighbours(N, P.World.HeightMap, P.World.ColourMap, W.Columns);
 
-    const __m256i HL = _mm256_and_si256(H, Byte);
-    const __m256i HU = _mm256_and_si256(_mm256_srli_epi32(H, 8), Byte);
-    const __m256i HR = _mm256_and_si256(_mm256_srli_epi32(H, 16), Byte);
-    const __m256i HD = _mm256_srli_epi32(H, 24);
+  Samples S;
+  for (int First = 0; First < W.Columns; First += Lanes) {
+    const __m256i PairH = Load(N.HeightPair + First), PairC = Load(N.ColourPair + First);
+    const __m256i FXs = Load(FX + First), FYs = Load(FY + First);
+    const __m256i HL = _mm256_and_si256(PairH, Byte);
+    const __m256i HR = _mm256_and_si256(_mm256_srli_epi32(PairH, 16), Byte);
+    const __m256i HU = Bytes(N.HeightUp + First), HD = Bytes(N.HeightDown + First);
     const __m256i SX = _mm256_add_epi32(
-        HL, _mm256_srai_epi32(_mm256_madd_epi16(_mm256_slli_epi32(_mm256_sub_epi32(HR, HL), 1), FX),
+        HL, _mm256_srai_epi32(_mm256_madd_epi16(_mm256_slli_epi32(_mm256_sub_epi32(HR, HL), 1), FXs),
                               16));
     const __m256i SY = _mm256_add_epi32(
-        HU, _mm256_srai_epi32(_mm256_madd_epi16(_mm256_slli_epi32(_mm256_sub_epi32(HD, HU), 1), FY),
+        HU, _mm256_srai_epi32(_mm256_madd_epi16(_mm256_slli_epi32(_mm256_sub_epi32(HD, HU), 1), FYs),
                               16));
     const __m256i Height = _mm256_sub_epi32(
         _mm256_setzero_si256(),
         _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(SX, SY), _mm256_set1_epi32(1)), 1));
 
-    const __m256i CL = _mm256_and_si256(C, Byte);
-    const __m256i CU = _mm256_and_si256(_mm256_srli_epi32(C, 8), Byte);
-    const __m256i CR = _mm256_and_si256(_mm256_srli_epi32(C, 16), Byte);
-    const __m256i CD = _mm256_srli_epi32(C, 24);
+    const __m256i CL = _mm256_and_si256(PairC, Byte);
+    const __m256i CR = _mm256_and_si256(_mm256_srli_epi32(PairC, 16), Byte);
+    const __m256i CU = Bytes(N.ColourUp + First), CD = Bytes(N.ColourDown + First);
     const __m256i KX = _mm256_add_epi32(
-        _mm256_slli_epi32(CL, 8), _mm256_srai_epi32(_mm256_madd_epi16(_mm256_sub_epi32(CR, CL), FX), 7));
+        _mm256_slli_epi32(CL, 8), _mm256_srai_epi32(_mm256_madd_epi16(_mm256_sub_epi32(CR, CL), FXs), 7));
     const __m256i KY = _mm256_add_epi32(
-        _mm256_slli_epi32(CU, 8), _mm256_srai_epi32(_mm256_madd_epi16(_mm256_sub_epi32(CD, CU), FY), 7));
+        _mm256_slli_epi32(CU, 8), _mm256_srai_epi32(_mm256_madd_epi16(_mm256_sub_epi32(CD, CU), FYs), 7));
     const __m256i Colour =
         _mm256_srli_epi32(_mm256_and_si256(_mm256_add_epi32(KX, KY), Fraction), 1);
 
