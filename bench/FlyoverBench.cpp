@@ -56,8 +56,8 @@ struct RecordedFlight {
         ++P.FrameNumber;
         P.Machine.BeginFrame(P.FrameNumber);
         F.Heading = Add16(F.Heading, F.TurnRate);
-        States.push_back({F.PosX, F.PosY, F.Heading, P.Render.CameraAltitude,
-                          P.Render.BallAltitude, P.Render.BallPhase});
+        States.push_back({F.PosX, F.PosY, F.Heading, P.Render.CameraAltitude, P.Render.BallAltitude,
+                          P.Render.BallPhase});
         RenderFrame(P, F.PosX, F.PosY, F.Heading);
         MoveCamera(P);
         if (P.Controls.MousePresent != 0) ApplyMouse(P);

@@ -36,7 +36,7 @@ void Steer(StartedProgram& S, int K) {
     for (int T = 0; T < Times; ++T) S.Machine.Keys().Put(Keystroke(Character, ScanCode));
   };
   if (K % 97 == 0) Press('!', 0, 1);
-  if (K % 61 == 0) Press(0, K % 122 == 0 ? 0x4B : 0x4D, 1 + K % 5);  // left or right
+  if (K % 61 == 0) Press(0, K % 122 == 0 ? 0x4B : 0x4D, 1 + K % 5);   // left or right
   if (K % 89 == 0) Press(0, K % 178 == 0 ? 0x50 : 0x48, 8 + K % 13);  // slower or faster
   if (K % 143 == 0) Press(K % 286 == 0 ? '>' : '<', 0, 1 + K % 40);
   if (K % 211 == 0) S.Machine.AddMouseMotion(static_cast<I16>(K % 120 - 60), -17);
@@ -61,8 +61,8 @@ TEST_P(RenderPathsTest, LongFlightGivesTheScalarFramesAndColourMap) {
         << "frame " << K << ", FrameBuffer byte " << At;
     ASSERT_TRUE(SameBytes(Reference.P.World.ColourMap, Fast.P.World.ColourMap, MapBytes, At))
         << "frame " << K << ", ColourMap byte " << At;
-    ASSERT_TRUE(SameBytes(Reference.Machine.VideoMemory(), Fast.Machine.VideoMemory(), ScreenBytes,
-                          At))
+    ASSERT_TRUE(
+        SameBytes(Reference.Machine.VideoMemory(), Fast.Machine.VideoMemory(), ScreenBytes, At))
         << "frame " << K << ", video byte " << At;
     ASSERT_EQ(Reference.P.Render.ColumnTop, Fast.P.Render.ColumnTop) << "frame " << K;
     ASSERT_EQ(Reference.P.Render.ColumnColour, Fast.P.Render.ColumnColour) << "frame " << K;
@@ -84,7 +84,9 @@ TEST_P(RenderPathsTest, RandomSlicesAndSkiesGiveTheScalarBytesAndState) {
   BareProgram Reference;
   BareProgram Fast;
   std::mt19937 Random(20261223);
-  auto Any = [&](I32 Low, I32 High) { return std::uniform_int_distribution<I32>(Low, High)(Random); };
+  auto Any = [&](I32 Low, I32 High) {
+    return std::uniform_int_distribution<I32>(Low, High)(Random);
+  };
   for (std::size_t K = 0; K < MapBytes; ++K) {
     const U8 Height = static_cast<U8>(Any(0, 255));
     const U8 Colour = static_cast<U8>(Any(0, 255));

@@ -15,8 +15,9 @@ constexpr int Samples = 16;
 // The texels at the top bytes of U and V, in the low byte of each lane,
 // gathered four bytes at a time without reading past the map's last byte.
 __attribute__((target("avx2"))) inline __m256i Texels(const U8* Map, __m256i U, __m256i V) {
-  const __m256i Index = _mm256_or_si256(
-      _mm256_and_si256(_mm256_srli_epi32(U, 16), _mm256_set1_epi32(0xFF00)), _mm256_srli_epi32(V, 24));
+  const __m256i Index =
+      _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(U, 16), _mm256_set1_epi32(0xFF00)),
+                      _mm256_srli_epi32(V, 24));
   const __m256i Start = _mm256_min_epu32(Index, _mm256_set1_epi32(MapBytes - 4));
   const __m256i Shift = _mm256_slli_epi32(_mm256_sub_epi32(Index, Start), 3);
   return _mm256_srlv_epi32(_mm256_i32gather_epi32(reinterpret_cast<const int*>(Map), Start, 1),
@@ -64,10 +65,9 @@ __attribute__((target("avx2"))) void DrawSkyAvx2(Program& P, I32 PosX, I32 PosY,
       V = _mm256_add_epi32(V, StepV);
       // Only the low byte of each lane is a texel: mask, narrow twice.
       const __m256i Byte = _mm256_set1_epi32(0xFF);
-      const __m256i Words = _mm256_packus_epi32(_mm256_and_si256(First, Byte),
-                                                _mm256_and_si256(Second, Byte));
-      const __m256i Bytes =
-          _mm256_permutevar8x32_epi32(_mm256_packus_epi16(Words, Words), Order);
+      const __m256i Words =
+          _mm256_packus_epi32(_mm256_and_si256(First, Byte), _mm256_and_si256(Second, Byte));
+      const __m256i Bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(Words, Words), Order);
       const __m128i Texel = _mm256_castsi256_si128(Bytes);
       const __m128i Colour = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(Texel, 2), Ramp), Sky);
       if (LowDetail) {

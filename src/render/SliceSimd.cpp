@@ -1,6 +1,10 @@
-// The slice rasteriser with eight columns at a time in 16-bit lanes: rows,
-// fog, the column state and the spans, the spans painted row by row over
-// the rows that any of the eight columns paints, as whole pixel-pair rows.
+// The slice rasteriser with its columns in SIMD lanes. A slice is sampled
+// first, all columns, and then finished group by group: rows, fog, the
+// column state and the spans, which are painted row by row over the rows
+// that any column of the group paints, as whole rows of pixel pairs. SSE2
+// samples with the scalar samplers and finishes eight columns at a time;
+// AVX2 samples eight and finishes sixteen at a time.
+//
 // Divisions run in single precision: every dividend lies within 2^24, so
 // the rounded quotient never crosses an integer and truncation gives the
 // exact integer quotient.
@@ -74,10 +78,10 @@ struct SliceSetting {
 };
 
 // Columns First to First + 7, given their heights (SliceHeight) and colours
-// (TerrainColour) as 32-bit lanes: projects, fogs, clamps, paints the spans
+// (TerrainColour) in 16-bit lanes: projects, fogs, clamps, paints the spans
 // and hands the rows and colours on.
-FLYOVER_INLINE void FinishColumns(const SliceSetting& S, int First, __m128i Height,
-                                  __m128i Colour, U16* ColumnColour) {
+FLYOVER_INLINE void FinishColumns(const SliceSetting& S, int First, __m128i Height, __m128i Colour,
+                                  U16* ColumnColour) {
   const __m128i Zero = _mm_setzero_si128();
   const __m128i D = _mm_sub_epi16(Height, _mm_set1_epi16(S.CameraAltitude));
   const __m128i Z = _mm_set1_epi32(S.Z);
@@ -112,8 +116,8 @@ FLYOVER_INLINE void FinishColumns(const SliceSetting& S, int First, __m128i Heig
   const __m128i Step = Narrow(StepLo, StepHi);
 
   // Only the rows that some column paints.
-  const int FirstRow = HorizontalMin(_mm_or_si128(_mm_and_si128(Paint, Top),
-                                                  _mm_andnot_si128(Paint, _mm_set1_epi16(ScreenHeight))));
+  const int FirstRow = HorizontalMin(_mm_or_si128(
+      _mm_and_si128(Paint, Top), _mm_andnot_si128(Paint, _mm_set1_epi16(ScreenHeight))));
   const int EndRow = HorizontalMax(_mm_and_si128(Paint, Row));
   U8* Pixel = S.FrameBuffer + FirstRow * ScreenWidth + (S.LowDetail ? 4 : 2) * First;
   __m128i Y = _mm_set1_epi16(static_cast<I16>(FirstRow));
@@ -140,8 +144,7 @@ FLYOVER_INLINE void FinishSlice(const SliceSetting& S, int Columns, const I16* H
                                 const I16* Colours, U16* ColumnColour) {
   for (int First = 0; First < Columns; First += Lanes)
     FinishColumns(S, First, _mm_load_si128(reinterpret_cast<const __m128i*>(Heights + First)),
-                  _mm_load_si128(reinterpret_cast<const __m128i*>(Colours + First)),
-                  ColumnColour);
+                  _mm_load_si128(reinterpret_cast<const __m128i*>(Colours + First)), ColumnColour);
 }
 
 // Heights and colours of up to 160 columns.
@@ -159,7 +162,11 @@ struct ColumnWalk {
 ColumnWalk StartWalk(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
   ColumnWalk W{{P.View.FrameBuffer, P.Render.ColumnTop.data(), P.Render.CameraAltitude, Z,
                 static_cast<U16>(4 * Z), P.View.LowDetail},
-               P.View.LowDetail ? 80 : 160, 0, 0, 0, 0};
+               P.View.LowDetail ? 80 : 160,
+               0,
+               0,
+               0,
+               0};
   W.StepX = Sub32(RX, LX) / W.Columns;
   W.StepY = Sub32(RY, LY) / W.Columns;
   W.X = Add32(LX, W.StepX / 2);
@@ -181,8 +188,8 @@ struct Neighbourhood {
   alignas(8) U8 ColourDown[ScreenWidth / 2];
 };
 
-// Left in the low byte, right in the third; the four-byte read stays inside
-// the map unless the index is about to wrap.
+// Left in the low byte, right in the third. The four-byte read stays inside
+// the map unless the index is about to wrap; then right is found apart.
 FLYOVER_INLINE U32 PairAt(const U8* Map, U32 Left) {
   U32 Pair;
   if (Left <= MapBytes - 4) {
@@ -214,9 +221,9 @@ __attribute__((target("avx2"))) FLYOVER_INLINE __m256i Bytes(const U8* At) {
   return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(At)));
 }
 
-// The AVX2 finish: sixteen columns in the 16-bit lanes of one register,
-// in column order. Packs and unpacks work within 128-bit halves, hence the
-// permutes.
+// The AVX2 finish: the same steps as FinishColumns for sixteen columns in
+// the 16-bit lanes of one register, in column order. Packs and unpacks work
+// within 128-bit halves, hence the permutes.
 #define FLYOVER_AVX2 __attribute__((target("avx2"))) FLYOVER_INLINE
 
 FLYOVER_AVX2 __m256i Narrow16(__m256i Lo, __m256i Hi) {
@@ -234,8 +241,7 @@ FLYOVER_AVX2 __m256i Widen16Hi(__m256i V) {
 // The truncated quotient of the 16-bit lanes of Dividend times 2^Shift by
 // the 32-bit lanes of the divisors, low 16 bits of it in each lane.
 template <int Shift>
-FLYOVER_AVX2 __m256i Divide16(__m256i Dividend, __m256i DivisorLo, __m256i DivisorHi,
-                              __m256i Add) {
+FLYOVER_AVX2 __m256i Divide16(__m256i Dividend, __m256i DivisorLo, __m256i DivisorHi, __m256i Add) {
   const __m256 ALo = _mm256_cvtepi32_ps(_mm256_slli_epi32(Widen16Lo(Dividend), Shift));
   const __m256 AHi = _mm256_cvtepi32_ps(_mm256_slli_epi32(Widen16Hi(Dividend), Shift));
   const __m256i Lo = _mm256_cvttps_epi32(_mm256_div_ps(ALo, _mm256_cvtepi32_ps(DivisorLo)));
@@ -253,8 +259,9 @@ FLYOVER_AVX2 __m256i UpdateState(U16* Entries, __m256i New) {
   const __m256i Odd = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
   _mm256_storeu_si256(At, _mm256_or_si256(_mm256_and_si256(Old0, Odd),
                                           _mm256_cvtepu16_epi32(_mm256_castsi256_si128(New))));
-  _mm256_storeu_si256(At + 1, _mm256_or_si256(_mm256_and_si256(Old1, Odd),
-                                              _mm256_cvtepu16_epi32(_mm256_extracti128_si256(New, 1))));
+  _mm256_storeu_si256(At + 1,
+                      _mm256_or_si256(_mm256_and_si256(Old1, Odd),
+                                      _mm256_cvtepu16_epi32(_mm256_extracti128_si256(New, 1))));
   return Narrow16(Old0, Old1);
 }
 
@@ -278,10 +285,10 @@ FLYOVER_AVX2 void FinishColumns16(const SliceSetting& S, int First, __m256i Heig
   // Only the rows that some column paints.
   const __m256i Tops = _mm256_blendv_epi8(_mm256_set1_epi16(ScreenHeight), Top, Paint);
   const __m256i Ends = _mm256_and_si256(Paint, Row);
-  const int FirstRow = HorizontalMin(
-      _mm_min_epi16(_mm256_castsi256_si128(Tops), _mm256_extracti128_si256(Tops, 1)));
-  const int EndRow = HorizontalMax(
-      _mm_max_epi16(_mm256_castsi256_si128(Ends), _mm256_extracti128_si256(Ends, 1)));
+  const int FirstRow =
+      HorizontalMin(_mm_min_epi16(_mm256_castsi256_si128(Tops), _mm256_extracti128_si256(Tops, 1)));
+  const int EndRow =
+      HorizontalMax(_mm_max_epi16(_mm256_castsi256_si128(Ends), _mm256_extracti128_si256(Ends, 1)));
   U8* Pixel = S.FrameBuffer + FirstRow * ScreenWidth + (S.LowDetail ? 4 : 2) * First;
   __m256i Y = _mm256_set1_epi16(static_cast<I16>(FirstRow));
   const __m256i One = _mm256_set1_epi16(1);
@@ -343,13 +350,14 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
   alignas(32) U32 FX[ScreenWidth / 2];
   alignas(32) U32 FY[ScreenWidth / 2];
   for (int First = 0; First < W.Columns; First += Lanes) {
-    const __m256i Cell = _mm256_or_si256(
-        _mm256_and_si256(_mm256_srli_epi32(Y, 8), _mm256_set1_epi32(0xFF00)),
-        _mm256_and_si256(_mm256_srli_epi32(X, 16), Byte));
-    const __m256i Row = _mm256_set1_epi32(256);
+    const __m256i Cell =
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(Y, 8), _mm256_set1_epi32(0xFF00)),
+                        _mm256_and_si256(_mm256_srli_epi32(X, 16), Byte));
+    // The index wraps at 16 bits, as the scalar samplers' does.
+    const __m256i MapRow = _mm256_set1_epi32(256);
     Store(N.Left + First, _mm256_and_si256(_mm256_sub_epi32(Cell, One), Fraction));
-    Store(N.Up + First, _mm256_and_si256(_mm256_sub_epi32(Cell, Row), Fraction));
-    Store(N.Down + First, _mm256_and_si256(_mm256_add_epi32(Cell, Row), Fraction));
+    Store(N.Up + First, _mm256_and_si256(_mm256_sub_epi32(Cell, MapRow), Fraction));
+    Store(N.Down + First, _mm256_and_si256(_mm256_add_epi32(Cell, MapRow), Fraction));
     Store(FX + First, _mm256_srli_epi32(_mm256_and_si256(X, Fraction), 1));
     Store(FY + First, _mm256_srli_epi32(_mm256_and_si256(Y, Fraction), 1));
     X = _mm256_add_epi32(X, StepX);
@@ -367,11 +375,11 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
     const __m256i HR = _mm256_and_si256(_mm256_srli_epi32(PairH, 16), Byte);
     const __m256i HU = Bytes(N.HeightUp + First), HD = Bytes(N.HeightDown + First);
     const __m256i SX = _mm256_add_epi32(
-        HL, _mm256_srai_epi32(_mm256_madd_epi16(_mm256_slli_epi32(_mm256_sub_epi32(HR, HL), 1), FXs),
-                              16));
+        HL, _mm256_srai_epi32(
+                _mm256_madd_epi16(_mm256_slli_epi32(_mm256_sub_epi32(HR, HL), 1), FXs), 16));
     const __m256i SY = _mm256_add_epi32(
-        HU, _mm256_srai_epi32(_mm256_madd_epi16(_mm256_slli_epi32(_mm256_sub_epi32(HD, HU), 1), FYs),
-                              16));
+        HU, _mm256_srai_epi32(
+                _mm256_madd_epi16(_mm256_slli_epi32(_mm256_sub_epi32(HD, HU), 1), FYs), 16));
     const __m256i Height = _mm256_sub_epi32(
         _mm256_setzero_si256(),
         _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(SX, SY), _mm256_set1_epi32(1)), 1));
@@ -379,19 +387,21 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
     const __m256i CL = _mm256_and_si256(PairC, Byte);
     const __m256i CR = _mm256_and_si256(_mm256_srli_epi32(PairC, 16), Byte);
     const __m256i CU = Bytes(N.ColourUp + First), CD = Bytes(N.ColourDown + First);
-    const __m256i KX = _mm256_add_epi32(
-        _mm256_slli_epi32(CL, 8), _mm256_srai_epi32(_mm256_madd_epi16(_mm256_sub_epi32(CR, CL), FXs), 7));
-    const __m256i KY = _mm256_add_epi32(
-        _mm256_slli_epi32(CU, 8), _mm256_srai_epi32(_mm256_madd_epi16(_mm256_sub_epi32(CD, CU), FYs), 7));
+    const __m256i KX =
+        _mm256_add_epi32(_mm256_slli_epi32(CL, 8),
+                         _mm256_srai_epi32(_mm256_madd_epi16(_mm256_sub_epi32(CR, CL), FXs), 7));
+    const __m256i KY =
+        _mm256_add_epi32(_mm256_slli_epi32(CU, 8),
+                         _mm256_srai_epi32(_mm256_madd_epi16(_mm256_sub_epi32(CD, CU), FYs), 7));
     const __m256i Colour =
         _mm256_srli_epi32(_mm256_and_si256(_mm256_add_epi32(KX, KY), Fraction), 1);
 
-    _mm_store_si128(reinterpret_cast<__m128i*>(S.Heights + First),
-                    _mm_packs_epi32(_mm256_castsi256_si128(Height),
-                                    _mm256_extracti128_si256(Height, 1)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(S.Colours + First),
-                    _mm_packs_epi32(_mm256_castsi256_si128(Colour),
-                                    _mm256_extracti128_si256(Colour, 1)));
+    _mm_store_si128(
+        reinterpret_cast<__m128i*>(S.Heights + First),
+        _mm_packs_epi32(_mm256_castsi256_si128(Height), _mm256_extracti128_si256(Height, 1)));
+    _mm_store_si128(
+        reinterpret_cast<__m128i*>(S.Colours + First),
+        _mm_packs_epi32(_mm256_castsi256_si128(Colour), _mm256_extracti128_si256(Colour, 1)));
   }
   for (int First = 0; First < W.Columns; First += 2 * Lanes)
     FinishColumns16(W.Setting, First,
