@@ -2,31 +2,40 @@
 
 #include "render/SimdPaths.h"
 
-void DrawSkyScalar(Program& P, I32 PosX, I32 PosY, I16 Heading) {
-  const U8* HeightMap = P.World.HeightMap;
+SkyView SkyViewOf(const Program& P, I32 PosX, I32 PosY, I16 Heading) {
   const TableSet& T = P.Tables;
-  const bool LowDetail = P.View.LowDetail;
-
-  // Shifted by six, the texel bit 24 moves one texel per 4 map units: the
-  // sky drifts at a quarter of the ground's speed.
-  const U32 X6 = static_cast<U32>(PosX) << 6;
-  const U32 Y6 = static_cast<U32>(PosY) << 6;
   const auto A = static_cast<std::size_t>(Sub16(Heading, 256) & 2047);
   const auto B = static_cast<std::size_t>(Add16(Heading, 256) & 2047);
-  const int W = LowDetail ? 160 : 320;
-  const I32 StepC = (T.CosTable[B] - T.CosTable[A]) / W;
-  const I32 StepS = (T.SinTable[B] - T.SinTable[A]) / W;
+  const int W = P.View.LowDetail ? 160 : 320;
+  // Shifted by six, the texel bit 24 moves one texel per 4 map units: the
+  // sky drifts at a quarter of the ground's speed.
+  return {static_cast<U32>(PosX) << 6,
+          static_cast<U32>(PosY) << 6,
+          T.CosTable[A],
+          T.SinTable[A],
+          (T.CosTable[B] - T.CosTable[A]) / W,
+          (T.SinTable[B] - T.SinTable[A]) / W,
+          W};
+}
+
+SkyRow SkyRowOf(const SkyView& S, I32 D) {
+  // Products keep their low 32 bits; sums wrap.
+  const auto Distance = static_cast<U32>(D);
+  return {Distance * static_cast<U32>(S.CosLeft) + S.X6,
+          Distance * static_cast<U32>(S.SinLeft) + S.Y6, Distance * static_cast<U32>(S.StepC),
+          Distance * static_cast<U32>(S.StepS)};
+}
+
+void DrawSkyScalar(Program& P, I32 PosX, I32 PosY, I16 Heading) {
+  const U8* HeightMap = P.World.HeightMap;
+  const bool LowDetail = P.View.LowDetail;
+  const SkyView S = SkyViewOf(P, PosX, PosY, Heading);
 
   for (std::size_t R = 0; R < SkyRows; ++R) {
-    // Products keep their low 32 bits; sums wrap.
-    const U32 D = static_cast<U32>(T.SkyDistance[R]);
-    U32 U = D * static_cast<U32>(T.CosTable[A]) + X6;
-    U32 V = D * static_cast<U32>(T.SinTable[A]) + Y6;
-    const U32 DU = D * static_cast<U32>(StepC);
-    const U32 DV = D * static_cast<U32>(StepS);
+    SkyRow Row = SkyRowOf(S, P.Tables.SkyDistance[R]);
     U8* Pixel = P.View.FrameBuffer + R * ScreenWidth;
-    for (int K = 0; K < W; ++K) {
-      const U8 Colour = SkyColour(HeightMap[((U >> 24) << 8) | (V >> 24)]);
+    for (int K = 0; K < S.W; ++K) {
+      const U8 Colour = SkyColour(HeightMap[((Row.U >> 24) << 8) | (Row.V >> 24)]);
       if (LowDetail) {
         Pixel[0] = Colour;
         Pixel[1] = Colour;
@@ -34,8 +43,8 @@ void DrawSkyScalar(Program& P, I32 PosX, I32 PosY, I16 Heading) {
       } else {
         *Pixel++ = Colour;
       }
-      U += DU;
-      V += DV;
+      Row.U += Row.DU;
+      Row.V += Row.DV;
     }
   }
 }

@@ -28,15 +28,8 @@ __attribute__((target("avx2"))) inline __m256i Texels(const U8* Map, __m256i U, 
 
 __attribute__((target("avx2"))) void DrawSkyAvx2(Program& P, I32 PosX, I32 PosY, I16 Heading) {
   const U8* HeightMap = P.World.HeightMap;
-  const TableSet& T = P.Tables;
   const bool LowDetail = P.View.LowDetail;
-  const U32 X6 = static_cast<U32>(PosX) << 6;
-  const U32 Y6 = static_cast<U32>(PosY) << 6;
-  const auto A = static_cast<std::size_t>(Sub16(Heading, 256) & 2047);
-  const auto B = static_cast<std::size_t>(Add16(Heading, 256) & 2047);
-  const int W = LowDetail ? 160 : 320;
-  const I32 StepC = (T.CosTable[B] - T.CosTable[A]) / W;
-  const I32 StepS = (T.SinTable[B] - T.SinTable[A]) / W;
+  const SkyView S = SkyViewOf(P, PosX, PosY, Heading);
 
   const __m256i Lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   // Texel bytes of the lanes of two registers in sample order.
@@ -44,19 +37,17 @@ __attribute__((target("avx2"))) void DrawSkyAvx2(Program& P, I32 PosX, I32 PosY,
   const __m128i Ramp = _mm_set1_epi8(0x3F);
   const __m128i Sky = _mm_set1_epi8(0x40);
   for (std::size_t R = 0; R < SkyRows; ++R) {
-    const U32 D = static_cast<U32>(T.SkyDistance[R]);
-    const U32 DU = D * static_cast<U32>(StepC);
-    const U32 DV = D * static_cast<U32>(StepS);
-    const auto StepU = _mm256_set1_epi32(static_cast<int>(DU * 8u));
-    const auto StepV = _mm256_set1_epi32(static_cast<int>(DV * 8u));
-    __m256i U = _mm256_add_epi32(
-        _mm256_set1_epi32(static_cast<int>(D * static_cast<U32>(T.CosTable[A]) + X6)),
-        _mm256_mullo_epi32(Lane, _mm256_set1_epi32(static_cast<int>(DU))));
-    __m256i V = _mm256_add_epi32(
-        _mm256_set1_epi32(static_cast<int>(D * static_cast<U32>(T.SinTable[A]) + Y6)),
-        _mm256_mullo_epi32(Lane, _mm256_set1_epi32(static_cast<int>(DV))));
+    const SkyRow Row = SkyRowOf(S, P.Tables.SkyDistance[R]);
+    const auto StepU = _mm256_set1_epi32(static_cast<int>(Row.DU * 8u));
+    const auto StepV = _mm256_set1_epi32(static_cast<int>(Row.DV * 8u));
+    __m256i U =
+        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(Row.U)),
+                         _mm256_mullo_epi32(Lane, _mm256_set1_epi32(static_cast<int>(Row.DU))));
+    __m256i V =
+        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(Row.V)),
+                         _mm256_mullo_epi32(Lane, _mm256_set1_epi32(static_cast<int>(Row.DV))));
     U8* Pixel = P.View.FrameBuffer + R * ScreenWidth;
-    for (int K = 0; K < W; K += Samples) {
+    for (int K = 0; K < S.W; K += Samples) {
       const __m256i First = Texels(HeightMap, U, V);
       U = _mm256_add_epi32(U, StepU);
       V = _mm256_add_epi32(V, StepV);
