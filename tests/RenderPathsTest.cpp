@@ -3,7 +3,7 @@
 // from random arguments and column states.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <ostream>
 #include <random>
 
 #include "TestWorld.h"
@@ -12,6 +12,9 @@
 #include "render/Sky.h"
 #include "render/Slice.h"
 #include "shell/FlightControls.h"
+
+// Failures name the path.
+static void PrintTo(RenderPath Path, std::ostream* Out) { *Out << RenderPathName(Path); }
 
 namespace {
 
