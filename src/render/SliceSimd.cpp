@@ -175,38 +175,46 @@ ColumnWalk StartWalk(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
 }
 
 // The neighbour indices of up to 160 columns, and what the maps hold there.
-// Left and right lie two bytes apart: one four-byte read gets both.
+// Left and right lie two bytes apart: one four-byte read from Read, the
+// left index, gets both; it would reach past the map only where the index
+// is about to wrap, so there Read is held back and the column is read again
+// byte by byte. Wraps has a bit for each such column of each group of eight.
 struct Neighbourhood {
-  alignas(32) U32 Left[ScreenWidth / 2];
+  alignas(32) U32 Read[ScreenWidth / 2];
   alignas(32) U32 Up[ScreenWidth / 2];
   alignas(32) U32 Down[ScreenWidth / 2];
-  alignas(32) U32 HeightPair[ScreenWidth / 2];
-  alignas(32) U32 ColourPair[ScreenWidth / 2];
-  alignas(8) U8 HeightUp[ScreenWidth / 2];
-  alignas(8) U8 HeightDown[ScreenWidth / 2];
-  alignas(8) U8 ColourUp[ScreenWidth / 2];
-  alignas(8) U8 ColourDown[ScreenWidth / 2];
+  U32 Wraps[ScreenWidth / 2 / Lanes];
+  U32 AnyWraps;
+  // Left, up, right and down from the low byte up.
+  alignas(32) U32 Heights[ScreenWidth / 2];
+  alignas(32) U32 Colours[ScreenWidth / 2];
 };
 
-// Left in the low byte, right in the third. The four-byte read stays inside
-// the map unless the index is about to wrap; then right is found apart.
-FLYOVER_INLINE U32 PairAt(const U8* Map, U32 Left) {
+FLYOVER_INLINE U32 Neighbours(const U8* Map, U32 Read, U32 Up, U32 Down) {
   U32 Pair;
-  if (Left <= MapBytes - 4) {
-    std::memcpy(&Pair, Map + Left, 4);
-    return Pair;
-  }
-  return Map[Left] | static_cast<U32>(Map[AddU16(Left, 2)]) << 16;
+  std::memcpy(&Pair, Map + Read, 4);
+  return (Pair & 0x00FF00FFu) | static_cast<U32>(Map[Up]) << 8 | static_cast<U32>(Map[Down]) << 24;
+}
+
+U32 WrappedNeighbours(const U8* Map, U16 Left, U32 Up, U32 Down) {
+  return Map[Left] | static_cast<U32>(Map[Up]) << 8 | static_cast<U32>(Map[AddU16(Left, 2)]) << 16 |
+         static_cast<U32>(Map[Down]) << 24;
 }
 
 void ReadNeighbours(Neighbourhood& N, const U8* HeightMap, const U8* ColourMap, int Columns) {
   for (int K = 0; K < Columns; ++K) {
-    N.HeightPair[K] = PairAt(HeightMap, N.Left[K]);
-    N.ColourPair[K] = PairAt(ColourMap, N.Left[K]);
-    N.HeightUp[K] = HeightMap[N.Up[K]];
-    N.HeightDown[K] = HeightMap[N.Down[K]];
-    N.ColourUp[K] = ColourMap[N.Up[K]];
-    N.ColourDown[K] = ColourMap[N.Down[K]];
+    N.Heights[K] = Neighbours(HeightMap, N.Read[K], N.Up[K], N.Down[K]);
+    N.Colours[K] = Neighbours(ColourMap, N.Read[K], N.Up[K], N.Down[K]);
+  }
+  for (int G = 0; G < Columns / Lanes && N.AnyWraps != 0; ++G) {
+    if (N.Wraps[G] == 0) continue;
+    for (int L = 0; L < Lanes; ++L)
+      if (N.Wraps[G] & (1u << L)) {
+        const int K = G * Lanes + L;
+        const U16 Left = AddU16(N.Up[K], 255);
+        N.Heights[K] = WrappedNeighbours(HeightMap, Left, N.Up[K], N.Down[K]);
+        N.Colours[K] = WrappedNeighbours(ColourMap, Left, N.Up[K], N.Down[K]);
+      }
   }
 }
 
@@ -215,10 +223,6 @@ __attribute__((target("avx2"))) FLYOVER_INLINE void Store(U32* At, __m256i V) {
 }
 __attribute__((target("avx2"))) FLYOVER_INLINE __m256i Load(const U32* At) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(At));
-}
-// Eight bytes as eight 32-bit lanes.
-__attribute__((target("avx2"))) FLYOVER_INLINE __m256i Bytes(const U8* At) {
-  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(At)));
 }
 
 // The AVX2 finish: the same steps as FinishColumns for sixteen columns in
@@ -333,33 +337,34 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
                                                    I16 Z) {
   ColumnWalk W = StartWalk(P, LX, LY, RX, RY, Z);
   const __m256i Lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  __m256i X = _mm256_add_epi32(_mm256_set1_epi32(W.X),
-                               _mm256_mullo_epi32(Lane, _mm256_set1_epi32(W.StepX)));
-  __m256i Y = _mm256_add_epi32(_mm256_set1_epi32(W.Y),
-                               _mm256_mullo_epi32(Lane, _mm256_set1_epi32(W.StepY)));
+  const __m256i FirstX = _mm256_add_epi32(_mm256_set1_epi32(W.X),
+                                          _mm256_mullo_epi32(Lane, _mm256_set1_epi32(W.StepX)));
+  const __m256i FirstY = _mm256_add_epi32(_mm256_set1_epi32(W.Y),
+                                          _mm256_mullo_epi32(Lane, _mm256_set1_epi32(W.StepY)));
   const __m256i StepX = _mm256_set1_epi32(Mul32(W.StepX, Lanes));
   const __m256i StepY = _mm256_set1_epi32(Mul32(W.StepY, Lanes));
   const __m256i Byte = _mm256_set1_epi32(0xFF);
   const __m256i Fraction = _mm256_set1_epi32(0xFFFF);
   const __m256i One = _mm256_set1_epi32(1);
 
-  // The lanes find each column's cell and fractions; the fractions are
-  // shifted right by one, 0 to 32767, so that a 16-bit multiply-add of the
-  // lane gives the whole signed product.
+  // The lanes find each column's cell.
   Neighbourhood N;
-  alignas(32) U32 FX[ScreenWidth / 2];
-  alignas(32) U32 FY[ScreenWidth / 2];
+  N.AnyWraps = 0;
+  __m256i X = FirstX, Y = FirstY;
   for (int First = 0; First < W.Columns; First += Lanes) {
     const __m256i Cell =
         _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(Y, 8), _mm256_set1_epi32(0xFF00)),
                         _mm256_and_si256(_mm256_srli_epi32(X, 16), Byte));
     // The index wraps at 16 bits, as the scalar samplers' does.
     const __m256i MapRow = _mm256_set1_epi32(256);
-    Store(N.Left + First, _mm256_and_si256(_mm256_sub_epi32(Cell, One), Fraction));
+    const __m256i Left = _mm256_and_si256(_mm256_sub_epi32(Cell, One), Fraction);
+    const __m256i Last = _mm256_set1_epi32(MapBytes - 4);
+    Store(N.Read + First, _mm256_min_epi32(Left, Last));
+    N.Wraps[First / Lanes] =
+        static_cast<U32>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(Left, Last))));
+    N.AnyWraps |= N.Wraps[First / Lanes];
     Store(N.Up + First, _mm256_and_si256(_mm256_sub_epi32(Cell, MapRow), Fraction));
     Store(N.Down + First, _mm256_and_si256(_mm256_add_epi32(Cell, MapRow), Fraction));
-    Store(FX + First, _mm256_srli_epi32(_mm256_and_si256(X, Fraction), 1));
-    Store(FY + First, _mm256_srli_epi32(_mm256_and_si256(Y, Fraction), 1));
     X = _mm256_add_epi32(X, StepX);
     Y = _mm256_add_epi32(Y, StepY);
   }
@@ -368,12 +373,20 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
   ReadNeighbours(N, P.World.HeightMap, P.World.ColourMap, W.Columns);
 
   Samples S;
+  X = FirstX;
+  Y = FirstY;
   for (int First = 0; First < W.Columns; First += Lanes) {
-    const __m256i PairH = Load(N.HeightPair + First), PairC = Load(N.ColourPair + First);
-    const __m256i FXs = Load(FX + First), FYs = Load(FY + First);
-    const __m256i HL = _mm256_and_si256(PairH, Byte);
-    const __m256i HR = _mm256_and_si256(_mm256_srli_epi32(PairH, 16), Byte);
-    const __m256i HU = Bytes(N.HeightUp + First), HD = Bytes(N.HeightDown + First);
+    const __m256i H = Load(N.Heights + First), C = Load(N.Colours + First);
+    // The fractions shifted right by one, 0 to 32767, so that a 16-bit
+    // multiply-add of the lane gives the whole signed product.
+    const __m256i FXs = _mm256_srli_epi32(_mm256_and_si256(X, Fraction), 1);
+    const __m256i FYs = _mm256_srli_epi32(_mm256_and_si256(Y, Fraction), 1);
+    X = _mm256_add_epi32(X, StepX);
+    Y = _mm256_add_epi32(Y, StepY);
+    const __m256i HL = _mm256_and_si256(H, Byte);
+    const __m256i HU = _mm256_and_si256(_mm256_srli_epi32(H, 8), Byte);
+    const __m256i HR = _mm256_and_si256(_mm256_srli_epi32(H, 16), Byte);
+    const __m256i HD = _mm256_srli_epi32(H, 24);
     const __m256i SX = _mm256_add_epi32(
         HL, _mm256_srai_epi32(
                 _mm256_madd_epi16(_mm256_slli_epi32(_mm256_sub_epi32(HR, HL), 1), FXs), 16));
@@ -384,9 +397,10 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
         _mm256_setzero_si256(),
         _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(SX, SY), _mm256_set1_epi32(1)), 1));
 
-    const __m256i CL = _mm256_and_si256(PairC, Byte);
-    const __m256i CR = _mm256_and_si256(_mm256_srli_epi32(PairC, 16), Byte);
-    const __m256i CU = Bytes(N.ColourUp + First), CD = Bytes(N.ColourDown + First);
+    const __m256i CL = _mm256_and_si256(C, Byte);
+    const __m256i CU = _mm256_and_si256(_mm256_srli_epi32(C, 8), Byte);
+    const __m256i CR = _mm256_and_si256(_mm256_srli_epi32(C, 16), Byte);
+    const __m256i CD = _mm256_srli_epi32(C, 24);
     const __m256i KX =
         _mm256_add_epi32(_mm256_slli_epi32(CL, 8),
                          _mm256_srai_epi32(_mm256_madd_epi16(_mm256_sub_epi32(CR, CL), FXs), 7));
