@@ -6,9 +6,9 @@
 # functions' inclusive counts.
 # "rest" is what the frame spends outside the listed layers: the haze, the
 # column reset and the camera, which the compiler inlines.
-#   bench/instructions.sh [BINARY]     default build/flyover
+#   bench/instructions.sh [BINARY]     default build/release/flyover
 set -euo pipefail
-binary=${1:-build/flyover}
+binary=${1:-build/release/flyover}
 short=${SHORT_FRAMES:-40}
 long=${LONG_FRAMES:-200}
 [[ -x "$binary" ]] || { echo "instructions.sh: $binary: no such program" >&2; exit 2; }
