@@ -9,7 +9,7 @@ release=build/release/flyover
 debug=build/debug/flyover
 for program in "$release" "$debug"; do
   if [[ ! -x $program ]]; then
-    echo "10-native: $program is missing (the Release and Debug builds come first)" >&2
+    echo "native: $program is missing (the Release and Debug builds come first)" >&2
     exit 1
   fi
 done
@@ -39,11 +39,11 @@ for flight in high low idle; do
   [[ $flight == idle ]] && others+=(golden)
   for build in "${others[@]}"; do
     if ! cmp -s "$work/$flight.release" "$work/$flight.$build"; then
-      echo "10-native: the $build trace of the $flight flight differs:" >&2
+      echo "native: the $build trace of the $flight flight differs:" >&2
       diff "$work/$flight.release" "$work/$flight.$build" | head -5 >&2
       failed=1
     fi
   done
-  echo "10-native: $flight flight, $(wc -l <"$work/$flight.release") frames, the same in every build"
+  echo "native: $flight flight, $(wc -l <"$work/$flight.release") frames, the same in every build"
 done
 exit "$failed"

@@ -7,7 +7,7 @@ bench=build/release/flyover_bench
 flyover=build/release/flyover
 for program in "$bench" "$flyover"; do
   if [[ ! -x $program ]]; then
-    echo "20-bench: $program is missing (the Release build comes first)" >&2
+    echo "bench: $program is missing (the Release build comes first)" >&2
     exit 1
   fi
 done
@@ -16,6 +16,6 @@ counts=$(SHORT_FRAMES=4 LONG_FRAMES=12 bench/instructions.sh "$flyover")
 echo "$counts"
 # Every layer of the frame is counted: no layer may come out as nothing.
 if awk 'NR > 1 && $2 + 0 <= 0 && $1 != "rest" { bad = 1 } END { exit !bad }' <<<"$counts"; then
-  echo "20-bench: a layer has no instructions counted" >&2
+  echo "bench: a layer has no instructions counted" >&2
   exit 1
 fi
