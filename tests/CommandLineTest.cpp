@@ -68,13 +68,15 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--fly"}, "unknown option '--fly' (try --help)"},
       {{"fast"}, "unexpected argument 'fast' (try --help)"},
       {{"--frames"}, "--frames needs a value N"},
-      {{"--headless", "--frames", "ten"}, "--frames: 'ten' is not a whole number from 0 to 4294967295"},
+      {{"--headless", "--frames", "ten"},
+       "--frames: 'ten' is not a whole number from 0 to 4294967295"},
       {{"--memory", "-1"}, "--memory: '-1' is not a whole number from 0 to 589824"},
       {{"--memory", "589825"}, "--memory: '589825' is not a whole number from 0 to 589824"},
       {{"--fps", "1001"}, "--fps: '1001' is not a whole number from 0 to 1000"},
       {{"--mouse-scale", "0"}, "--mouse-scale: '0' is not a number above 0 and at most 100"},
       {{"--mouse-scale", "nan"}, "--mouse-scale: 'nan' is not a number above 0 and at most 100"},
-      {{"--mouse-scale", "1.2.5"}, "--mouse-scale: '1.2.5' is not a number above 0 and at most 100"},
+      {{"--mouse-scale", "1.2.5"},
+       "--mouse-scale: '1.2.5' is not a number above 0 and at most 100"},
       {{"--mouse-scale", " 2"}, "--mouse-scale: ' 2' is not a number above 0 and at most 100"},
       {{"--no-mouse=yes"}, "--no-mouse takes no value"},
       {{"--script="}, "--script: needs a non-empty value"},
@@ -87,7 +89,8 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--headless", "--frames=1", "--fullscreen"}, "--fullscreen is for the window only"},
       {{"--headless", "--frames=1", "--integer-scale"}, "--integer-scale is for the window only"},
       {{"--headless", "--frames=1", "--square-pixels"}, "--square-pixels is for the window only"},
-      {{"--headless", "--frames=1", "--screenshot-dir=."}, "--screenshot-dir is for the window only"},
+      {{"--headless", "--frames=1", "--screenshot-dir=."},
+       "--screenshot-dir is for the window only"},
       {{"--terminal", "--script", "a.flight"}, "--script needs --headless"},
       {{"--terminal", "--scale=2"}, "--scale is for the window only"},
       {{"--terminal", "--trace", "t.txt"}, "--trace is for the window and headless runs only"},
@@ -105,9 +108,10 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
 TEST(CommandLine, HelpNamesEveryOption) {
   const std::string Help = HelpText();
   for (const char* Option :
-       {"--window", "--terminal", "--headless", "--fps", "--no-mouse", "--mouse-scale", "--frames",
-        "--script", "--trace", "--png", "--screenshot", "--memory", "--export-maps", "--help",
-        "--version", "--scale", "--fullscreen", "--integer-scale", "--square-pixels",
-        "--screenshot-dir", "--record"})
+       {"--window",      "--terminal",   "--headless",      "--fps",           "--no-mouse",
+        "--mouse-scale", "--frames",     "--script",        "--trace",         "--png",
+        "--screenshot",  "--memory",     "--export-maps",   "--help",          "--version",
+        "--scale",       "--fullscreen", "--integer-scale", "--square-pixels", "--screenshot-dir",
+        "--record"})
     EXPECT_NE(Help.find(Option), std::string::npos) << Option;
 }

@@ -27,11 +27,12 @@ TEST(LoadPalette, ThreeRampsAndUntouchedDefaults) {
   const PaletteTable Defaults = B.Machine.Palette();
   LoadPalette(B.P);
   const std::pair<int, Rgb> Samples[] = {
-      {0, {0, 0, 0}},      {8, {8, 8, 0}},       {9, {9, 9, 1}},    {63, {63, 63, 55}},
-      {64, {63, 63, 63}},  {100, {27, 27, 39}},  {127, {0, 0, 21}}, {128, {0, 0, 0}},
-      {144, {16, 0, 0}},   {176, {48, 32, 0}},   {191, {63, 47, 15}}};
+      {0, {0, 0, 0}},     {8, {8, 8, 0}},      {9, {9, 9, 1}},     {63, {63, 63, 55}},
+      {64, {63, 63, 63}}, {100, {27, 27, 39}}, {127, {0, 0, 21}},  {128, {0, 0, 0}},
+      {144, {16, 0, 0}},  {176, {48, 32, 0}},  {191, {63, 47, 15}}};
   for (auto [E, Colour] : Samples) EXPECT_EQ(Entry(B.Machine, E), Colour) << "entry " << E;
-  EXPECT_TRUE(std::equal(Defaults.begin() + 192 * 3, Defaults.end(), B.Machine.Palette().begin() + 192 * 3))
+  EXPECT_TRUE(
+      std::equal(Defaults.begin() + 192 * 3, Defaults.end(), B.Machine.Palette().begin() + 192 * 3))
       << "entries 192 to 255 keep the mode's defaults";
   EXPECT_EQ(Entry(B.Machine, 0), (Rgb{0, 0, 0})) << "the default entry 0 is black too";
 }
@@ -82,9 +83,8 @@ TEST_F(PresentFrameTest, WindowCases) {
       {160, 2, {0, 319}, 2},  // whole width unchanged: every byte copied
       {159, 3, {0, 319}, 3},  // changed: the whole frame once
       {159, 4, {1, 318}, 3},  // then the window only; the edges keep the whole copy
-      {159, 5, {1, 318}, 3},
-      {0, 6, {0, 319}, 6},    // changed to 0: one whole copy
-      {0, 7, {-1, -1}, 6},    // 0 unchanged: nothing copied
+      {159, 5, {1, 318}, 3}, {0, 6, {0, 319}, 6},  // changed to 0: one whole copy
+      {0, 7, {-1, -1}, 6},                         // 0 unchanged: nothing copied
   };
   for (const Step& S : Steps) {
     B.P.View.HalfWidth = S.HalfWidth;

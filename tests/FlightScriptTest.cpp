@@ -7,9 +7,10 @@
 TEST(FlightScript, CommandsCommentsAndBlankLines) {
   FlightScript S;
   ScriptError E;
-  ASSERT_TRUE(ParseFlightScript("# a flight\n\nkey left < esc\t! ctrl-break # steer\r\n"
-                                "  mouse -32768 32767\nframes 0\nframes 2147483647",
-                                S, E))
+  ASSERT_TRUE(
+      ParseFlightScript("# a flight\n\nkey left < esc\t! ctrl-break # steer\r\n"
+                        "  mouse -32768 32767\nframes 0\nframes 2147483647",
+                        S, E))
       << E.Message;
   ASSERT_EQ(S.Commands.size(), 4u);
   EXPECT_EQ(S.Commands[0].Line, 3);
@@ -24,8 +25,8 @@ TEST(FlightScript, CommandsCommentsAndBlankLines) {
 
 TEST(FlightScript, KeyNames) {
   const std::pair<const char*, U16> Names[] = {
-      {"left", Keystroke(0, 0x4B)}, {"right", Keystroke(0, 0x4D)}, {"up", Keystroke(0, 0x48)},
-      {"down", Keystroke(0, 0x50)}, {"esc", Keystroke(27, 0x01)},  {"ctrl-break", 0},
+      {"left", Keystroke(0, 0x4B)},   {"right", Keystroke(0, 0x4D)},  {"up", Keystroke(0, 0x48)},
+      {"down", Keystroke(0, 0x50)},   {"esc", Keystroke(27, 0x01)},   {"ctrl-break", 0},
       {"ctrl-c", Keystroke(3, 0x2E)}, {"space", Keystroke(32, 0x39)}, {"K", Keystroke('K', 0)},
       {"~", Keystroke('~', 0)}};
   for (auto [Name, Key] : Names) EXPECT_EQ(KeyByName(Name), Key) << Name;
@@ -50,7 +51,8 @@ TEST(FlightScript, BadLinesSayWhereAndWhat) {
       {"frames\n"sv, 1, "frames needs a count"},
       {"frames 10 more\n"sv, 1, "unexpected 'more' after frames N"},
       {"frames -1\n"sv, 1, "frame count '-1' is not a whole number from 0 to 2147483647"},
-      {"frames 2147483648\n"sv, 1, "frame count '2147483648' is not a whole number from 0 to 2147483647"},
+      {"frames 2147483648\n"sv, 1,
+       "frame count '2147483648' is not a whole number from 0 to 2147483647"},
       {"frames 1.5\n"sv, 1, "frame count '1.5' is not a whole number from 0 to 2147483647"},
       {"frames 1\nfra\0mes 2\n"sv, 2, "not a text line (it holds a NUL byte)"},
   };

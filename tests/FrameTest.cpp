@@ -25,10 +25,11 @@ TEST(Slices, DistancesAndDepthScales) {
   const int Distances[] = {105, 101, 97, 93, 89, 85, 81, 78, 74, 71, 67, 64, 61, 58, 55, 52, 49,
                            46,  43,  41, 38, 36, 33, 31, 29, 27, 25, 23, 21, 19, 17, 16, 14, 13,
                            11,  10,  9,  8,  7,  6,  5,  4,  3,  3,  2,  2,  1,  1,  1};
-  const int Scales[] = {2240, 2154, 2069, 1984, 1898, 1813, 1728, 1664, 1578, 1514, 1429, 1365, 1301,
-                        1237, 1173, 1109, 1045, 981,  917,  874,  810,  768,  704,  661,  618,  576,
-                        533,  490,  448,  405,  362,  341,  298,  277,  234,  213,  192,  170,  149,
-                        128,  106,  85,   64,   64,   42,   42,   21,   21,   21};
+  const int Scales[] = {2240, 2154, 2069, 1984, 1898, 1813, 1728, 1664, 1578, 1514,
+                        1429, 1365, 1301, 1237, 1173, 1109, 1045, 981,  917,  874,
+                        810,  768,  704,  661,  618,  576,  533,  490,  448,  405,
+                        362,  341,  298,  277,  234,  213,  192,  170,  149,  128,
+                        106,  85,   64,   64,   42,   42,   21,   21,   21};
   for (int N = 50; N >= 2; --N) {
     EXPECT_EQ(SliceDistance(N), Distances[50 - N]) << "n " << N;
     EXPECT_EQ(SliceDepthScale(N), Scales[50 - N]) << "n " << N;
@@ -45,9 +46,8 @@ TEST(FollowGround, CameraAltitudeSequence) {
   };
   const Step Steps[] = {
       {-1000, -788}, {-788, -629},  // a quarter of the gap, toward zero
-      {-153, -153},                  // a gap of 3 divides to 0
-      {-154, -153},
-      {-149, -150},                  // above the target: straight to it
+      {-153, -153},                 // a gap of 3 divides to 0
+      {-154, -153},  {-149, -150},  // above the target: straight to it
   };
   for (const Step& S : Steps) {
     B.P.Render.CameraAltitude = S.Before;
@@ -84,8 +84,10 @@ TEST(RenderFrame, LeavesTheColourMapAsItFoundIt) {
   StartedProgram S;
   const U32 Before = MapCrc(S.P.World.ColourMap);
   // Ball points in the middle of the map and across each of its edges.
-  const std::pair<I32, I32> Positions[] = {
-      {0, 0}, {-(20 << 16), 3 << 16}, {(235 << 16) + 0x8000, -(1 << 16)}, {0x7FFFFFFF, -0x7FFFFFFF - 1}};
+  const std::pair<I32, I32> Positions[] = {{0, 0},
+                                           {-(20 << 16), 3 << 16},
+                                           {(235 << 16) + 0x8000, -(1 << 16)},
+                                           {0x7FFFFFFF, -0x7FFFFFFF - 1}};
   for (auto [X, Y] : Positions) {
     RenderFrame(S.P, X, Y, 0);
     EXPECT_EQ(MapCrc(S.P.World.ColourMap), Before) << X << "," << Y;

@@ -46,7 +46,8 @@ RunResult RunHeadless(HeadlessOptions Options, MachineOptions Machine = {}) {
   std::rewind(Trace);
   char Buffer[4096];
   std::size_t Read;
-  while ((Read = std::fread(Buffer, 1, sizeof Buffer, Trace)) > 0) Result.Trace.append(Buffer, Read);
+  while ((Read = std::fread(Buffer, 1, sizeof Buffer, Trace)) > 0)
+    Result.Trace.append(Buffer, Read);
   std::fclose(Trace);
   return Result;
 }
@@ -124,11 +125,11 @@ TEST(Headless, RunEndsAfterTheFrameWhoseDrainReadEscLast) {
     std::size_t Frames;
   };
   const Case Cases[] = {
-      {"key esc\nframes 10\n", 1},            // keys before frames: drained in the first
+      {"key esc\nframes 10\n", 1},  // keys before frames: drained in the first
       {"frames 2\nkey esc\nframes 10\n", 3},
-      {"key esc left\nframes 4\n", 4},        // a later key replaces Esc
-      {"frames 4\nframes 2\n", 6},            // the script is exhausted
-      {"key ctrl-break\nframes 3\n", 1},      // it ends while the read waits
+      {"key esc left\nframes 4\n", 4},    // a later key replaces Esc
+      {"frames 4\nframes 2\n", 6},        // the script is exhausted
+      {"key ctrl-break\nframes 3\n", 1},  // it ends while the read waits
   };
   for (const Case& C : Cases) {
     RunResult Run = RunScript(C.Script);
@@ -142,7 +143,8 @@ TEST(Headless, WaitingReadConsumesTheScriptUntilKeysArrive) {
   // The read after code 0 waits: the rest of "frames 5" is dropped, the
   // mouse motion accumulates, "frames 7" passes undrawn, and "left" (75
   // negated: nothing) ends the wait; the script goes on with "frames 2".
-  RunResult Run = RunScript("key ctrl-break\nframes 5\nmouse 0 -6\nmouse 0 -4\nframes 7\nkey left\nframes 2\n");
+  RunResult Run =
+      RunScript("key ctrl-break\nframes 5\nmouse 0 -6\nmouse 0 -4\nframes 7\nkey left\nframes 2\n");
   const auto L = Lines(Run.Trace);
   ASSERT_EQ(L.size(), 3u);
   // Frame 2 moves 1.5 units at Speed 15, then the mouse one unit forward

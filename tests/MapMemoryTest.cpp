@@ -77,13 +77,15 @@ TEST(AllocateMaps, PairsThatAreNotAdjacent) {
 
 TEST(AllocateMaps, ExhaustedMemoryAtEachRequest) {
   // Enough for the first K requests only.
-  const char* Lines[] = {"Runtime error 203 at 0001:0001.\r\n", "Runtime error 203 at 0001:0002.\r\n",
-                         "Runtime error 203 at 0001:0003.\r\n", "Runtime error 203 at 0001:0004.\r\n",
-                         "............Runtime error 203 at 0001:0005.\r\n"};
+  const char* Lines[] = {
+      "Runtime error 203 at 0001:0001.\r\n", "Runtime error 203 at 0001:0002.\r\n",
+      "Runtime error 203 at 0001:0003.\r\n", "Runtime error 203 at 0001:0004.\r\n",
+      "............Runtime error 203 at 0001:0005.\r\n"};
   for (U32 K = 0; K < 5; ++K) {
     TestMachine Machine(MachineOptions{.MemorySize = K * 32768 + 32767});
     EXPECT_EQ(StartUpEnds(Machine), 203) << K;
-    EXPECT_EQ(Machine.Output, Lines[K]) << "no \"Out of memory.\", dots only before the frame buffer";
+    EXPECT_EQ(Machine.Output, Lines[K])
+        << "no \"Out of memory.\", dots only before the frame buffer";
     EXPECT_EQ(Machine.Mode(), TextMode) << "the display never leaves text mode";
   }
   TestMachine Enough(MachineOptions{.MemorySize = 4 * 32768 + 64000});

@@ -24,8 +24,9 @@ class OverlaysTest : public ::testing::Test {
   int PaintedRows() {
     int Rows = 0;
     for (int Y = 0; Y < ScreenHeight; ++Y)
-      Rows += std::any_of(B.Frame.begin() + Y * ScreenWidth, B.Frame.begin() + (Y + 1) * ScreenWidth,
-                          [](U8 V) { return V != Background; });
+      Rows +=
+          std::any_of(B.Frame.begin() + Y * ScreenWidth, B.Frame.begin() + (Y + 1) * ScreenWidth,
+                      [](U8 V) { return V != Background; });
     return Rows;
   }
   static constexpr U8 Background = 0xEE;
@@ -70,7 +71,8 @@ TEST_F(OverlaysTest, ShadowValues) {
 TEST_F(OverlaysTest, StampThenRestoreIsTheIdentity) {
   StartedProgram S;
   const U32 Before = MapCrc(S.P.World.ColourMap);
-  const std::pair<I32, I32> Points[] = {{(255 << 16) | 0x8000, -0x8000}, {1 << 16, (254 << 16) | 0xFFFF}, {77, 99}};
+  const std::pair<I32, I32> Points[] = {
+      {(255 << 16) | 0x8000, -0x8000}, {1 << 16, (254 << 16) | 0xFFFF}, {77, 99}};
   for (auto [X, Y] : Points) {
     StampShadow(S.P, 1, X, Y);
     EXPECT_NE(MapCrc(S.P.World.ColourMap), Before);
@@ -102,8 +104,8 @@ TEST_F(OverlaysTest, SpriteRowsOffTheScreenAreSkipped) {
     I16 Camera;
     int Top;  // first screen row of the sprite
   };
-  for (const Case& C : {Case{-840 + 240, -5}, Case{-840 - 280, 190}, Case{-840 + 2000, -31}, Case{-840 - 1000, 200},
-                        Case{-840, 85}}) {
+  for (const Case& C : {Case{-840 + 240, -5}, Case{-840 - 280, 190}, Case{-840 + 2000, -31},
+                        Case{-840 - 1000, 200}, Case{-840, 85}}) {
     SetUp();
     B.P.Render.BallPhase = 0;
     B.P.Render.BallAltitude = -1000;
@@ -134,7 +136,9 @@ TEST_F(OverlaysTest, NegativeEntriesAreTransparentAndZeroIsPainted) {
 
 TEST_F(OverlaysTest, CaptionShowsTheGlyphOneCodeBelow) {
   // "0" shows the glyph of "/", whose row 6 is 0x80: only its leftmost pixel.
-  DrawCaption(B.P, std::string_view("\x02" "A0", 3));
+  DrawCaption(B.P, std::string_view("\x02"
+                                    "A0",
+                                    3));
   for (int X = 296; X < 304; ++X) EXPECT_EQ(B.Pixel(198, X), X == 296 ? 63 : Background) << X;
   // The first character shows the glyph of "@", bit 7 leftmost.
   for (int R = 0; R < 8; ++R)

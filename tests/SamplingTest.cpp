@@ -33,7 +33,8 @@ TEST(AxisBlend, FloorOfTheHalvedFraction) {
   const Case Cases[] = {{10, 20, 0, 10},      {10, 20, 0xFFFF, 19}, {20, 10, 0xFFFF, 10},
                         {0, 100, 0x8000, 50}, {100, 0, 0x8000, 50}, {0, 255, 1, 0},
                         {255, 0, 2, 254},     {7, 7, 0x1234, 7}};
-  for (const Case& C : Cases) EXPECT_EQ(AxisBlend(C.A, C.B, C.F), C.Result) << C.A << "->" << C.B << " at " << C.F;
+  for (const Case& C : Cases)
+    EXPECT_EQ(AxisBlend(C.A, C.B, C.F), C.Result) << C.A << "->" << C.B << " at " << C.F;
 }
 
 TEST(TerrainHeight, BlendsOnlyTheFourNeighbours) {
@@ -71,7 +72,8 @@ TEST(TerrainHeight, CoordinatesSelectTheCellByBits16To23) {
   EXPECT_EQ(CellIndex(0, -1), 0xFF00);
   EXPECT_EQ(TerrainHeight(H, -1, Fixed(3)), TerrainHeight(H, Fixed(255, 0xFFFF), Fixed(3)));
   EXPECT_EQ(TerrainHeight(H, Fixed(256, 0x100), Fixed(3)), TerrainHeight(H, 0x100, Fixed(3)));
-  EXPECT_EQ(TerrainHeight(H, Fixed(0x7F12, 0x100), Fixed(3)), TerrainHeight(H, Fixed(0x12, 0x100), Fixed(3)))
+  EXPECT_EQ(TerrainHeight(H, Fixed(0x7F12, 0x100), Fixed(3)),
+            TerrainHeight(H, Fixed(0x12, 0x100), Fixed(3)))
       << "bits 24 to 31 are ignored";
   // Fractions 2k and 2k + 1 blend alike in every sampler.
   for (U32 F : {0u, 0x1234u, 0x8000u, 0xFFFEu}) {
@@ -79,7 +81,8 @@ TEST(TerrainHeight, CoordinatesSelectTheCellByBits16To23) {
     const I32 Y = Fixed(99, F);
     EXPECT_EQ(TerrainHeight(H, X, Y), TerrainHeight(H, X + 1, Y + 1));
     EXPECT_EQ(SliceHeight(H, X, Y), SliceHeight(H, X + 1, Y + 1));
-    EXPECT_EQ(TerrainColour(S.P.World.ColourMap, X, Y), TerrainColour(S.P.World.ColourMap, X + 1, Y + 1));
+    EXPECT_EQ(TerrainColour(S.P.World.ColourMap, X, Y),
+              TerrainColour(S.P.World.ColourMap, X + 1, Y + 1));
   }
 }
 

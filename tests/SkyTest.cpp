@@ -79,7 +79,8 @@ TEST_F(SkyTest, LowDetailDoublesEachSample) {
   B.P.View.LowDetail = true;
   Sky(123456, 654321, 777);
   for (int Y = 0; Y < 100; ++Y)
-    for (int X = 0; X < ScreenWidth; X += 2) ASSERT_EQ(B.Pixel(Y, X), B.Pixel(Y, X + 1)) << Y << "," << X;
+    for (int X = 0; X < ScreenWidth; X += 2)
+      ASSERT_EQ(B.Pixel(Y, X), B.Pixel(Y, X + 1)) << Y << "," << X;
   B.P.View.LowDetail = false;
   Sky(123456, 654321, 777);
   int Differ = 0;
@@ -90,6 +91,7 @@ TEST_F(SkyTest, LowDetailDoublesEachSample) {
 TEST_F(SkyTest, WritesRowsZeroTo99Only) {
   std::fill(B.Frame.begin(), B.Frame.end(), U8{3});
   DrawSky(B.P, 0, 0, 0);
-  EXPECT_TRUE(std::all_of(B.Frame.begin(), B.Frame.begin() + 32000, [](U8 V) { return V >= 64 && V <= 127; }));
+  EXPECT_TRUE(std::all_of(B.Frame.begin(), B.Frame.begin() + 32000,
+                          [](U8 V) { return V >= 64 && V <= 127; }));
   EXPECT_TRUE(std::all_of(B.Frame.begin() + 32000, B.Frame.end(), [](U8 V) { return V == 3; }));
 }

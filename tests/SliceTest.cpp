@@ -82,14 +82,19 @@ TEST_F(SliceTest, SpanColours) {
   };
   for (const Case& C : Cases) {
     SetUp();
-    if (C.To & 0xFF) SampleColour(C.To); else SampleWholeColour(static_cast<U8>((C.To + 4 * Z) >> 8));
+    if (C.To & 0xFF)
+      SampleColour(C.To);
+    else
+      SampleWholeColour(static_cast<U8>((C.To + 4 * Z) >> 8));
     GroundOnRow(C.Row);
     for (int I = 0; I < 160; ++I) Column(I, C.Top, C.From);
     Draw();
     for (int X : {0, 2, 318}) {
       for (std::size_t K = 0; K < C.Pairs.size(); ++K)
-        EXPECT_EQ(Pair(C.Top + static_cast<int>(K), X), C.Pairs[K]) << "from row " << C.Top << ", x " << X;
-      EXPECT_EQ(PaintedRows(X), static_cast<int>(C.Pairs.size())) << "the nearer point's row is left";
+        EXPECT_EQ(Pair(C.Top + static_cast<int>(K), X), C.Pairs[K])
+            << "from row " << C.Top << ", x " << X;
+      EXPECT_EQ(PaintedRows(X), static_cast<int>(C.Pairs.size()))
+          << "the nearer point's row is left";
     }
     EXPECT_EQ(B.P.Render.ColumnTop[0], C.Row);
     EXPECT_EQ(B.P.Render.ColumnColour[0], C.To);
@@ -159,7 +164,8 @@ TEST_F(SliceTest, LastColumnInBothDetailLevels) {
     Column(Last, 100, 0x2000);  // the other columns stay at 200 and paint nothing
     Draw();
     const int First = Low ? 316 : 318;
-    for (int X = 0; X < ScreenWidth; ++X) EXPECT_EQ(PaintedRows(X), X >= First ? 20 : 0) << "x " << X;
+    for (int X = 0; X < ScreenWidth; ++X)
+      EXPECT_EQ(PaintedRows(X), X >= First ? 20 : 0) << "x " << X;
   }
 }
 
@@ -171,7 +177,8 @@ TEST_F(SliceTest, ColumnsSampleTheMiddlesOfEqualParts) {
   DrawSlice(B.P, 0, 50 << 16, 160 << 16, 50 << 16, Z);  // StepX 1.0, first sample at 0.5
   for (int K = 1; K < 159; ++K) {
     if (K == 99 || K == 100) continue;  // the colours jump at column 100
-    EXPECT_EQ(B.P.Render.ColumnColour[static_cast<std::size_t>(2 * K)], (K % 100 + 10) * 256 - 4 * Z)
+    EXPECT_EQ(B.P.Render.ColumnColour[static_cast<std::size_t>(2 * K)],
+              (K % 100 + 10) * 256 - 4 * Z)
         << "column " << K;
   }
   // A segment of -1/65536 has a step of 0: every column samples the left end.

@@ -33,7 +33,8 @@ TEST(RandomBelow, FirstDrawsFromTheStartState) {
     U16 Result;
     U32 State;
   };
-  for (const Draw& D : {Draw{1537, 0, 1}, Draw{1347, 42, 0x08088406}, Draw{1347, 1159, 0xDC6DAC1F}}) {
+  for (const Draw& D :
+       {Draw{1537, 0, 1}, Draw{1347, 42, 0x08088406}, Draw{1347, 1159, 0xDC6DAC1F}}) {
     EXPECT_EQ(RandomBelow(World, D.N), D.Result);
     EXPECT_EQ(World.RandomSeed, D.State);
   }
@@ -45,7 +46,7 @@ TEST(Displace, ClampsAfterDrawing) {
   WorldMaps World;
   EXPECT_EQ(Displace(World, 128, 768), 0);  // 128 + 0 - 768
   EXPECT_EQ(World.RandomSeed, 1u);
-  EXPECT_EQ(Displace(World, 128, 673), 0);  // 128 + 42 - 673
+  EXPECT_EQ(Displace(World, 128, 673), 0);    // 128 + 42 - 673
   EXPECT_EQ(Displace(World, 128, 673), 255);  // 128 + 1159 - 673 = 614
 }
 
@@ -137,10 +138,10 @@ TEST(TrigTables, SampleEntriesAndSums) {
     I32 Cos;
     I32 Sin;
   };
-  for (const Entry& E : {Entry{0, 65536, 0}, Entry{1, 65536, 201}, Entry{64, 64277, 12785},
-                         Entry{256, 46341, 46341}, Entry{511, 201, 65536}, Entry{512, 0, 65536},
-                         Entry{513, -201, 65536}, Entry{1024, -65536, 0},
-                         Entry{1536, 0, -65536}, Entry{2047, 65536, -201}}) {
+  for (const Entry& E :
+       {Entry{0, 65536, 0}, Entry{1, 65536, 201}, Entry{64, 64277, 12785}, Entry{256, 46341, 46341},
+        Entry{511, 201, 65536}, Entry{512, 0, 65536}, Entry{513, -201, 65536},
+        Entry{1024, -65536, 0}, Entry{1536, 0, -65536}, Entry{2047, 65536, -201}}) {
     EXPECT_EQ(T.CosTable[static_cast<std::size_t>(E.I)], E.Cos) << "cos " << E.I;
     EXPECT_EQ(T.SinTable[static_cast<std::size_t>(E.I)], E.Sin) << "sin " << E.I;
   }
@@ -151,9 +152,9 @@ TEST(TrigTables, SampleEntriesAndSums) {
 TEST(SkyDistances, SampleRows) {
   TableSet T;
   BuildSkyDistances(T);
-  const std::pair<int, I32> Rows[] = {{0, 18182}, {1, 18349},  {10, 20000},  {50, 33333},
-                                      {60, 40000}, {90, 100000}, {97, 153846}, {98, 166667},
-                                      {99, 181818}};
+  const std::pair<int, I32> Rows[] = {{0, 18182},   {1, 18349},   {10, 20000},
+                                      {50, 33333},  {60, 40000},  {90, 100000},
+                                      {97, 153846}, {98, 166667}, {99, 181818}};
   for (auto [R, D] : Rows) EXPECT_EQ(T.SkyDistance[static_cast<std::size_t>(R)], D) << "row " << R;
   EXPECT_TRUE(std::is_sorted(T.SkyDistance.begin(), T.SkyDistance.end(), std::less_equal<>()));
 }

@@ -1,7 +1,8 @@
 #include "platform/BasicMachine.h"
 
-#include <cerrno>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/Signals.h"
 
@@ -43,8 +44,7 @@ void BasicMachine::StartPaletteWrite(U8 Index) {
 void BasicMachine::WritePaletteComponent(U8 Value) {
   // The DAC keeps six bits of each component and moves to the next entry
   // after blue, wrapping after entry 255.
-  Colours[static_cast<std::size_t>(DacEntry * 3 + DacComponent)] =
-      static_cast<U8>(Value & 63);
+  Colours[static_cast<std::size_t>(DacEntry * 3 + DacComponent)] = static_cast<U8>(Value & 63);
   if (++DacComponent == 3) {
     DacComponent = 0;
     DacEntry = (DacEntry + 1) & 255;

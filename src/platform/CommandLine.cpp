@@ -1,4 +1,3 @@
-#include "platform/Quoted.h"
 #include "platform/CommandLine.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/ConventionalMemory.h"
+#include "platform/Quoted.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ Setter NumberInto(T CommandLineOptions::*Member, long long Low, long long High) 
   return [Member, Low, High](CommandLineOptions& O, std::string_view Text, std::string& Error) {
     long long Value = 0;
     if (!WholeNumber(Text, Low, High, Value)) {
-      Error = Quoted(Text) + " is not a whole number from " + std::to_string(Low) +
-              " to " + std::to_string(High);
+      Error = Quoted(Text) + " is not a whole number from " + std::to_string(Low) + " to " +
+              std::to_string(High);
       return false;
     }
     O.*Member = static_cast<typename ValueOf<T>::Type>(Value);
@@ -126,7 +126,8 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
     std::string_view Argument = Arguments[K];
     std::string_view Name = Argument;
     std::optional<std::string_view> Inline;
-    if (auto Equals = Argument.find('='); Argument.starts_with("--") && Equals != std::string_view::npos) {
+    if (auto Equals = Argument.find('=');
+        Argument.starts_with("--") && Equals != std::string_view::npos) {
       Name = Argument.substr(0, Equals);
       Inline = Argument.substr(Equals + 1);
     }
@@ -161,9 +162,9 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
   }
   if (O.Help || O.Version) return true;
   const bool Headless = O.Backend == BackendKind::Headless;
-  for (auto [Given, Name] : {std::pair{!O.ScriptPath.empty(), "--script"},
-                             std::pair{!O.PngDirectory.empty(), "--png"},
-                             std::pair{!O.ScreenshotPath.empty(), "--screenshot"}})
+  for (auto [Given, Name] :
+       {std::pair{!O.ScriptPath.empty(), "--script"}, std::pair{!O.PngDirectory.empty(), "--png"},
+        std::pair{!O.ScreenshotPath.empty(), "--screenshot"}})
     if (Given && !Headless && O.ExportDirectory.empty()) {
       Error = std::string(Name) + " needs --headless";
       return false;

@@ -27,23 +27,20 @@ void HueCircle(PaletteTable& Table, int First, const int (&Ramp)[5]) {
 PaletteTable DefaultPalette() {
   PaletteTable Table{};
   // The sixteen colours of the text modes.
-  static const int Text[16][3] = {
-      {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-      {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-      {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-      {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+  static const int Text[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                  {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                  {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
   for (int Entry = 0; Entry < 16; ++Entry)
     Set(Table, Entry, Text[Entry][0], Text[Entry][1], Text[Entry][2]);
   // A grey ramp.
-  static const int Grey[16] = {0,  5,  8,  11, 14, 17, 20, 24,
-                               28, 32, 36, 40, 45, 50, 56, 63};
+  static const int Grey[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
   for (int K = 0; K < 16; ++K) Set(Table, 16 + K, Grey[K], Grey[K], Grey[K]);
   // Nine hue circles: bright, medium and dark, each saturated, pale and
   // paler. Entries 248 to 255 stay black.
-  static const int Ramps[9][5] = {
-      {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-      {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-      {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+  static const int Ramps[9][5] = {{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+                                  {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+                                  {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
   for (int K = 0; K < 9; ++K) HueCircle(Table, 32 + 24 * K, Ramps[K]);
   return Table;
 }

@@ -12,6 +12,4 @@ PaletteTable DefaultPalette();
 
 // A 6-bit colour component widened to 8 bits, as a DAC's output spans the
 // full range: 0 stays 0 and 63 becomes 255.
-constexpr U8 WidenComponent(U8 Value) {
-  return static_cast<U8>((Value << 2) | (Value >> 4));
-}
+constexpr U8 WidenComponent(U8 Value) { return static_cast<U8>((Value << 2) | (Value >> 4)); }

@@ -44,7 +44,8 @@ std::string WritePng(const std::string& Path, int Width, int Height, const U8* P
 
   std::FILE* File = std::fopen(Path.c_str(), "wb");
   if (!File) return Path + ": " + std::strerror(errno);
-  const bool Written = WriteRows(File, Width, Height, Rows.data(), Palette ? Colours.data() : nullptr);
+  const bool Written =
+      WriteRows(File, Width, Height, Rows.data(), Palette ? Colours.data() : nullptr);
   const bool Closed = std::fclose(File) == 0;
   if (!Closed) return Path + ": " + std::strerror(errno);
   if (!Written) return Path + ": cannot write the picture";

@@ -1,7 +1,8 @@
 #include "platform/Signals.h"
 
-#include <csignal>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace {
 

@@ -5,5 +5,7 @@
 #include "shell/Arithmetic.h"
 
 constexpr int FontGlyphs = 128;
+// Eight rows of eight pixels a glyph, one byte a row.
+constexpr int FontBytes = FontGlyphs * 8;
 
-extern const std::array<U8, FontGlyphs * 8> RomFont;
+extern const std::array<U8, FontBytes> RomFont;

@@ -44,6 +44,4 @@ constexpr I32 Shl32(I32 A, unsigned Count) {
 // The 16-bit quotient of a 32-bit signed division truncating toward zero.
 // The old divide instruction kept only the low word; callers stay within
 // range, and out of range the quotient wraps instead of trapping.
-constexpr I16 Div32To16(I32 Dividend, I32 Divisor) {
-  return static_cast<I16>(Dividend / Divisor);
-}
+constexpr I16 Div32To16(I32 Dividend, I32 Divisor) { return static_cast<I16>(Dividend / Divisor); }

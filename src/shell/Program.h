@@ -44,8 +44,8 @@ struct TableSet {
 
 // Position, heading and motion of the camera.
 struct FlightState {
-  I32 PosX = 0;  // Fixed16
-  I32 PosY = 0;  // Fixed16
+  I32 PosX = 0;     // Fixed16
+  I32 PosY = 0;     // Fixed16
   I16 Heading = 0;  // AngleUnits, never reduced
   I16 TurnRate = 0;
   I32 Speed = 0;  // tenths of a map unit per frame

@@ -49,9 +49,8 @@ void RunFrameLoop(Program& P) {
     P.Machine.BeginFrame(P.FrameNumber);
     F.Heading = Add16(F.Heading, F.TurnRate);
     RenderFrame(P, F.PosX, F.PosY, F.Heading);
-    P.Machine.FramePresented({P.FrameNumber, F.Heading, F.PosX, F.PosY,
-                              P.Render.CameraAltitude, P.Render.BallAltitude,
-                              P.View.FrameBuffer});
+    P.Machine.FramePresented({P.FrameNumber, F.Heading, F.PosX, F.PosY, P.Render.CameraAltitude,
+                              P.Render.BallAltitude, P.View.FrameBuffer});
     MoveCamera(P);
     if (P.Controls.MousePresent != 0) ApplyMouse(P);
     DrainKeyboard(P);

@@ -5,9 +5,7 @@
 namespace {
 
 // Cell (Row, Column) of a map; both wrap modulo 256, so the map is a torus.
-U8& Cell(U8* Map, int Row, int Column) {
-  return Map[((Row & 255) << 8) | (Column & 255)];
-}
+U8& Cell(U8* Map, int Row, int Column) { return Map[((Row & 255) << 8) | (Column & 255)]; }
 
 void WriteProgressDot(Program& P) {
   int Error = P.Machine.WriteStandardOutput(".", 1);

@@ -63,7 +63,8 @@ bool ParseLine(const std::vector<std::string_view>& W, ScriptCommand& Command,
   if (Verb == "mouse") {
     Command.Type = ScriptCommand::Kind::Mouse;
     if (W.size() != 3) {
-      Message = W.size() < 3 ? "mouse needs DX and DY" : "unexpected " + Quoted(W[3]) + " after mouse DX DY";
+      Message = W.size() < 3 ? "mouse needs DX and DY"
+                             : "unexpected " + Quoted(W[3]) + " after mouse DX DY";
       return false;
     }
     long long DX = 0;
@@ -81,7 +82,8 @@ bool ParseLine(const std::vector<std::string_view>& W, ScriptCommand& Command,
   if (Verb == "frames") {
     Command.Type = ScriptCommand::Kind::Frames;
     if (W.size() != 2) {
-      Message = W.size() < 2 ? "frames needs a count" : "unexpected " + Quoted(W[2]) + " after frames N";
+      Message =
+          W.size() < 2 ? "frames needs a count" : "unexpected " + Quoted(W[2]) + " after frames N";
       return false;
     }
     long long N = 0;

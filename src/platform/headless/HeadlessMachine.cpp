@@ -70,8 +70,8 @@ void HeadlessMachine::FramePresented(const PresentedFrame& Frame) {
   if (!Settings.PngDirectory.empty()) {
     char Name[32];
     std::snprintf(Name, sizeof Name, "/frame-%06" PRIu32 ".png", Frame.Number);
-    std::string Error =
-        WritePng(Settings.PngDirectory + Name, ScreenWidth, ScreenHeight, VideoMemory(), &Palette());
+    std::string Error = WritePng(Settings.PngDirectory + Name, ScreenWidth, ScreenHeight,
+                                 VideoMemory(), &Palette());
     if (!Error.empty()) {
       WriteFailed(Error);
       // A picture that cannot be written will not be the last: stop trying.
@@ -86,8 +86,8 @@ int HeadlessMachine::Finish(int ExitCode) {
     if (!Error.empty()) WriteFailed(Error);
   }
   if (!Settings.ScreenshotPath.empty() && Presented) {
-    std::string Error =
-        WritePng(Settings.ScreenshotPath, ScreenWidth, ScreenHeight, LastScreen.data(), &LastPalette);
+    std::string Error = WritePng(Settings.ScreenshotPath, ScreenWidth, ScreenHeight,
+                                 LastScreen.data(), &LastPalette);
     if (!Error.empty()) WriteFailed(Error);
   }
   if (Settings.Trace && std::fflush(Settings.Trace) != 0) WriteFailed("cannot write the trace");
