@@ -21,10 +21,17 @@ class ConventionalMemory {
   // the offset stays below 16.
   bool Request(U16 Size, MemoryBlock& Block);
 
-  U32 Size() const { return static_cast<U32>(Area.size()); }
+  U32 Size() const { return AreaSize; }
   U32 Used() const { return Top; }
 
  private:
-  std::vector<U8> Area;
+  // The area in whole cache lines, so that the blocks' host addresses are
+  // aligned as their offsets in the area are: the frame buffer's rows are
+  // then written in aligned vectors.
+  struct alignas(64) Line {
+    U8 Bytes[64];
+  };
+  std::vector<Line> Area;
+  U32 AreaSize;
   U32 Top = 0;
 };

@@ -269,6 +269,30 @@ FLYOVER_AVX2 __m256i UpdateState(U16* Entries, __m256i New) {
   return Narrow16(Old0, Old1);
 }
 
+// Rows of 16 columns' spans: Counter counts the rows, each lane paints
+// where Span is above it; V steps by Step every row.
+template <bool LowDetail>
+FLYOVER_AVX2 void PaintRows(U8* Pixel, int Rows, __m256i Counter, __m256i Span, __m256i V,
+                            __m256i Step) {
+  const __m256i One = _mm256_set1_epi16(1);
+  for (int R = 0; R < Rows; ++R, Pixel += ScreenWidth) {
+    const __m256i Active = _mm256_cmpgt_epi16(Span, Counter);
+    const __m256i Right = _mm256_srli_epi16(V, 9);
+    const __m256i Pair = _mm256_or_si256(_mm256_slli_epi16(Right, 8),
+                                         _mm256_add_epi16(Right, _mm256_and_si256(V, One)));
+    if constexpr (LowDetail) {
+      StoreMasked32(Pixel, _mm256_unpacklo_epi16(Pair, Pair),
+                    _mm256_unpacklo_epi16(Active, Active));
+      StoreMasked32(Pixel + 32, _mm256_unpackhi_epi16(Pair, Pair),
+                    _mm256_unpackhi_epi16(Active, Active));
+    } else {
+      StoreMasked32(Pixel, Pair, Active);
+    }
+    V = _mm256_add_epi16(V, Step);
+    Counter = _mm256_add_epi16(Counter, One);
+  }
+}
+
 FLYOVER_AVX2 void FinishColumns16(const SliceSetting& S, int First, __m256i Height, __m256i Colour,
                                   U16* ColumnColour) {
   const __m256i D = _mm256_sub_epi16(Height, _mm256_set1_epi16(S.CameraAltitude));
@@ -293,29 +317,24 @@ FLYOVER_AVX2 void FinishColumns16(const SliceSetting& S, int First, __m256i Heig
       HorizontalMin(_mm_min_epi16(_mm256_castsi256_si128(Tops), _mm256_extracti128_si256(Tops, 1)));
   const int EndRow =
       HorizontalMax(_mm_max_epi16(_mm256_castsi256_si128(Ends), _mm256_extracti128_si256(Ends, 1)));
+  // A lane paints while Y - Top, unsigned, lies below its span: one signed
+  // compare once both sides are offset by 8000h. Colours wrap at 16 bits,
+  // so each lane's colour can start at FirstRow, one step back per row
+  // above its Top, and step every row.
+  const __m256i Sign = _mm256_set1_epi16(static_cast<I16>(0x8000));
+  const __m256i Span = _mm256_xor_si256(_mm256_and_si256(Paint, _mm256_sub_epi16(Row, Top)), Sign);
+  const __m256i Start = _mm256_sub_epi16(_mm256_set1_epi16(static_cast<I16>(FirstRow)), Top);
+  const __m256i Counter = _mm256_xor_si256(Start, Sign);
+  V = _mm256_add_epi16(V, _mm256_mullo_epi16(Step, Start));
   U8* Pixel = S.FrameBuffer + FirstRow * ScreenWidth + (S.LowDetail ? 4 : 2) * First;
-  __m256i Y = _mm256_set1_epi16(static_cast<I16>(FirstRow));
-  const __m256i One = _mm256_set1_epi16(1);
-  for (int R = FirstRow; R < EndRow; ++R, Pixel += ScreenWidth) {
-    const __m256i Active =
-        _mm256_andnot_si256(_mm256_cmpgt_epi16(Top, Y), _mm256_cmpgt_epi16(Row, Y));
-    const __m256i Right = _mm256_srli_epi16(V, 9);
-    const __m256i Pair = _mm256_or_si256(_mm256_slli_epi16(Right, 8),
-                                         _mm256_add_epi16(Right, _mm256_and_si256(V, One)));
-    if (S.LowDetail) {
-      const __m256i PairLo = _mm256_unpacklo_epi16(Pair, Pair);
-      const __m256i PairHi = _mm256_unpackhi_epi16(Pair, Pair);
-      const __m256i MaskLo = _mm256_unpacklo_epi16(Active, Active);
-      const __m256i MaskHi = _mm256_unpackhi_epi16(Active, Active);
-      StoreMasked32(Pixel, _mm256_permute2x128_si256(PairLo, PairHi, 0x20),
-                    _mm256_permute2x128_si256(MaskLo, MaskHi, 0x20));
-      StoreMasked32(Pixel + 32, _mm256_permute2x128_si256(PairLo, PairHi, 0x31),
-                    _mm256_permute2x128_si256(MaskLo, MaskHi, 0x31));
-    } else {
-      StoreMasked32(Pixel, Pair, Active);
-    }
-    V = _mm256_add_epi16(V, _mm256_and_si256(Step, Active));
-    Y = _mm256_add_epi16(Y, One);
+  if (S.LowDetail) {
+    // Columns 0-3 and 8-11 | 4-7 and 12-15: the lanes widened in place are
+    // then the columns in screen order.
+    PaintRows<true>(Pixel, EndRow - FirstRow, _mm256_permute4x64_epi64(Counter, 0xD8),
+                    _mm256_permute4x64_epi64(Span, 0xD8), _mm256_permute4x64_epi64(V, 0xD8),
+                    _mm256_permute4x64_epi64(Step, 0xD8));
+  } else {
+    PaintRows<false>(Pixel, EndRow - FirstRow, Counter, Span, V, Step);
   }
 }
 
