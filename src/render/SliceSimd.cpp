@@ -338,6 +338,16 @@ FLYOVER_AVX2 void FinishColumns16(const SliceSetting& S, int First, __m256i Heig
   }
 }
 
+// 256 A + floor((B - A) F / 128) modulo 2^16, for bytes A, B and F of 0 to
+// 32767: the product's high word shifted up and its low word shifted down
+// meet without overlap.
+FLYOVER_AVX2 __m256i ColourBlend(__m256i A, __m256i B, __m256i F) {
+  const __m256i D = _mm256_sub_epi16(B, A);
+  return _mm256_add_epi16(_mm256_slli_epi16(A, 8),
+                          _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epi16(D, F), 9),
+                                          _mm256_srli_epi16(_mm256_mullo_epi16(D, F), 7)));
+}
+
 }  // namespace
 
 void DrawSliceSse2(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
@@ -391,56 +401,64 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
   // one, many columns ahead of the arithmetic.
   ReadNeighbours(N, P.World.HeightMap, P.World.ColourMap, W.Columns);
 
-  Samples S;
-  X = FirstX;
-  Y = FirstY;
-  for (int First = 0; First < W.Columns; First += Lanes) {
-    const __m256i H = Load(N.Heights + First), C = Load(N.Colours + First);
-    // The fractions shifted right by one, 0 to 32767, so that a 16-bit
-    // multiply-add of the lane gives the whole signed product.
-    const __m256i FXs = _mm256_srli_epi32(_mm256_and_si256(X, Fraction), 1);
-    const __m256i FYs = _mm256_srli_epi32(_mm256_and_si256(Y, Fraction), 1);
-    X = _mm256_add_epi32(X, StepX);
-    Y = _mm256_add_epi32(Y, StepY);
-    const __m256i HL = _mm256_and_si256(H, Byte);
-    const __m256i HU = _mm256_and_si256(_mm256_srli_epi32(H, 8), Byte);
-    const __m256i HR = _mm256_and_si256(_mm256_srli_epi32(H, 16), Byte);
-    const __m256i HD = _mm256_srli_epi32(H, 24);
-    const __m256i SX = _mm256_add_epi32(
-        HL, _mm256_srai_epi32(
-                _mm256_madd_epi16(_mm256_slli_epi32(_mm256_sub_epi32(HR, HL), 1), FXs), 16));
-    const __m256i SY = _mm256_add_epi32(
-        HU, _mm256_srai_epi32(
-                _mm256_madd_epi16(_mm256_slli_epi32(_mm256_sub_epi32(HD, HU), 1), FYs), 16));
-    const __m256i Height = _mm256_sub_epi32(
+  // Sixteen columns at a time in 16-bit lanes, in the order 0-3, 8-11 |
+  // 4-7, 12-15 that byte shuffles within the halves give, put back in
+  // column order for the finish.
+  const __m256i LeftRight =
+      _mm256_setr_epi8(0, -1, 4, -1, 8, -1, 12, -1, 2, -1, 6, -1, 10, -1, 14, -1, 0, -1, 4, -1, 8,
+                       -1, 12, -1, 2, -1, 6, -1, 10, -1, 14, -1);
+  const __m256i UpDown =
+      _mm256_setr_epi8(1, -1, 5, -1, 9, -1, 13, -1, 3, -1, 7, -1, 11, -1, 15, -1, 1, -1, 5, -1, 9,
+                       -1, 13, -1, 3, -1, 7, -1, 11, -1, 15, -1);
+  const __m256i LowWords =
+      _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4, 5, 8, 9,
+                       12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i StepX16 = _mm256_set1_epi32(Mul32(W.StepX, 2 * Lanes));
+  const __m256i StepY16 = _mm256_set1_epi32(Mul32(W.StepY, 2 * Lanes));
+  __m256i X0 = FirstX, X1 = _mm256_add_epi32(FirstX, StepX);
+  __m256i Y0 = FirstY, Y1 = _mm256_add_epi32(FirstY, StepY);
+  for (int First = 0; First < W.Columns; First += 2 * Lanes) {
+    // The fractions shifted right by one, 0 to 32767: signed 16-bit
+    // factors.
+    const __m256i FXs = _mm256_srli_epi16(
+        _mm256_unpacklo_epi64(_mm256_shuffle_epi8(X0, LowWords), _mm256_shuffle_epi8(X1, LowWords)),
+        1);
+    const __m256i FYs = _mm256_srli_epi16(
+        _mm256_unpacklo_epi64(_mm256_shuffle_epi8(Y0, LowWords), _mm256_shuffle_epi8(Y1, LowWords)),
+        1);
+    X0 = _mm256_add_epi32(X0, StepX16);
+    X1 = _mm256_add_epi32(X1, StepX16);
+    Y0 = _mm256_add_epi32(Y0, StepY16);
+    Y1 = _mm256_add_epi32(Y1, StepY16);
+
+    const __m256i H0 = Load(N.Heights + First), H1 = Load(N.Heights + First + Lanes);
+    const __m256i HLR0 = _mm256_shuffle_epi8(H0, LeftRight),
+                  HLR1 = _mm256_shuffle_epi8(H1, LeftRight);
+    const __m256i HUD0 = _mm256_shuffle_epi8(H0, UpDown), HUD1 = _mm256_shuffle_epi8(H1, UpDown);
+    const __m256i HL = _mm256_unpacklo_epi64(HLR0, HLR1), HR = _mm256_unpackhi_epi64(HLR0, HLR1);
+    const __m256i HU = _mm256_unpacklo_epi64(HUD0, HUD1), HD = _mm256_unpackhi_epi64(HUD0, HUD1);
+    // The doubled difference times the halved fraction: its upper word is
+    // the blend's offset.
+    const __m256i SX = _mm256_add_epi16(
+        HL, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(HR, HL), 1), FXs));
+    const __m256i SY = _mm256_add_epi16(
+        HU, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(HD, HU), 1), FYs));
+    const __m256i Height = _mm256_sub_epi16(
         _mm256_setzero_si256(),
-        _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(SX, SY), _mm256_set1_epi32(1)), 1));
+        _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(SX, SY), _mm256_set1_epi16(1)), 1));
 
-    const __m256i CL = _mm256_and_si256(C, Byte);
-    const __m256i CU = _mm256_and_si256(_mm256_srli_epi32(C, 8), Byte);
-    const __m256i CR = _mm256_and_si256(_mm256_srli_epi32(C, 16), Byte);
-    const __m256i CD = _mm256_srli_epi32(C, 24);
-    const __m256i KX =
-        _mm256_add_epi32(_mm256_slli_epi32(CL, 8),
-                         _mm256_srai_epi32(_mm256_madd_epi16(_mm256_sub_epi32(CR, CL), FXs), 7));
-    const __m256i KY =
-        _mm256_add_epi32(_mm256_slli_epi32(CU, 8),
-                         _mm256_srai_epi32(_mm256_madd_epi16(_mm256_sub_epi32(CD, CU), FYs), 7));
+    const __m256i C0 = Load(N.Colours + First), C1 = Load(N.Colours + First + Lanes);
+    const __m256i CLR0 = _mm256_shuffle_epi8(C0, LeftRight),
+                  CLR1 = _mm256_shuffle_epi8(C1, LeftRight);
+    const __m256i CUD0 = _mm256_shuffle_epi8(C0, UpDown), CUD1 = _mm256_shuffle_epi8(C1, UpDown);
+    const __m256i CL = _mm256_unpacklo_epi64(CLR0, CLR1), CR = _mm256_unpackhi_epi64(CLR0, CLR1);
+    const __m256i CU = _mm256_unpacklo_epi64(CUD0, CUD1), CD = _mm256_unpackhi_epi64(CUD0, CUD1);
     const __m256i Colour =
-        _mm256_srli_epi32(_mm256_and_si256(_mm256_add_epi32(KX, KY), Fraction), 1);
+        _mm256_srli_epi16(_mm256_add_epi16(ColourBlend(CL, CR, FXs), ColourBlend(CU, CD, FYs)), 1);
 
-    _mm_store_si128(
-        reinterpret_cast<__m128i*>(S.Heights + First),
-        _mm_packs_epi32(_mm256_castsi256_si128(Height), _mm256_extracti128_si256(Height, 1)));
-    _mm_store_si128(
-        reinterpret_cast<__m128i*>(S.Colours + First),
-        _mm_packs_epi32(_mm256_castsi256_si128(Colour), _mm256_extracti128_si256(Colour, 1)));
+    FinishColumns16(W.Setting, First, _mm256_permute4x64_epi64(Height, 0xD8),
+                    _mm256_permute4x64_epi64(Colour, 0xD8), P.Render.ColumnColour.data());
   }
-  for (int First = 0; First < W.Columns; First += 2 * Lanes)
-    FinishColumns16(W.Setting, First,
-                    _mm256_load_si256(reinterpret_cast<const __m256i*>(S.Heights + First)),
-                    _mm256_load_si256(reinterpret_cast<const __m256i*>(S.Colours + First)),
-                    P.Render.ColumnColour.data());
 }
 
 #endif
