@@ -3,7 +3,9 @@
 // column state and the spans, which are painted row by row over the rows
 // that any column of the group paints, as whole rows of pixel pairs. SSE2
 // samples with the scalar samplers and finishes eight columns at a time;
-// AVX2 samples eight and finishes sixteen at a time.
+// AVX2 samples and finishes sixteen at a time. Sampling all columns before
+// finishing any is measurably faster than finishing each group as soon as
+// it is sampled.
 //
 // Divisions run in single precision: every dividend lies within 2^24, so
 // the rounded quotient never crosses an integer and truncation gives the
@@ -275,11 +277,14 @@ template <bool LowDetail>
 FLYOVER_AVX2 void PaintRows(U8* Pixel, int Rows, __m256i Counter, __m256i Span, __m256i V,
                             __m256i Step) {
   const __m256i One = _mm256_set1_epi16(1);
-  for (int R = 0; R < Rows; ++R, Pixel += ScreenWidth) {
+  // The high byte of V shr 1 is the right pixel: copied into both bytes,
+  // the left one then gains bit 0 of V without a carry.
+  const __m256i HighBytes = _mm256_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15,
+                                             1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15);
+  for (U8* const End = Pixel + Rows * ScreenWidth; Pixel != End; Pixel += ScreenWidth) {
     const __m256i Active = _mm256_cmpgt_epi16(Span, Counter);
-    const __m256i Right = _mm256_srli_epi16(V, 9);
-    const __m256i Pair = _mm256_or_si256(_mm256_slli_epi16(Right, 8),
-                                         _mm256_add_epi16(Right, _mm256_and_si256(V, One)));
+    const __m256i Pair = _mm256_add_epi16(_mm256_shuffle_epi8(_mm256_srli_epi16(V, 1), HighBytes),
+                                          _mm256_and_si256(V, One));
     if constexpr (LowDetail) {
       StoreMasked32(Pixel, _mm256_unpacklo_epi16(Pair, Pair),
                     _mm256_unpacklo_epi16(Active, Active));
@@ -402,8 +407,8 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
   ReadNeighbours(N, P.World.HeightMap, P.World.ColourMap, W.Columns);
 
   // Sixteen columns at a time in 16-bit lanes, in the order 0-3, 8-11 |
-  // 4-7, 12-15 that byte shuffles within the halves give, put back in
-  // column order for the finish.
+  // 4-7, 12-15 that byte shuffles within the halves give, stored in column
+  // order.
   const __m256i LeftRight =
       _mm256_setr_epi8(0, -1, 4, -1, 8, -1, 12, -1, 2, -1, 6, -1, 10, -1, 14, -1, 0, -1, 4, -1, 8,
                        -1, 12, -1, 2, -1, 6, -1, 10, -1, 14, -1);
@@ -415,6 +420,7 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
                        12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
   const __m256i StepX16 = _mm256_set1_epi32(Mul32(W.StepX, 2 * Lanes));
   const __m256i StepY16 = _mm256_set1_epi32(Mul32(W.StepY, 2 * Lanes));
+  Samples S;
   __m256i X0 = FirstX, X1 = _mm256_add_epi32(FirstX, StepX);
   __m256i Y0 = FirstY, Y1 = _mm256_add_epi32(FirstY, StepY);
   for (int First = 0; First < W.Columns; First += 2 * Lanes) {
@@ -456,9 +462,16 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
     const __m256i Colour =
         _mm256_srli_epi16(_mm256_add_epi16(ColourBlend(CL, CR, FXs), ColourBlend(CU, CD, FYs)), 1);
 
-    FinishColumns16(W.Setting, First, _mm256_permute4x64_epi64(Height, 0xD8),
-                    _mm256_permute4x64_epi64(Colour, 0xD8), P.Render.ColumnColour.data());
+    _mm256_store_si256(reinterpret_cast<__m256i*>(S.Heights + First),
+                       _mm256_permute4x64_epi64(Height, 0xD8));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(S.Colours + First),
+                       _mm256_permute4x64_epi64(Colour, 0xD8));
   }
+  for (int First = 0; First < W.Columns; First += 2 * Lanes)
+    FinishColumns16(W.Setting, First,
+                    _mm256_load_si256(reinterpret_cast<const __m256i*>(S.Heights + First)),
+                    _mm256_load_si256(reinterpret_cast<const __m256i*>(S.Colours + First)),
+                    P.Render.ColumnColour.data());
 }
 
 #endif
