@@ -298,8 +298,17 @@ FLYOVER_AVX2 void PaintRows(U8* Pixel, int Rows, __m256i Counter, __m256i Span, 
   }
 }
 
-FLYOVER_AVX2 void FinishColumns16(const SliceSetting& S, int First, __m256i Height, __m256i Colour,
-                                  U16* ColumnColour) {
+// What one group of sixteen columns paints, in the lane order PaintRows
+// takes for the detail level.
+struct SpanGroup {
+  __m256i Counter, Span, V, Step;
+  U8* Pixel;
+  int Rows;
+};
+
+// Whether the group paints anything, and if so what, in Group.
+FLYOVER_AVX2 bool FinishColumns16(const SliceSetting& S, int First, __m256i Height, __m256i Colour,
+                                  U16* ColumnColour, SpanGroup& Group) {
   const __m256i D = _mm256_sub_epi16(Height, _mm256_set1_epi16(S.CameraAltitude));
   const __m256i Z = _mm256_set1_epi32(S.Z);
   __m256i Row = Divide16<8>(D, Z, Z, _mm256_set1_epi32(100));
@@ -310,7 +319,7 @@ FLYOVER_AVX2 void FinishColumns16(const SliceSetting& S, int First, __m256i Heig
   __m256i V = UpdateState(ColumnColour + 2 * First, F);
 
   const __m256i Paint = _mm256_cmpgt_epi16(Row, Top);
-  if (_mm256_testz_si256(Paint, Paint)) return;
+  if (_mm256_testz_si256(Paint, Paint)) return false;
   const __m256i Rows = _mm256_max_epi16(_mm256_sub_epi16(Row, Top), _mm256_set1_epi16(1));
   const __m256i Step =
       Divide16<0>(_mm256_sub_epi16(F, V), Widen16Lo(Rows), Widen16Hi(Rows), _mm256_setzero_si256());
@@ -331,16 +340,19 @@ FLYOVER_AVX2 void FinishColumns16(const SliceSetting& S, int First, __m256i Heig
   const __m256i Start = _mm256_sub_epi16(_mm256_set1_epi16(static_cast<I16>(FirstRow)), Top);
   const __m256i Counter = _mm256_xor_si256(Start, Sign);
   V = _mm256_add_epi16(V, _mm256_mullo_epi16(Step, Start));
-  U8* Pixel = S.FrameBuffer + FirstRow * ScreenWidth + (S.LowDetail ? 4 : 2) * First;
+  Group.Pixel = S.FrameBuffer + FirstRow * ScreenWidth + (S.LowDetail ? 4 : 2) * First;
+  Group.Rows = EndRow - FirstRow;
   if (S.LowDetail) {
     // Columns 0-3 and 8-11 | 4-7 and 12-15: the lanes widened in place are
     // then the columns in screen order.
-    PaintRows<true>(Pixel, EndRow - FirstRow, _mm256_permute4x64_epi64(Counter, 0xD8),
-                    _mm256_permute4x64_epi64(Span, 0xD8), _mm256_permute4x64_epi64(V, 0xD8),
-                    _mm256_permute4x64_epi64(Step, 0xD8));
+    Group.Counter = _mm256_permute4x64_epi64(Counter, 0xD8);
+    Group.Span = _mm256_permute4x64_epi64(Span, 0xD8);
+    Group.V = _mm256_permute4x64_epi64(V, 0xD8);
+    Group.Step = _mm256_permute4x64_epi64(Step, 0xD8);
   } else {
-    PaintRows<false>(Pixel, EndRow - FirstRow, Counter, Span, V, Step);
+    Group = {Counter, Span, V, Step, Group.Pixel, Group.Rows};
   }
+  return true;
 }
 
 // 256 A + floor((B - A) F / 128) modulo 2^16, for bytes A, B and F of 0 to
@@ -467,11 +479,21 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
     _mm256_store_si256(reinterpret_cast<__m256i*>(S.Colours + First),
                        _mm256_permute4x64_epi64(Colour, 0xD8));
   }
+  // The spans of all groups are known before any is painted.
+  SpanGroup Groups[ScreenWidth / 2 / (2 * Lanes)];
+  int Painting = 0;
   for (int First = 0; First < W.Columns; First += 2 * Lanes)
-    FinishColumns16(W.Setting, First,
-                    _mm256_load_si256(reinterpret_cast<const __m256i*>(S.Heights + First)),
-                    _mm256_load_si256(reinterpret_cast<const __m256i*>(S.Colours + First)),
-                    P.Render.ColumnColour.data());
+    Painting += FinishColumns16(
+        W.Setting, First, _mm256_load_si256(reinterpret_cast<const __m256i*>(S.Heights + First)),
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(S.Colours + First)),
+        P.Render.ColumnColour.data(), Groups[Painting]);
+  for (int G = 0; G < Painting; ++G) {
+    const SpanGroup& Group = Groups[G];
+    if (W.Setting.LowDetail)
+      PaintRows<true>(Group.Pixel, Group.Rows, Group.Counter, Group.Span, Group.V, Group.Step);
+    else
+      PaintRows<false>(Group.Pixel, Group.Rows, Group.Counter, Group.Span, Group.V, Group.Step);
+  }
 }
 
 #endif
