@@ -8,7 +8,7 @@ bool ConventionalMemory::Request(U16 Size, MemoryBlock& Block) {
   U32 Linear = static_cast<U32>(BaseSegment) * 16u + Top;
   Block.Segment = static_cast<U16>(Linear >> 4);
   Block.Offset = static_cast<U16>(Linear & 15u);
-  Block.Bytes = Area.data()->Bytes + Top;
+  Block.Bytes = reinterpret_cast<U8*>(Area.data()) + Top;
   Top += Rounded;
   return true;
 }
