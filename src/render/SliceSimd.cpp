@@ -204,6 +204,7 @@ U32 WrappedNeighbours(const U8* Map, U16 Left, U32 Up, U32 Down) {
 }
 
 void ReadNeighbours(Neighbourhood& N, const U8* HeightMap, const U8* ColourMap, int Columns) {
+  // Eight columns a pass: measurably faster than one.
 #pragma GCC unroll 8
   for (int K = 0; K < Columns; ++K) {
     N.Heights[K] = Neighbours(HeightMap, N.Read[K], N.Up[K], N.Down[K]);
