@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DFLYOVER_TESTS=OFF -DFLYOVER_BENCHMARKS=OFF >/dev/null
+# The same configuration as the test command's, so that either can follow the
+# other in one build folder; only the program itself is built here.
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DFLYOVER_TESTS=ON \
+  -DFLYOVER_BENCHMARKS=ON >/dev/null
 cmake --build build/release -j "$(nproc)" --target flyover >/dev/null
 exec build/release/flyover "$@"
