@@ -14,7 +14,7 @@ namespace {
 
 using Setter = std::function<bool(CommandLineOptions&, std::string_view, std::string&)>;
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view Name;
   std::string_view Value;  // empty for a flag
   Setter Apply;
@@ -74,8 +74,8 @@ Setter Backend(BackendKind Kind) {
   };
 }
 
-const std::vector<OptionSpec>& Options() {
-  static const std::vector<OptionSpec> Table = {
+const std::vector<OptionRule>& Options() {
+  static const std::vector<OptionRule> Table = {
       {"--help", "", Flag(&CommandLineOptions::Help)},
       {"--version", "", Flag(&CommandLineOptions::Version)},
       {"--window", "", Backend(BackendKind::Window)},
@@ -131,17 +131,17 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       Name = Argument.substr(0, Equals);
       Inline = Argument.substr(Equals + 1);
     }
-    const OptionSpec* Spec = nullptr;
-    for (const OptionSpec& S : Options())
-      if (S.Name == Name) Spec = &S;
-    if (!Spec) {
+    const OptionRule* Rule = nullptr;
+    for (const OptionRule& S : Options())
+      if (S.Name == Name) Rule = &S;
+    if (!Rule) {
       Error = Argument.starts_with("-") ? "unknown option " + Quoted(Argument)
                                         : "unexpected argument " + Quoted(Argument);
       Error += " (try --help)";
       return false;
     }
     std::string_view Value;
-    if (Spec->Value.empty()) {
+    if (Rule->Value.empty()) {
       if (Inline) {
         Error = std::string(Name) + " takes no value";
         return false;
@@ -151,11 +151,11 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
     } else if (K + 1 < Count) {
       Value = Arguments[++K];
     } else {
-      Error = std::string(Name) + " needs a value " + std::string(Spec->Value);
+      Error = std::string(Name) + " needs a value " + std::string(Rule->Value);
       return false;
     }
     std::string Why;
-    if (!Spec->Apply(O, Value, Why)) {
+    if (!Rule->Apply(O, Value, Why)) {
       Error = std::string(Name) + ": " + Why;
       return false;
     }
