@@ -1,6 +1,10 @@
 #include "platform/ExportMaps.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "platform/ExitCodes.h"
+#include "platform/HalfWritten.h"
 #include "platform/PngFile.h"
 #include "shell/Display.h"
 #include "shell/MapMemory.h"
@@ -22,11 +26,16 @@ int ExportMaps(BasicMachine& Machine, const std::string& Directory) {
   std::string Error = WritePng(HeightPath, MapSide, MapSide, P.World.HeightMap, nullptr);
   if (Error.empty())
     Error = WritePng(ColourPath, MapSide, MapSide, P.World.ColourMap, &Machine.Palette());
-  if (!Error.empty()) {
-    const std::string Line = "\nflyover: " + Error + "\n";
-    Machine.WriteStandardError(Line.c_str(), Line.size());
-    return OutputFailedExitCode;
+  if (Error.empty()) {
+    const std::string Line = "\nwrote " + HeightPath + " and " + ColourPath + "\n";
+    const int Failure = Machine.WriteStandardOutput(Line.c_str(), Line.size());
+    if (Failure == 0) return 0;
+    Error = std::string("cannot write to standard output: ") + std::strerror(Failure);
+  } else {
+    DiscardHalfWritten(HeightPath);
   }
-  const std::string Line = "\nwrote " + HeightPath + " and " + ColourPath + "\n";
-  return Machine.WriteStandardOutput(Line.c_str(), Line.size()) == 0 ? 0 : OutputFailedExitCode;
+  // The dots end without a line break; the message starts a line of its own.
+  const std::string Line = "\nflyover: " + Error + "\n";
+  Machine.WriteStandardError(Line.c_str(), Line.size());
+  return OutputFailedExitCode;
 }

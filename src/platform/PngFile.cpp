@@ -7,12 +7,18 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/HalfWritten.h"
+
 namespace {
+
+// libpng's own handlers print to stderr; the caller names the failure once.
+[[noreturn]] void PngError(png_structp Png, png_const_charp) { png_longjmp(Png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
 
 // Everything between setjmp and the end lives in the caller, so a longjmp
 // out of libpng clobbers nothing.
 bool WriteRows(std::FILE* File, int Width, int Height, png_bytep* Rows, const png_color* Colours) {
-  png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
   png_infop Info = Png ? png_create_info_struct(Png) : nullptr;
   if (!Info || setjmp(png_jmpbuf(Png))) {
     png_destroy_write_struct(&Png, &Info);
@@ -47,7 +53,8 @@ std::string WritePng(const std::string& Path, int Width, int Height, const U8* P
   const bool Written =
       WriteRows(File, Width, Height, Rows.data(), Palette ? Colours.data() : nullptr);
   const bool Closed = std::fclose(File) == 0;
-  if (!Closed) return Path + ": " + std::strerror(errno);
-  if (!Written) return Path + ": cannot write the picture";
-  return {};
+  const std::string Why = !Closed ? std::strerror(errno) : "cannot write the picture";
+  if (Closed && Written) return {};
+  DiscardHalfWritten(Path);
+  return Path + ": " + Why;
 }

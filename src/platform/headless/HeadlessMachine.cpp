@@ -1,5 +1,6 @@
 #include "platform/headless/HeadlessMachine.h"
 
+#include <algorithm>
 #include <cinttypes>
 
 #include "platform/ExitCodes.h"
@@ -49,7 +50,10 @@ void HeadlessMachine::WaitForKeystroke() {
 }
 
 void HeadlessMachine::WriteFailed(const std::string& What) {
-  if (OutputError.empty()) OutputError = What;
+  // Each output that failed is named once: the trace fails again at every
+  // frame, the others once each.
+  if (std::find(OutputErrors.begin(), OutputErrors.end(), What) == OutputErrors.end())
+    OutputErrors.push_back(What);
 }
 
 void HeadlessMachine::FramePresented(const PresentedFrame& Frame) {
@@ -91,10 +95,9 @@ int HeadlessMachine::Finish(int ExitCode) {
     if (!Error.empty()) WriteFailed(Error);
   }
   if (Settings.Trace && std::fflush(Settings.Trace) != 0) WriteFailed("cannot write the trace");
-  if (!OutputError.empty()) {
-    std::string Line = "flyover: " + OutputError + "\n";
+  for (const std::string& Error : OutputErrors) {
+    std::string Line = "flyover: " + Error + "\n";
     WriteStandardError(Line.c_str(), Line.size());
-    if (ExitCode == 0) return OutputFailedExitCode;
   }
-  return ExitCode;
+  return !OutputErrors.empty() && ExitCode == 0 ? OutputFailedExitCode : ExitCode;
 }

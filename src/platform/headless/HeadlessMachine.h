@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/BasicMachine.h"
 #include "platform/headless/FlightScript.h"
@@ -47,5 +48,5 @@ class HeadlessMachine : public BasicMachine {
   bool Presented = false;
   std::array<U8, ScreenBytes> LastScreen{};
   PaletteTable LastPalette{};
-  std::string OutputError;
+  std::vector<std::string> OutputErrors;
 };
