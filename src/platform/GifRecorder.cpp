@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/HalfWritten.h"
+
 struct GifRecorder::Frame {
   std::array<U8, ScreenBytes> Pixels;
   PaletteTable Palette;
@@ -95,6 +97,7 @@ struct GifRecorder::Encoder {
     if (EGifCloseFile(File, &Status) != GIF_OK && Error.empty())
       Error = "cannot write " + Path + ": " + GifErrorString(Status);
     File = nullptr;
+    if (!Error.empty()) DiscardHalfWritten(Path);
   }
 };
 
@@ -128,7 +131,10 @@ void GifRecorder::AddFrame(const U8* Pixels, const PaletteTable& Palette, double
   F->Palette = Palette;
   F->Seconds = Seconds;
   {
-    std::lock_guard<std::mutex> Guard(Lock);
+    // Paced, the encoder keeps up; unpaced, the frame loop waits for it
+    // rather than queueing the whole flight in memory.
+    std::unique_lock<std::mutex> Guard(Lock);
+    Room.wait(Guard, [this] { return Queue.size() < MostQueued; });
     Queue.push_back(std::move(F));
   }
   Ready.notify_one();
@@ -144,6 +150,7 @@ void GifRecorder::Encode() {
       Next = std::move(Queue.front());
       Queue.pop_front();
     }
+    Room.notify_one();
     Output->Take(std::move(Next));
   }
   Output->Finish();

@@ -1,6 +1,6 @@
 // Records presented frames into an animated GIF. Frames are queued and
 // encoded on a thread of the recorder's own, so that encoding never holds up
-// the frame loop.
+// a paced frame loop; a full queue holds up an unpaced one.
 #pragma once
 
 #include <condition_variable>
@@ -35,8 +35,11 @@ class GifRecorder {
   void Encode();
 
   std::unique_ptr<Encoder> Output;
+  // About four megabytes of frames at most wait for the encoder.
+  static constexpr std::size_t MostQueued = 64;
   std::mutex Lock;
   std::condition_variable Ready;
+  std::condition_variable Room;
   std::deque<std::unique_ptr<Frame>> Queue;
   bool Closing = false;
   bool Closed = false;
