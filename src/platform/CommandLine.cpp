@@ -253,10 +253,11 @@ Options take their value as the next argument or after '='.
 Exit codes:
   0    Esc pressed, window closed, script or --frames done
   1    "Out of memory.": the map blocks were not adjacent
-  2    a bad option, value or flight script
+  2    a bad option, value or flight script, or an output file that
+       cannot be created
   3    no display could be opened for the window, or no terminal for the
        terminal backend
-  4    a trace, picture or recording could not be written
+  4    a trace, picture or recording failed while it was written
   203  conventional memory exhausted
   255  interrupted (Ctrl-C in the terminal, SIGINT or SIGTERM)
   other  the error number of a progress dot that could not be written

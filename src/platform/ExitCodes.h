@@ -3,6 +3,10 @@
 // number of a failed progress dot).
 #pragma once
 
-constexpr int UsageExitCode = 2;         // a bad option, value or flight script
-constexpr int NoDisplayExitCode = 3;     // the window backend found no display
-constexpr int OutputFailedExitCode = 4;  // a trace, picture or recording could not be written
+// A bad option, value or flight script, or an output file that cannot be
+// created: found before the run starts.
+constexpr int UsageExitCode = 2;
+// No display for the window, or no terminal for the terminal backend.
+constexpr int NoDisplayExitCode = 3;
+// A trace, picture or recording failed while it was written.
+constexpr int OutputFailedExitCode = 4;

@@ -35,6 +35,13 @@ bool IsDirectory(const std::string& Path) {
   return stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
 }
 
+// The folder a file of Path goes into: "." for a bare name.
+std::string FolderOf(const std::string& Path) {
+  const std::size_t Slash = Path.rfind('/');
+  if (Slash == std::string::npos) return ".";
+  return Slash == 0 ? "/" : Path.substr(0, Slash);
+}
+
 // Reads and checks the flight script; on failure says why in Error.
 bool LoadScript(const std::string& Path, FlightScript& Script, std::string& Error) {
   if (IsDirectory(Path)) {
@@ -116,7 +123,11 @@ int main(int Count, char** Arguments) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> TraceFile(nullptr, std::fclose);
   std::FILE* Trace = nullptr;
   std::unique_ptr<GifRecorder> Recorder;
+  // The recording first: the trace file, opened last, is then never left
+  // behind empty by an output that failed to open after it.
   auto OpenOutputs = [&]() {
+    if (!O.RecordPath.empty() && !(Recorder = GifRecorder::Open(O.RecordPath, Error)))
+      return Fail(Error);
     if (O.TracePath == "-") {
       Trace = stdout;
     } else if (!O.TracePath.empty()) {
@@ -124,8 +135,6 @@ int main(int Count, char** Arguments) {
       if (!TraceFile) return Fail(O.TracePath + ": " + std::strerror(errno));
       Trace = TraceFile.get();
     }
-    if (!O.RecordPath.empty() && !(Recorder = GifRecorder::Open(O.RecordPath, Error)))
-      return Fail(Error);
     return 0;
   };
 
@@ -178,6 +187,10 @@ int main(int Count, char** Arguments) {
   }
   if (!O.PngDirectory.empty() && !IsDirectory(O.PngDirectory))
     return Fail(O.PngDirectory + ": not a directory");
+  // Found out before the flight, not after it.
+  if (const std::string Folder = FolderOf(O.ScreenshotPath);
+      !O.ScreenshotPath.empty() && !IsDirectory(Folder))
+    return Fail(O.ScreenshotPath + ": no folder " + Folder + " to write it in");
   if (int Code = OpenOutputs()) return Code;
   Headless.Trace = Trace;
   Headless.Recorder = Recorder.get();

@@ -16,6 +16,36 @@ run no-dir --headless --frames 1 --png "$work/missing"
 expect_code no-dir 2
 expect_err no-dir "flyover: $work/missing: not a directory"
 
+# Outputs that cannot be created are found before the run: nothing is
+# written, not even a trace opened beside them.
+run no-folder --headless --frames 1 --screenshot "$work/missing/shot.png"
+expect_code no-folder 2
+expect_out no-folder ""
+expect_err no-folder "flyover: $work/missing/shot.png: no folder $work/missing to write it in"
+run no-recording --headless --frames 1 --trace "$work/trace" --record "$work/missing/r.gif"
+expect_code no-recording 2
+[[ -e "$work/trace" ]] && fail "no-recording: a trace file was left behind"
+
+# Outputs that fail while written: each is named once, on a line of its own
+# (libpng says nothing of its own), exit code 4, and no half-written file is
+# left; a device such as /dev/full stays where it is.
+run full-device --headless --frames 2 --screenshot /dev/full
+expect_code full-device 4
+expect_err full-device "flyover: /dev/full: cannot write the picture"
+[[ -c /dev/full ]] || fail "full-device: /dev/full is gone"
+mkdir "$work/small"
+(
+  trap '' XFSZ
+  ulimit -f 16
+  "$flyover" --headless --frames 40 --screenshot "$work/small/shot.png" \
+    --record "$work/small/flight.gif" >/dev/null 2>"$work/small.err"
+  echo $? >"$work/small.code"
+)
+expect_code small 4
+[[ $(grep -c '^flyover: ' "$work/small.err") == 2 ]] ||
+  fail "small: expected the recording and the screenshot named, got '$(<"$work/small.err")'"
+[[ -z $(ls "$work/small") ]] || fail "small: half-written files left: $(ls "$work/small")"
+
 mkdir "$work/maps"
 run maps --export-maps "$work/maps"
 expect_code maps 0
