@@ -26,6 +26,10 @@ class QuietMachine : public HeadlessMachine {
 
 FlightScript BenchFlight() {
   std::ifstream File(FLYOVER_BENCH_FLIGHT);
+  if (!File) {
+    std::fprintf(stderr, "flyover_bench: cannot read %s\n", FLYOVER_BENCH_FLIGHT);
+    std::exit(1);
+  }
   std::ostringstream Text;
   Text << File.rdbuf();
   FlightScript Script;

@@ -33,8 +33,6 @@ class KeyboardBuffer {
     return Key;
   }
 
-  void Clear() { Head = Tail = 0; }
-
  private:
   static int Next(int Slot) { return (Slot + 1) % (Capacity + 1); }
   std::array<U16, Capacity + 1> Slots{};

@@ -17,6 +17,12 @@
 
 namespace {
 
+// An environment variable that is set and not empty.
+bool Given(const char* Name) {
+  const char* Value = std::getenv(Name);
+  return Value && *Value;
+}
+
 constexpr int AspectHeight = 240;  // 320 x 200 pixels 1.2 times taller than wide
 
 // The motion counters are 16-bit: a burst beyond that is clipped, not wrapped.
@@ -58,8 +64,9 @@ bool WindowMachine::Create(std::string& Error) {
   // that draws nowhere, and a Wayland client without a compositor prints
   // lines of its own.
   if (!std::getenv("SDL_VIDEODRIVER"))
-    SDL_SetHint(SDL_HINT_VIDEODRIVER,
-                std::getenv("WAYLAND_DISPLAY") ? "x11,wayland,kmsdrm" : "x11,kmsdrm");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, Given("WAYLAND_DISPLAY") && Given("XDG_RUNTIME_DIR")
+                                          ? "x11,wayland,kmsdrm"
+                                          : "x11,kmsdrm");
 #endif
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     Error = SDL_GetError();
@@ -300,7 +307,10 @@ void WindowMachine::Screenshot() {
   const std::filesystem::path Folder = Settings.ScreenshotDirectory;
   // Two screenshots in one second are told apart by a number.
   std::filesystem::path Path = Folder / (std::string(Stamp) + ".png");
-  for (int N = 2; std::filesystem::exists(Path); ++N)
+  // A name that cannot even be looked at counts as free: the write then
+  // says what is wrong.
+  std::error_code Unreadable;
+  for (int N = 2; std::filesystem::exists(Path, Unreadable); ++N)
     Path = Folder / (std::string(Stamp) + "-" + std::to_string(N) + ".png");
   const std::string Error =
       WritePng(Path.string(), ScreenWidth, ScreenHeight, Screen().data(), &Palette());
