@@ -357,6 +357,19 @@ FLYOVER_AVX2 bool FinishColumns16(const SliceSetting& S, int First, __m256i Heig
   return true;
 }
 
+// The four neighbours of sixteen columns, each packed as left, up, right
+// and down bytes, spread into 16-bit lanes of their own.
+struct FourNeighbours {
+  __m256i Left, Right, Up, Down;
+};
+FLYOVER_AVX2 FourNeighbours SplitNeighbours(const U32* Packed, __m256i LeftRight, __m256i UpDown) {
+  const __m256i A = Load(Packed), B = Load(Packed + Lanes);
+  const __m256i LRA = _mm256_shuffle_epi8(A, LeftRight), LRB = _mm256_shuffle_epi8(B, LeftRight);
+  const __m256i UDA = _mm256_shuffle_epi8(A, UpDown), UDB = _mm256_shuffle_epi8(B, UpDown);
+  return {_mm256_unpacklo_epi64(LRA, LRB), _mm256_unpackhi_epi64(LRA, LRB),
+          _mm256_unpacklo_epi64(UDA, UDB), _mm256_unpackhi_epi64(UDA, UDB)};
+}
+
 // 256 A + floor((B - A) F / 128) modulo 2^16, for bytes A, B and F of 0 to
 // 32767: the product's high word shifted up and its low word shifted down
 // meet without overlap.
@@ -451,12 +464,8 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
     Y0 = _mm256_add_epi32(Y0, StepY16);
     Y1 = _mm256_add_epi32(Y1, StepY16);
 
-    const __m256i H0 = Load(N.Heights + First), H1 = Load(N.Heights + First + Lanes);
-    const __m256i HLR0 = _mm256_shuffle_epi8(H0, LeftRight),
-                  HLR1 = _mm256_shuffle_epi8(H1, LeftRight);
-    const __m256i HUD0 = _mm256_shuffle_epi8(H0, UpDown), HUD1 = _mm256_shuffle_epi8(H1, UpDown);
-    const __m256i HL = _mm256_unpacklo_epi64(HLR0, HLR1), HR = _mm256_unpackhi_epi64(HLR0, HLR1);
-    const __m256i HU = _mm256_unpacklo_epi64(HUD0, HUD1), HD = _mm256_unpackhi_epi64(HUD0, HUD1);
+    const FourNeighbours H = SplitNeighbours(N.Heights + First, LeftRight, UpDown);
+    const __m256i HL = H.Left, HR = H.Right, HU = H.Up, HD = H.Down;
     // The doubled difference times the halved fraction: its upper word is
     // the blend's offset.
     const __m256i SX = _mm256_add_epi16(
@@ -467,12 +476,8 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
         _mm256_setzero_si256(),
         _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(SX, SY), _mm256_set1_epi16(1)), 1));
 
-    const __m256i C0 = Load(N.Colours + First), C1 = Load(N.Colours + First + Lanes);
-    const __m256i CLR0 = _mm256_shuffle_epi8(C0, LeftRight),
-                  CLR1 = _mm256_shuffle_epi8(C1, LeftRight);
-    const __m256i CUD0 = _mm256_shuffle_epi8(C0, UpDown), CUD1 = _mm256_shuffle_epi8(C1, UpDown);
-    const __m256i CL = _mm256_unpacklo_epi64(CLR0, CLR1), CR = _mm256_unpackhi_epi64(CLR0, CLR1);
-    const __m256i CU = _mm256_unpacklo_epi64(CUD0, CUD1), CD = _mm256_unpackhi_epi64(CUD0, CUD1);
+    const FourNeighbours C = SplitNeighbours(N.Colours + First, LeftRight, UpDown);
+    const __m256i CL = C.Left, CR = C.Right, CU = C.Up, CD = C.Down;
     const __m256i Colour =
         _mm256_srli_epi16(_mm256_add_epi16(ColourBlend(CL, CR, FXs), ColourBlend(CU, CD, FYs)), 1);
 
