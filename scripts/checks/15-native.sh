@@ -7,12 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 release=build/release/flyover
 debug=build/debug/flyover
-for program in "$release" "$debug"; do
-  if [[ ! -x $program ]]; then
-    echo "native: $program is missing (the Release and Debug builds come first)" >&2
-    exit 1
-  fi
-done
+source scripts/checks/builds.bash
+require_built native "the Release and Debug builds" "$release" "$debug"
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-march=native \
   -DFLYOVER_TESTS=OFF -DFLYOVER_BENCHMARKS=OFF >/dev/null
 cmake --build build/native -j "$(nproc)" --target flyover >/dev/null

@@ -5,12 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 bench=build/release/flyover_bench
 flyover=build/release/flyover
-for program in "$bench" "$flyover"; do
-  if [[ ! -x $program ]]; then
-    echo "bench: $program is missing (the Release build comes first)" >&2
-    exit 1
-  fi
-done
+source scripts/checks/builds.bash
+require_built bench "the Release build" "$bench" "$flyover"
 "$bench" --benchmark_min_time=0.01 >/dev/null
 counts=$(SHORT_FRAMES=4 LONG_FRAMES=12 bench/instructions.sh "$flyover")
 echo "$counts"

@@ -5,10 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 flyover=build/release/flyover
-if [[ ! -x $flyover ]]; then
-  echo "50-web: $flyover is missing (the Release build comes first)" >&2
-  exit 1
-fi
+source scripts/checks/builds.bash
+require_built web "the Release build" "$flyover"
 work=build/web-check
 rm -rf "$work"
 mkdir -p "$work/native"
