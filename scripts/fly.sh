@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds a Release build and starts the fly-over.
+# Installs what is missing, builds the program alone (no tests, no
+# benchmarks) in build/fly and starts the fly-over in the current folder, so
+# that relative paths in the arguments mean what they mean here.
 # Arguments are passed on to the program (see --help).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/setup.sh
-# The same configuration as the test command's, so that either can follow the
-# other in one build folder; only the program itself is built here.
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DFLYOVER_TESTS=ON \
-  -DFLYOVER_BENCHMARKS=ON >/dev/null
-cmake --build build/release -j "$(nproc)" --target flyover >/dev/null
-exec build/release/flyover "$@"
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+cmake -S "$root" -B "$root/build/fly" -DCMAKE_BUILD_TYPE=Release -DFLYOVER_TESTS=OFF \
+  -DFLYOVER_BENCHMARKS=OFF >/dev/null
+cmake --build "$root/build/fly" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target flyover >/dev/null
+exec "$root/build/fly/flyover" "$@"
