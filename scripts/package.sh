@@ -15,7 +15,11 @@ maintainer=${FLYOVER_MAINTAINER:-}
 if [[ -z $maintainer ]] && name=$(git config user.name) && email=$(git config user.email); then
   maintainer="$name <$email>"
 fi
-[[ -n $maintainer ]] || maintainer=$(git log -1 --format='%an <%ae>')
+[[ -n $maintainer ]] || maintainer=$(git log -1 --format='%an <%ae>' 2>/dev/null || true)
+if [[ -z $maintainer ]]; then
+  echo "package.sh: no maintainer known: set FLYOVER_MAINTAINER=\"Name <address>\"" >&2
+  exit 2
+fi
 
 # Debian's build flags (hardening included), as a package of the archive gets them.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
