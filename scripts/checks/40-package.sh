@@ -28,8 +28,8 @@ desktop=$(find "$root/usr/share/applications" -name '*.desktop')
 metainfo=$(find "$root/usr/share/metainfo" -name '*.metainfo.xml')
 [[ $(basename "$desktop" .desktop) == $(basename "$metainfo" .metainfo.xml) ]] ||
   fail "the desktop entry $desktop is not named as the metainfo $metainfo"
-findings=$(desktop-file-validate "$desktop" 2>&1) && [[ -z $findings ]] ||
-  fail "desktop-file-validate: $findings"
+findings=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $findings"
+[[ -z $findings ]] || fail "desktop-file-validate: $findings"
 appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli validate failed"
 python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' \
   "$root/usr/share/xscreensaver/config/flyover.xml" || fail "the xscreensaver entry is no XML"
