@@ -4,10 +4,13 @@
 # cut to a square with square pixels (as --square-pixels shows it: the ball
 # is round) and scaled to each size of the desktop's hicolor theme. Needs
 # ImageMagick (scripts/setup.sh test); the build only installs the results.
-#   scripts/make-icons.sh [FLYOVER]     (default build/release/flyover)
+#   scripts/make-icons.sh [FLYOVER]     (default: the run command's build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-flyover=${1:-build/release/flyover}
+command -v convert >/dev/null ||
+  { echo "make-icons.sh: ImageMagick's convert is missing (scripts/setup.sh test)" >&2; exit 2; }
+flyover=${1:-build/fly/flyover}
+[[ -n ${1:-} ]] || scripts/fly.sh --version >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
