@@ -166,6 +166,8 @@
       status.textContent = `The run has ended with exit code ${code}.`;
       // A failed start-up would fail the same way again.
       again.hidden = code !== 0;
+      // The pointer is the page's again, to click with.
+      document.exitPointerLock();
       document.body.dataset.exitCode = code;
       if (code === 0) again.focus();
     },
