@@ -210,12 +210,12 @@ try {
   check('the key after Pause goes on with the run and does not reach the program',
         await page.isHidden('#paused') && await turnPerFrame() === 0);
 
+  check('without a touch screen the touch keys are hidden', await page.isHidden('#touch'));
   if (screenshotPath) await page.screenshot({ path: screenshotPath });
   await page.keyboard.press('Escape');
   await ended();
   check('Esc ends the run with exit code 0', await page.getAttribute('body', 'data-exit-code') === '0');
   check('Esc returns to text mode', await page.isHidden('#screen'));
-  check('without a touch screen the touch keys are hidden', await page.isHidden('#touch'));
   await page.click('#again');
   await framesPast({ frame: 0 }, 3);
   const flownAgain = [await page.isVisible('#screen'), await page.isHidden('#again'), await turnPerFrame()];

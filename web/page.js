@@ -21,10 +21,18 @@
     status.textContent = 'This page must be served over HTTP: opened as a file, the browser does not let it ' +
         'load its program (flyover.wasm). Serve its folder with:';
     const command = document.createElement('code');
-    command.textContent = `python3 -m http.server --bind 127.0.0.1 --directory '${folder}' 8000`;
+    // Lines break between words only, never at a word's hyphens.
+    const quoted = `'${folder.replaceAll("'", "'\\''")}'`;
+    const words = ['python3', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', quoted, '8000'];
+    words.forEach((word, index) => {
+      const span = document.createElement('span');
+      span.textContent = word;
+      command.append(...(index > 0 ? [' ', span] : [span]));
+    });
     const then = document.createElement('span');
     then.textContent = 'then open http://127.0.0.1:8000/ in the browser.';
     status.append(command, then);
+    byId('fullscreen').hidden = true;
     return;
   }
 
