@@ -95,6 +95,10 @@
   canvas.addEventListener('click', (event) => {
     if (event.pointerType !== 'touch') canvas.requestPointerLock();
   });
+  // No picture, no locked pointer: also for a lock granted after the run ended.
+  document.addEventListener('pointerlockchange', () => {
+    if (document.pointerLockElement === canvas && canvas.hidden) document.exitPointerLock();
+  });
   document.addEventListener('mousemove', (event) => {
     if (document.pointerLockElement !== canvas) return;
     motion[0] += event.movementX;
@@ -142,6 +146,7 @@
     showGraphics(graphics) {
       canvas.hidden = !graphics;
       output.hidden = graphics;
+      if (!graphics && document.pointerLockElement === canvas) document.exitPointerLock();
       // Either switch clears what the other mode showed.
       output.textContent = '';
     },
@@ -175,7 +180,7 @@
       // A failed start-up would fail the same way again.
       again.hidden = code !== 0;
       // The pointer is the page's again, to click with.
-      document.exitPointerLock();
+      if (document.pointerLockElement === canvas) document.exitPointerLock();
       document.body.dataset.exitCode = code;
       if (code === 0) again.focus();
     },
