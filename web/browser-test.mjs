@@ -1,9 +1,10 @@
 // The browser test of the web build: serves the built page on 127.0.0.1,
 // opens it in headless Chromium, and checks that a traced run gives the
 // native headless run's trace and last picture, that start-up failures show
-// on the page as the native program prints them, and that keys and the
-// mouse fly the program, including the blocking read after a keystroke of
-// code 0.
+// on the page as the native program prints them, that keys, the mouse and
+// touch fly the program, including the blocking read after a keystroke of
+// code 0, and the page around it: fullscreen, Pause, a fresh run after the
+// end ("Fly again"), and what a page opened as a file says.
 //   node browser-test.mjs PAGEDIR NATIVEDIR [SCREENSHOT.png]
 // NATIVEDIR holds what the native program gave for the same runs: frames
 // (the number N), trace and last.png (--headless --frames N), and
@@ -12,7 +13,7 @@
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { extname, join, normalize } from 'node:path';
+import { extname, join, normalize, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 
 const [pageDir, nativeDir, screenshotPath] = process.argv.slice(2);
@@ -59,6 +60,7 @@ const browser = await chromium.launch({
 
 try {
   const page = await browser.newPage({ viewport: { width: 1000, height: 900 } });
+  page.setDefaultTimeout(15000);
   const foreign = [];
   page.on('request', (request) => {
     if (!request.url().startsWith(origin + '/')) foreign.push(request.url());
@@ -69,19 +71,20 @@ try {
     if (message.type() === 'error') problems.push(message.text());
   });
   const ended = () => page.waitForSelector('body[data-exit-code]', { timeout: 30000 });
-  const sample = () => page.evaluate(() => {
+  // The frame shown last on page On, its number and heading.
+  const sample = (on = page) => on.evaluate(() => {
     const data = document.getElementById('screen').dataset;
     return { frame: Number(data.frame ?? 0), heading: Number(data.heading ?? 0) };
   });
   // Waits until the program has drawn Count more frames than Since.
-  const framesPast = (since, count) => page.waitForFunction(
+  const framesPast = (since, count, on = page) => on.waitForFunction(
       (least) => Number(document.getElementById('screen').dataset.frame ?? 0) >= least,
       since.frame + count, { timeout: 10000 });
   // The turn per frame: headings sampled some frames apart.
-  const turnPerFrame = async () => {
-    const first = await sample();
-    await framesPast(first, 10);
-    const second = await sample();
+  const turnPerFrame = async (on = page) => {
+    const first = await sample(on);
+    await framesPast(first, 10, on);
+    const second = await sample(on);
     return (second.heading - first.heading) / (second.frame - first.frame);
   };
 
@@ -108,6 +111,11 @@ try {
     return count;
   }, nativePng);
   check('canvas shows the native run\'s last picture', differing === 0, `${differing} bytes differ`);
+
+  // Fly again: a fresh program in the same page, with the same start-up.
+  await page.click('#again');
+  await ended();
+  check('a traced run again after "Fly again" gives the same trace', await page.textContent('#trace') === trace);
 
   // Start-up failures: the program's own, and a bad option.
   await page.goto(`${origin}/?memory=150000`);
@@ -167,11 +175,123 @@ try {
   check('40 pixels of mouse motion turn by 40', (await sample()).heading === before.heading + 40,
         `heading ${before.heading} then ${(await sample()).heading}`);
 
+  // Fullscreen: the stage around the picture, from the button, a double-click
+  // and F11, which the page keeps for itself. The locked pointer is released
+  // first, as Esc would, so that the button can be clicked.
+  await page.evaluate(() => document.exitPointerLock());
+  await page.waitForFunction(() => document.pointerLockElement === null);
+  const fullscreen = () => page.waitForFunction(() => document.fullscreenElement === document.getElementById('stage'),
+                                                null, { timeout: 5000 }).then(() => true, () => false);
+  const windowed = () => page.evaluate(() => document.exitFullscreen());
+  await page.click('#fullscreen');
+  check('the fullscreen button makes the stage fullscreen', await fullscreen());
+  await windowed();
+  await page.dblclick('#screen');
+  check('a double-click on the picture makes the stage fullscreen', await fullscreen());
+  await windowed();
+  await page.keyboard.press('F11');
+  check('F11 makes the stage fullscreen', await fullscreen());
+  await windowed();
+
+  // Pause holds the program until the next key, which the pause consumes;
+  // the display refreshes go on meanwhile.
+  await page.keyboard.press('Pause');
+  check('Pause shows that the run is paused', await page.isVisible('#paused'));
+  const refreshes = (count) => page.evaluate((left) => new Promise((done) => {
+    const next = () => (left-- > 0 ? requestAnimationFrame(next) : done());
+    next();
+  }), count);
+  await refreshes(3);
+  const held = await sample();
+  await refreshes(20);
+  check('a paused run draws no frame', (await sample()).frame === held.frame);
+  await page.keyboard.press('ArrowRight');
+  await framesPast(held, 2);
+  check('the key after Pause goes on with the run and does not reach the program',
+        await page.isHidden('#paused') && await turnPerFrame() === 0);
+
+  check('without a touch screen the touch keys are hidden', await page.isHidden('#touch'));
   if (screenshotPath) await page.screenshot({ path: screenshotPath });
   await page.keyboard.press('Escape');
   await ended();
   check('Esc ends the run with exit code 0', await page.getAttribute('body', 'data-exit-code') === '0');
   check('Esc returns to text mode', await page.isHidden('#screen'));
+  await page.click('#again');
+  await framesPast({ frame: 0 }, 3);
+  const flownAgain = [await page.isVisible('#screen'), await page.isHidden('#again'), await turnPerFrame()];
+  check('"Fly again" after Esc flies a fresh program', flownAgain.join() === 'true,true,0', flownAgain.join());
+
+  // Touch steers as the mouse does. Both runs wait after their first frame
+  // (Ctrl-Break, typed before the program starts, then a key read as
+  // nothing), get the same motion meanwhile, as a mouse or as a finger, and
+  // fly a few frames more: the same headings and the same last picture.
+  const steered = async (context, move) => {
+    const steeredPage = await context.newPage();
+    steeredPage.on('pageerror', (error) => problems.push(error.message));
+    await steeredPage.addInitScript(() => {
+      window.headings = [];
+      document.addEventListener('flyover-frame', (event) => window.headings.push(event.detail.heading));
+      document.addEventListener('DOMContentLoaded', () => document.dispatchEvent(
+          new KeyboardEvent('keydown', { key: 'Cancel', code: 'Pause', ctrlKey: true, bubbles: true })));
+    });
+    await steeredPage.goto(`${origin}/?frames=6`);
+    await steeredPage.waitForFunction(() => document.getElementById('screen').dataset.frame === '1');
+    const box = await steeredPage.locator('#screen').boundingBox();
+    await move(steeredPage, box.x + box.width / 2, box.y + box.height / 2);
+    await steeredPage.keyboard.press('a');
+    await steeredPage.waitForSelector('body[data-exit-code]', { timeout: 30000 });
+    return steeredPage.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      return { headings: window.headings.join(' '), pixels: Array.from(pixels).join(',') };
+    });
+  };
+  const desktop = await browser.newContext({ viewport: { width: 1000, height: 900 } });
+  const byMouse = await steered(desktop, async (mousePage, x, y) => {
+    await mousePage.mouse.click(x, y);
+    await mousePage.waitForFunction(() => document.pointerLockElement === document.getElementById('screen'));
+    await mousePage.mouse.move(x + 40, y - 30);
+  });
+  const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true });
+  const byTouch = await steered(phone, async (touchPage, x, y) => {
+    const cdp = await touchPage.context().newCDPSession(touchPage);
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    await touch('touchStart', [{ x, y }]);
+    await touch('touchMove', [{ x: x + 20, y: y - 10 }]);
+    await touch('touchMove', [{ x: x + 40, y: y - 30 }]);
+    await touch('touchEnd', []);
+  });
+  const first = Number(byMouse.headings.split(' ')[0]);
+  check('40 pixels of mouse motion to the right turn by 40 at once',
+        byMouse.headings === `${first} ${first} ${first + 40} ${first + 40} ${first + 40} ${first + 40}`,
+        byMouse.headings);
+  check('a drag on the picture flies as the same mouse motion',
+        byTouch.headings === byMouse.headings && byTouch.pixels === byMouse.pixels,
+        `headings ${byTouch.headings}, the last pictures ${byTouch.pixels === byMouse.pixels ? 'equal' : 'differ'}`);
+
+  // The touch keys are keystrokes.
+  const touchPage = await phone.newPage();
+  await touchPage.goto(`${origin}/?fps=70`);
+  await framesPast({ frame: 0 }, 3, touchPage);
+  check('on a touch screen the touch keys are shown', await touchPage.isVisible('#touch'));
+  await touchPage.tap('#touch [data-key=ArrowRight]');
+  await touchPage.tap('#touch [data-key=ArrowRight]');
+  await framesPast(await sample(touchPage), 2, touchPage);
+  check('two taps on the right arrow key turn by 4 a frame', await turnPerFrame(touchPage) === 4);
+  await touchPage.tap('#touch [data-key=Escape]');
+  await touchPage.waitForSelector('body[data-exit-code]', { timeout: 30000 });
+  check('the Esc key ends the run', await touchPage.getAttribute('body', 'data-exit-code') === '0' &&
+        await touchPage.isHidden('#screen'));
+
+  // A page opened as a file cannot load its program: it says how to serve it.
+  const folder = resolve(pageDir);
+  const filePage = await desktop.newPage();
+  await filePage.goto(`file://${folder}/index.html`);
+  const notice = await filePage.textContent('#status');
+  check('a page opened as a file says how to serve it',
+        notice.includes('must be served') &&
+        notice.includes(`python3 -m http.server --bind 127.0.0.1 --directory '${folder}' 8000`),
+        notice);
 
   check('the page asked nothing of the network', foreign.length === 0, foreign.join(' '));
   check('no errors on the page', problems.length === 0, problems.join('; '));

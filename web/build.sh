@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fly-over for the browser with Debian's emscripten, offline:
-#   web/build.sh OUTDIR    writes OUTDIR/index.html, flyover.js and flyover.wasm
+#   web/build.sh OUTDIR    writes OUTDIR/index.html, page.js, flyover.js and flyover.wasm
 # Installs what it needs (scripts/packages/web.txt) when it is missing.
 set -euo pipefail
 if [[ $# -ne 1 ]]; then
@@ -46,10 +46,10 @@ for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
 # Asyncify lets the program wait for the browser (display refreshes, a
 # keystroke) in the middle of its frame loop and go on where it stopped.
 em++ "${flags[@]}" "$objects"/*.o -o "$out/flyover.js" \
-  -sASYNCIFY -sENVIRONMENT=web -sSTRICT -sEXPORTED_RUNTIME_METHODS=[] \
+  -sASYNCIFY -sMODULARIZE -sEXPORT_NAME=createFlyover -sENVIRONMENT=web -sSTRICT -sEXPORTED_RUNTIME_METHODS=[] \
   -sINCOMING_MODULE_JS_API=arguments,print,printErr,onAbort,onRuntimeInitialized \
-  --pre-js "$root/web/page.js"
-cp "$root/web/index.html" "$out/index.html"
+  --pre-js "$root/web/bridge.js"
+cp "$root/web/index.html" "$root/web/page.js" "$out/"
 rm -rf "$objects"
 echo "web/build.sh: $out/index.html, flyover.js ($(stat -c %s "$out/flyover.js") bytes)," \
   "flyover.wasm ($(stat -c %s "$out/flyover.wasm") bytes)"

@@ -1,36 +1,104 @@
-// The page side of the web backend (src/platform/web/Page.h): turns the
-// page's query into the program's options, gathers keys and pointer motion,
-// and draws what the program shows. Built into flyover.js ahead of the
-// program itself.
-Module.arguments = [];
-for (const [name, value] of new URLSearchParams(location.search)) {
-  // ?trace=N is the headless run of N frames, traced on the page.
-  if (name === 'trace') Module.arguments.push('--headless', '--frames=' + value);
-  else Module.arguments.push(value === '' ? '--' + name : '--' + name + '=' + value);
-}
-
-Module.page = (() => {
+// The page around the program (flyover.js, built with MODULARIZE): turns the
+// page's query into the program's options, gathers keys, pointer and touch
+// motion, draws what the program shows, and starts a fresh program for each
+// run ("Fly again" after the end, no reload). web/bridge.js connects each
+// program instance to the host object made here.
+(() => {
   const byId = (id) => document.getElementById(id);
+  const stage = byId('stage');
   const canvas = byId('screen');
   const output = byId('output');
   const trace = byId('trace');
   const status = byId('status');
+  const again = byId('again');
+  const paused = byId('paused');
   const rate = byId('fps');
   const context = canvas.getContext('2d');
-  const keys = [];
+
+  // Browsers load no program into a page opened as a file: say how to serve it.
+  if (location.protocol === 'file:') {
+    const folder = decodeURIComponent(location.pathname.replace(/\/[^/]*$/, '')) || '/';
+    status.textContent = 'This page must be served over HTTP: opened as a file, the browser does not let it ' +
+        'load its program (flyover.wasm). Serve its folder with:';
+    const command = document.createElement('code');
+    // Lines break between words only, never at a word's hyphens.
+    const quoted = `'${folder.replaceAll("'", "'\\''")}'`;
+    const words = ['python3', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', quoted, '8000'];
+    words.forEach((word, index) => {
+      const span = document.createElement('span');
+      span.textContent = word;
+      command.append(...(index > 0 ? [' ', span] : [span]));
+    });
+    const then = document.createElement('span');
+    then.textContent = 'then open http://127.0.0.1:8000/ in the browser.';
+    status.append(command, then);
+    byId('fullscreen').hidden = true;
+    return;
+  }
+
+  const options = [];
+  for (const [name, value] of new URLSearchParams(location.search)) {
+    // ?trace=N is the headless run of N frames, traced on the page.
+    if (name === 'trace') options.push('--headless', '--frames=' + value);
+    else options.push(value === '' ? '--' + name : '--' + name + '=' + value);
+  }
+
+  // What the program reads: key names and pointer motion in pixels, both
+  // gathered between its polls. The run's trace lines are kept until its end.
+  let keys = [];
   const motion = [0, 0];
   let traceText = '';
+  // Pause: the waits of the program are held until the next key.
+  let held = null;
+  const whenGoing = (resume) => (held ? held.push(resume) : resume());
+
+  const press = (key) => {
+    if (held) {
+      // The key that ends a pause is consumed, as on the PC.
+      const waiting = held;
+      held = null;
+      paused.hidden = true;
+      waiting.forEach((resume) => resume());
+    } else if (key === 'Pause') {
+      held = [];
+      paused.hidden = false;
+    } else {
+      keys.push(key);
+    }
+  };
+
+  const toggleFullscreen = () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else stage.requestFullscreen().catch(() => {});
+  };
 
   document.addEventListener('keydown', (event) => {
     if (event.target === rate) return;
+    // The page keeps F11 for fullscreen.
+    if (event.key === 'F11') {
+      event.preventDefault();
+      toggleFullscreen();
+      return;
+    }
     // Ctrl-Break comes as Cancel; other keys with a modifier are the browser's.
     if (event.key !== 'Cancel' && (event.ctrlKey || event.altKey || event.metaKey)) return;
-    keys.push(event.key);
+    press(event.key);
     // Keeps arrows and space from scrolling the page; F5 and the like stay
     // the browser's.
     if (event.key.length === 1 || event.key.startsWith('Arrow')) event.preventDefault();
   });
-  canvas.addEventListener('click', () => canvas.requestPointerLock());
+  byId('fullscreen').addEventListener('click', (event) => {
+    event.currentTarget.blur();
+    toggleFullscreen();
+  });
+  canvas.addEventListener('dblclick', toggleFullscreen);
+  canvas.addEventListener('click', (event) => {
+    if (event.pointerType !== 'touch') canvas.requestPointerLock();
+  });
+  // No picture, no locked pointer: also for a lock granted after the run ended.
+  document.addEventListener('pointerlockchange', () => {
+    if (document.pointerLockElement === canvas && canvas.hidden) document.exitPointerLock();
+  });
   document.addEventListener('mousemove', (event) => {
     if (document.pointerLockElement !== canvas) return;
     motion[0] += event.movementX;
@@ -38,15 +106,51 @@ Module.page = (() => {
   });
   rate.addEventListener('change', () => rate.blur());
 
-  return {
+  // Touch: a drag on the picture moves as the mouse does, a pixel of the
+  // finger's path for a pixel of the mouse's; the buttons are keys.
+  if (navigator.maxTouchPoints > 0) document.documentElement.classList.add('touch');
+  let finger = null;
+  const touchAt = (event) => [...event.changedTouches].find((touch) => touch.identifier === finger?.id);
+  canvas.addEventListener('touchstart', (event) => {
+    document.documentElement.classList.add('touch');
+    if (finger === null) {
+      const touch = event.changedTouches[0];
+      finger = { id: touch.identifier, x: touch.clientX, y: touch.clientY };
+    }
+    event.preventDefault();
+  }, { passive: false });
+  canvas.addEventListener('touchmove', (event) => {
+    const touch = touchAt(event);
+    if (touch) {
+      motion[0] += touch.clientX - finger.x;
+      motion[1] += touch.clientY - finger.y;
+      finger.x = touch.clientX;
+      finger.y = touch.clientY;
+    }
+    event.preventDefault();
+  }, { passive: false });
+  const lift = (event) => {
+    if (touchAt(event)) finger = null;
+  };
+  canvas.addEventListener('touchend', lift);
+  canvas.addEventListener('touchcancel', lift);
+  for (const button of document.querySelectorAll('#touch button')) {
+    button.addEventListener('pointerdown', (event) => {
+      event.preventDefault();
+      press(button.dataset.key);
+    });
+  }
+
+  // What web/bridge.js hands the program's calls to (see Page.h).
+  const host = {
     showGraphics(graphics) {
       canvas.hidden = !graphics;
       output.hidden = graphics;
+      if (!graphics && document.pointerLockElement === canvas) document.exitPointerLock();
       // Either switch clears what the other mode showed.
       output.textContent = '';
     },
-    draw(rgba) {
-      const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, canvas.width * canvas.height * 4);
+    draw(pixels) {
       context.putImageData(new ImageData(pixels, canvas.width, canvas.height), 0, 0);
     },
     writeText(text, error) {
@@ -67,23 +171,21 @@ Module.page = (() => {
       if (number === 1) performance.mark('first frame');
       canvas.dataset.frame = number;
       canvas.dataset.heading = heading;
+      document.dispatchEvent(new CustomEvent('flyover-frame', { detail: { number, heading } }));
     },
     finished(code) {
       if (traceText) trace.textContent = traceText;
       trace.hidden = !traceText;
-      status.textContent = `The run has ended with exit code ${code}. Reload the page to fly again.`;
+      status.textContent = `The run has ended with exit code ${code}.`;
+      // A failed start-up would fail the same way again.
+      again.hidden = code !== 0;
+      // The pointer is the page's again, to click with.
+      if (document.pointerLockElement === canvas) document.exitPointerLock();
       document.body.dataset.exitCode = code;
+      if (code === 0) again.focus();
     },
-    nextKey(buffer, size) {
-      while (keys.length > 0) {
-        const key = keys.shift();
-        const length = lengthBytesUTF8(key);
-        if (length < size) {
-          stringToUTF8(key, buffer, size);
-          return length;
-        }
-      }
-      return -1;
+    nextKey() {
+      return keys.shift();
     },
     takeMouseMotion() {
       const taken = motion.slice();
@@ -97,15 +199,46 @@ Module.page = (() => {
     fps() {
       return Number(rate.value);
     },
+    animationFrame(resolve) {
+      whenGoing(() => requestAnimationFrame(resolve));
+    },
+    yield(resolve) {
+      whenGoing(() => setTimeout(resolve, 0));
+    },
   };
-})();
 
-Module.onRuntimeInitialized = () => {
-  document.getElementById('status').textContent = '';
-};
-Module.print = (text) => console.log(text);
-Module.printErr = (text) => console.error(text);
-Module.onAbort = (what) => {
-  Module.page.writeText(`flyover: the program stopped: ${what}\n`, true);
-  document.getElementById('status').textContent = 'The program could not run in this browser.';
-};
+  const start = () => {
+    keys = [];
+    motion[0] = motion[1] = 0;
+    traceText = '';
+    held = null;
+    paused.hidden = true;
+    delete document.body.dataset.exitCode;
+    delete canvas.dataset.frame;
+    delete canvas.dataset.heading;
+    canvas.hidden = true;
+    output.hidden = false;
+    output.textContent = '';
+    trace.hidden = true;
+    again.hidden = true;
+    status.textContent = 'Loading…';
+    createFlyover({
+      arguments: options.slice(),
+      host,
+      onRuntimeInitialized() {
+        status.textContent = '';
+      },
+      print: (text) => console.log(text),
+      printErr: (text) => console.error(text),
+      onAbort(what) {
+        host.writeText(`flyover: the program stopped: ${what}\n`, true);
+        status.textContent = 'The program could not run in this browser.';
+      },
+    });
+  };
+  again.addEventListener('click', () => {
+    again.blur();
+    start();
+  });
+  start();
+})();

@@ -2,7 +2,7 @@
 
 #include <emscripten.h>
 
-// Each call goes to the object that web/page.js sets up as Module.page. The
+// Each call goes to the object that web/bridge.js sets up as Module.page. The
 // waits are imported under names of their own, so they get C++ wrappers.
 
 // clang-format off
@@ -26,9 +26,9 @@ EM_JS(void, PageOfferFps, (int Fps), { Module.page.offerFps(Fps); });
 EM_JS(int, PageFps, (), { return Module.page.fps(); });
 EM_JS(double, PageNow, (), { return performance.now(); });
 EM_ASYNC_JS(double, AwaitAnimationFrameJs, (), {
-  return await new Promise(resolve => requestAnimationFrame(resolve));
+  return await new Promise(resolve => Module.page.animationFrame(resolve));
 });
-EM_ASYNC_JS(void, YieldJs, (), { await new Promise(resolve => setTimeout(resolve, 0)); });
+EM_ASYNC_JS(void, YieldJs, (), { await new Promise(resolve => Module.page.yield(resolve)); });
 // clang-format on
 
 double PageAwaitAnimationFrame() { return AwaitAnimationFrameJs(); }

@@ -35,5 +35,6 @@ double PageNow();
 double PageAwaitAnimationFrame();
 // Lets the browser handle its events and update the page.
 void PageYield();
+// While the page is paused, both waits last until the pause ends.
 
 }  // extern "C"

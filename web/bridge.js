@@ -1,0 +1,20 @@
+// Built into flyover.js ahead of the program (--pre-js), so it runs inside
+// every instance of it: the page (web/page.js) makes a fresh instance for
+// each run and passes itself in as Module.host. The calls of
+// src/platform/web/Page.cpp go to Module.page, which hands them to the host
+// with this instance's memory read and written here.
+Module.page = Object.assign(Object.create(Module.host), {
+  draw(rgba) {
+    Module.host.draw(new Uint8ClampedArray(HEAPU8.buffer, rgba, 320 * 200 * 4));
+  },
+  nextKey(buffer, size) {
+    for (let key; (key = Module.host.nextKey()) !== undefined;) {
+      const length = lengthBytesUTF8(key);
+      if (length < size) {
+        stringToUTF8(key, buffer, size);
+        return length;
+      }
+    }
+    return -1;
+  },
+});
