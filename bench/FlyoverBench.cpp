@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/headless/HeadlessMachine.h"
+#include "host/headless/HeadlessMachine.h"
 #include "render/Frame.h"
 #include "render/Overlays.h"
 #include "render/Sky.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "platform/Crc.h"
-#include "platform/headless/HeadlessMachine.h"
+#include "host/capture/Crc.h"
+#include "host/headless/HeadlessMachine.h"
 #include "shell/Startup.h"
 
 namespace {

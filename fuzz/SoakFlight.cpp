@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "RandomFlight.h"
-#include "platform/Crc.h"
-#include "platform/headless/HeadlessMachine.h"
+#include "host/capture/Crc.h"
+#include "host/headless/HeadlessMachine.h"
 #include "shell/Startup.h"
 
 namespace {

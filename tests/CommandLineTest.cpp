@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/CommandLine.h"
+#include "host/CommandLine.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "platform/headless/FlightScript.h"
+#include "host/headless/FlightScript.h"
 #include "shell/FlightControls.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Flight scripts: what they say, and what is wrong with a bad one.
 #include <gtest/gtest.h>
 
+#include "host/headless/FlightScript.h"
 #include "platform/KeyboardBuffer.h"
-#include "platform/headless/FlightScript.h"
 
 TEST(FlightScript, CommandsCommentsAndBlankLines) {
   FlightScript S;

@@ -7,7 +7,7 @@
 #include <regex>
 #include <sstream>
 
-#include "platform/headless/HeadlessMachine.h"
+#include "host/headless/HeadlessMachine.h"
 #include "shell/Startup.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "RandomFlight.h"
+#include "host/headless/HeadlessMachine.h"
 #include "platform/KeyboardBuffer.h"
-#include "platform/headless/HeadlessMachine.h"
 #include "shell/Startup.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "platform/Crc.h"
+#include "host/capture/Crc.h"
+#include "host/web/WebKeys.h"
 #include "platform/KeyboardBuffer.h"
-#include "platform/web/WebKeys.h"
 
 namespace {
 

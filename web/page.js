@@ -1,4 +1,4 @@
-// The page side of the web backend (src/platform/web/Page.h): turns the
+// The page side of the web backend (src/host/web/Page.h): turns the
 // page's query into the program's options, gathers keys and pointer motion,
 // and draws what the program shows. Built into flyover.js ahead of the
 // program itself.

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "shell/Arithmetic.h"
+#include "base/Arithmetic.h"
 
 constexpr U8 GraphicsMode = 0x13;  // 320 x 200, 256 colours
 constexpr U8 TextMode = 0x03;      // 80 x 25 colour text
