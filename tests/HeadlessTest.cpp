@@ -1,6 +1,7 @@
 // Whole runs of the program on the headless backend, compared with traces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -61,12 +62,18 @@ std::vector<std::string> Lines(const std::string& Text) {
 
 }  // namespace
 
-TEST(Headless, ReferenceFlightMatchesItsTraceLineByLine) {
+// The reference flights of tests/fixtures/golden, each flown through the
+// headless backend and compared with its trace line by line.
+class GoldenFlight : public testing::TestWithParam<const char*> {};
+
+TEST_P(GoldenFlight, MatchesItsTraceLineByLine) {
+  const std::string Fixture = std::string(FLYOVER_FIXTURES "/golden/") + GetParam();
   HeadlessOptions Options;
-  Options.Script = Script(ReadFile(FLYOVER_FIXTURES "/idle.flight"));
+  Options.Script = Script(ReadFile(Fixture + ".flight"));
   RunResult Run = RunHeadless(std::move(Options));
   EXPECT_EQ(Run.ExitCode, 0);
-  const auto Expected = Lines(ReadFile(FLYOVER_FIXTURES "/idle.trace"));
+  const auto Expected = Lines(ReadFile(Fixture + ".trace"));
+  ASSERT_FALSE(Expected.empty()) << Fixture << ".trace is missing or empty";
   const auto Actual = Lines(Run.Trace);
   EXPECT_EQ(Actual.size(), Expected.size());
   std::size_t Mismatch = 0;
@@ -74,19 +81,27 @@ TEST(Headless, ReferenceFlightMatchesItsTraceLineByLine) {
     if (Actual[K] != Expected[K]) Mismatch = K + 1;
   if (Mismatch || Actual.size() != Expected.size()) {
     // Beside the fixture: the actual trace, and the picture of the first
-    // frame that differs.
-    std::ofstream(FLYOVER_FIXTURES "/idle.actual.trace") << Run.Trace;
+    // frame that differs (or of the last one, when only the length does).
+    std::ofstream(Fixture + ".actual.trace") << Run.Trace;
     HeadlessOptions Again;
-    Again.Script = Script(ReadFile(FLYOVER_FIXTURES "/idle.flight"));
+    Again.Script = Script(ReadFile(Fixture + ".flight"));
     Again.FrameLimit = static_cast<U32>(Mismatch ? Mismatch : Actual.size());
-    Again.ScreenshotPath = FLYOVER_FIXTURES "/idle.actual.png";
+    Again.ScreenshotPath = Fixture + ".actual.png";
     RunHeadless(std::move(Again));
     if (Mismatch)
       ADD_FAILURE() << "frame " << Mismatch << " differs:\n  actual   " << Actual[Mismatch - 1]
                     << "\n  expected " << Expected[Mismatch - 1];
-    ADD_FAILURE() << "written beside the fixture: idle.actual.trace, idle.actual.png";
+    ADD_FAILURE() << "written beside the fixture: " << Fixture << ".actual.trace and .actual.png";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Headless, GoldenFlight,
+                         testing::Values("idle", "n1-chaos", "n5-break", "n7-low"),
+                         [](const testing::TestParamInfo<const char*>& Info) {
+                           std::string Name = Info.param;
+                           std::replace(Name.begin(), Name.end(), '-', '_');
+                           return Name;
+                         });
 
 namespace {
 

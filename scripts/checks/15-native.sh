@@ -21,8 +21,8 @@ cp bench/flight.flight "$work/high.flight"
   echo "key !"
   cat bench/flight.flight
 } >"$work/low.flight"
-cp tests/fixtures/idle.flight "$work/idle.flight"
-cp tests/fixtures/idle.trace "$work/idle.golden"
+cp tests/fixtures/golden/idle.flight "$work/idle.flight"
+cp tests/fixtures/golden/idle.trace "$work/idle.golden"
 
 failed=0
 for flight in high low idle; do

@@ -162,7 +162,9 @@ int main(int Count, char** Arguments) {
       }
     }
 #else
-    Error = "no window in this build (it was built without SDL2)";
+    Error =
+        "no display for the window: this build has none (it was built without SDL2) (try "
+        "--headless, see --help)";
 #endif
     if (!Display && O.Backend != BackendKind::Window) {
       TerminalOptions Terminal;
