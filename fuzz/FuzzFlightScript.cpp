@@ -61,12 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const U8* Data, std::size_t Size) {
   Options.Trace = Discard();
   CapturingMachine Machine(MachineOptions{.MouseInstalled = Mouse}, std::move(Options));
   Program P(Machine);
-  int Code = -1;
-  try {
-    RunProgram(P);
-  } catch (const ProcessExit& Exit) {
-    Code = Machine.Finish(Exit.Code);
-  }
+  const int Code = Machine.Finish(RunProgram(P));
   Require(Code == 0, "a script that parses ends the run with exit code 0");
   Require(Machine.Output == "............", "nothing but the twelve dots on standard output");
   Require(P.FrameNumber <= FrameCap + 1, "no frame past the limit");

@@ -128,12 +128,7 @@ int main(int Count, char** Arguments) {
   SoakMachine Machine(std::move(Options));
   Program P(Machine);
   Machine.Watch(P);
-  int Code = -1;
-  try {
-    RunProgram(P);
-  } catch (const ProcessExit& Exit) {
-    Code = Machine.Finish(Exit.Code);
-  }
+  const int Code = Machine.Finish(RunProgram(P));
 
   const U32 Crc = Crc32(P.World.ColourMap, MapBytes);
   const long PeakKiB = StatusKiB("VmHWM");

@@ -1,5 +1,6 @@
 // Whole runs of the program on the headless backend, compared with traces.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,8 +9,10 @@
 #include <regex>
 #include <sstream>
 
+#include "TestMachine.h"
+#include "host/ExportMaps.h"
+#include "host/Fly.h"
 #include "host/headless/HeadlessMachine.h"
-#include "shell/Startup.h"
 
 namespace {
 
@@ -37,13 +40,8 @@ RunResult RunHeadless(HeadlessOptions Options, MachineOptions Machine = {}) {
   std::FILE* Trace = std::tmpfile();
   Options.Trace = Trace;
   HeadlessMachine Host(Machine, std::move(Options));
-  Program P(Host);
   RunResult Result;
-  try {
-    RunProgram(P);
-  } catch (const ProcessExit& Exit) {
-    Result.ExitCode = Host.Finish(Exit.Code);
-  }
+  Result.ExitCode = Fly(Host);
   std::rewind(Trace);
   char Buffer[4096];
   std::size_t Read;
@@ -173,4 +171,19 @@ TEST(Headless, KeystrokesBeyondFifteenAreLost) {
   const auto L = Lines(Run.Trace);
   ASSERT_EQ(L.size(), 3u);
   EXPECT_EQ(Field(L[2], "posx"), std::to_string(96415 + 64277 * 30 / 10)) << "Speed 30, not 31";
+}
+
+TEST(ExportMaps, FailsAsTheFlightDoesWhenTheFrameBufferDoesNotFit) {
+  // Room for the four map blocks (131,072 bytes) but not the frame buffer.
+  const MachineOptions Small{.MemorySize = 150000};
+  TestMachine Flight(Small);
+  TestMachine Export(Small);
+  std::string Folder = testing::TempDir() + "flyover-export-XXXXXX";
+  ASSERT_NE(mkdtemp(Folder.data()), nullptr);
+  EXPECT_EQ(Fly(Flight), 203);
+  EXPECT_EQ(ExportMaps(Export, Folder), 203);
+  EXPECT_EQ(Export.Output, Flight.Output);
+  EXPECT_EQ(Export.Output, "............Runtime error 203 at 0001:0005.\r\n");
+  EXPECT_FALSE(std::ifstream(Folder + "/height.png")) << "nothing written";
+  rmdir(Folder.c_str());
 }

@@ -24,7 +24,7 @@ mkdir -p "$objects"
 flags=(-std=c++20 -O2 -fexceptions -I"$root/src" -Wall -Wextra)
 mapfile -t core < <(find "$root"/src/{shell,world,render} -name '*.cpp' | sort)
 mapfile -t platform < <(find "$root"/src/platform "$root"/src/host/web -name '*.cpp' | sort)
-platform+=("$root"/src/host/CommandLine.cpp "$root"/src/host/capture/{TraceLine,WebCrc}.cpp)
+platform+=("$root"/src/host/{CommandLine,Fly}.cpp "$root"/src/host/capture/{TraceLine,WebCrc}.cpp)
 # Start-up's floating-point tables: no fused multiply-add, as natively.
 exact=("$root"/src/world/{Tables,BallSprite}.cpp)
 

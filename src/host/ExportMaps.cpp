@@ -7,17 +7,14 @@
 #include "host/capture/HalfWritten.h"
 #include "host/capture/PngFile.h"
 #include "shell/Display.h"
-#include "shell/MapMemory.h"
+#include "shell/Startup.h"
 #include "world/Terrain.h"
 
 int ExportMaps(BasicMachine& Machine, const std::string& Directory) {
   Program P(Machine);
-  // The same memory and the same order as the fly-over's start-up, so the
-  // dots and failures are the same too.
-  AllocateMaps(P);
-  P.World.HeightMap = P.Memory.HeightBlockA.Bytes;
-  P.World.ColourMap = P.Memory.ColourBlockA.Bytes;
-  GenerateTerrain(P, P.World.HeightMap);
+  // The fly-over's own text phase, so that the dots and every failure
+  // (the frame buffer's too) are the flight's.
+  if (auto Code = ExitCodeOf([&P] { StartTextPhase(P); })) return *Code;
   LoadPalette(P);
   BuildColourMap(P);
 

@@ -12,6 +12,7 @@
 #include "host/CommandLine.h"
 #include "host/ExitCodes.h"
 #include "host/ExportMaps.h"
+#include "host/Fly.h"
 #include "host/StandardStreams.h"
 #include "host/capture/GifRecorder.h"
 #include "host/headless/HeadlessMachine.h"
@@ -20,7 +21,6 @@
 #ifdef FLYOVER_WINDOW
 #include "host/window/WindowMachine.h"
 #endif
-#include "shell/Startup.h"
 
 namespace {
 
@@ -78,18 +78,6 @@ bool LoadScript(const std::string& Path, FlightScript& Script, std::string& Erro
   return true;
 }
 
-// Runs the program on Machine until it ends; returns the exit code.
-int Run(BasicMachine& Machine) {
-  Program P(Machine);
-  int Code = 0;
-  try {
-    RunProgram(P);
-  } catch (const ProcessExit& Exit) {
-    Code = Exit.Code;
-  }
-  return Machine.Finish(Code);
-}
-
 }  // namespace
 
 int main(int Count, char** Arguments) {
@@ -114,11 +102,7 @@ int main(int Count, char** Arguments) {
   if (!O.ExportDirectory.empty()) {
     if (!IsDirectory(O.ExportDirectory)) return Fail(O.ExportDirectory + ": not a directory");
     HeadlessMachine Builder(Machine, {});
-    try {
-      return ExportMaps(Builder, O.ExportDirectory);
-    } catch (const ProcessExit& Exit) {
-      return Exit.Code;
-    }
+    return ExportMaps(Builder, O.ExportDirectory);
   }
 
   // The files a run writes, opened once the display is known to be there.
@@ -181,7 +165,7 @@ int main(int Count, char** Arguments) {
       std::fprintf(stderr, "flyover: %s\n", Error.c_str());
       return NoDisplayExitCode;
     }
-    return Run(*Display);
+    return Fly(*Display);
   }
 
   HeadlessOptions Headless;
@@ -204,5 +188,5 @@ int main(int Count, char** Arguments) {
   Headless.Recorder = Recorder.get();
   Headless.RecordFps = O.Fps;
   HeadlessMachine Flight(Machine, std::move(Headless));
-  return Run(Flight);
+  return Fly(Flight);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "base/Arithmetic.h"
 
@@ -79,3 +80,15 @@ class Platform {
   // Every backend unwinds to the entry point, closing what it opened.
   [[noreturn]] void ExitProcess(int Code) { throw ProcessExit{Code}; }
 };
+
+// Runs Step: the exit code with which it ended the process, or nothing when
+// it returned. The one place where an exit is caught.
+template <typename Step>
+std::optional<int> ExitCodeOf(Step&& Run) {
+  try {
+    Run();
+  } catch (const ProcessExit& Exit) {
+    return Exit.Code;
+  }
+  return std::nullopt;
+}

@@ -6,9 +6,9 @@
 
 #include "host/CommandLine.h"
 #include "host/ExitCodes.h"
+#include "host/Fly.h"
 #include "host/web/Page.h"
 #include "host/web/WebMachine.h"
-#include "shell/Startup.h"
 
 namespace {
 
@@ -52,12 +52,5 @@ int main(int Count, char** Arguments) {
   Web.Trace = O.Backend == BackendKind::Headless;
 
   WebMachine Page(Machine, Web);
-  Program P(Page);
-  int Code = 0;
-  try {
-    RunProgram(P);
-  } catch (const ProcessExit& Exit) {
-    Code = Exit.Code;
-  }
-  return Page.Finish(Code);
+  return Fly(Page);
 }
