@@ -12,13 +12,7 @@
 
 namespace {
 
-using Setter = std::function<bool(CommandLineOptions&, std::string_view, std::string&)>;
-
-struct OptionRule {
-  std::string_view Name;
-  std::string_view Value;  // empty for a flag
-  Setter Apply;
-};
+using Setter = OptionRule::Setter;
 
 bool WholeNumber(std::string_view Text, long long Low, long long High, long long& Value) {
   const char* End = Text.data() + Text.size();
@@ -74,46 +68,131 @@ Setter Backend(BackendKind Kind) {
   };
 }
 
-const std::vector<OptionRule>& Options() {
+// The headings of --help, in the order of the table.
+constexpr std::string_view Backends =
+    "Backends (without one of these: the window where a display can be opened, otherwise the "
+    "terminal when standard input and output are one):";
+constexpr std::string_view Shown = "Window and terminal:";
+constexpr std::string_view Window = "Window:";
+constexpr std::string_view Recorded = "Window and headless:";
+constexpr std::string_view Headless = "Headless:";
+constexpr std::string_view Machine = "Machine:";
+constexpr std::string_view Other = "Other:";
+
+Setter MouseScaleInto() {
+  return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+    // A plain decimal, read with strtod: the web build's library has no
+    // from_chars for floating point.
+    const std::string Digits(Text);
+    char* Stop = nullptr;
+    const double Value = std::strtod(Digits.c_str(), &Stop);
+    if (Digits.empty() || Digits.find_first_not_of("0123456789.") != std::string::npos ||
+        Stop != Digits.c_str() + Digits.size() || Value <= 0 || Value > 100) {
+      Error = Quoted(Text) + " is not a number above 0 and at most 100";
+      return false;
+    }
+    O.MouseScale = Value;
+    return true;
+  };
+}
+
+// Line breaks Text into lines of at most Width characters, the first after
+// First and the others after Indent.
+std::string Wrapped(std::string_view Text, std::string_view First, std::size_t Indent) {
+  constexpr std::size_t Width = 77;
+  std::string Result(First);
+  std::size_t Column = Result.size();
+  bool LineEmpty = true;
+  while (!Text.empty()) {
+    const std::size_t End = std::min(Text.find(' '), Text.size());
+    const std::string_view Word = Text.substr(0, End);
+    Text.remove_prefix(std::min(End + 1, Text.size()));
+    if (!LineEmpty && Column + 1 + Word.size() > Width) {
+      Result += '\n';
+      Result.append(Indent, ' ');
+      Column = Indent;
+      LineEmpty = true;
+    }
+    if (!LineEmpty) {
+      Result += ' ';
+      ++Column;
+    }
+    Result += Word;
+    Column += Word.size();
+    LineEmpty = false;
+  }
+  return Result + "\n";
+}
+
+}  // namespace
+
+const std::vector<OptionRule>& OptionTable() {
+  using O = CommandLineOptions;
   static const std::vector<OptionRule> Table = {
-      {"--help", "", Flag(&CommandLineOptions::Help)},
-      {"--version", "", Flag(&CommandLineOptions::Version)},
-      {"--window", "", Backend(BackendKind::Window)},
-      {"--terminal", "", Backend(BackendKind::Terminal)},
-      {"--headless", "", Backend(BackendKind::Headless)},
-      {"--fps", "N", NumberInto(&CommandLineOptions::Fps, 0, 1000)},
-      {"--no-mouse", "", Flag(&CommandLineOptions::NoMouse)},
-      {"--mouse-scale", "F",
-       [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
-         // A plain decimal, read with strtod: the web build's library has no
-         // from_chars for floating point.
-         const std::string Digits(Text);
-         char* Stop = nullptr;
-         const double Value = std::strtod(Digits.c_str(), &Stop);
-         if (Digits.empty() || Digits.find_first_not_of("0123456789.") != std::string::npos ||
-             Stop != Digits.c_str() + Digits.size() || Value <= 0 || Value > 100) {
-           Error = Quoted(Text) + " is not a number above 0 and at most 100";
-           return false;
-         }
-         O.MouseScale = Value;
-         return true;
-       }},
-      {"--frames", "N", NumberInto(&CommandLineOptions::Frames, 0, 0xFFFFFFFFll)},
-      {"--script", "FILE", TextInto(&CommandLineOptions::ScriptPath)},
-      {"--trace", "FILE", TextInto(&CommandLineOptions::TracePath)},
-      {"--png", "DIR", TextInto(&CommandLineOptions::PngDirectory)},
-      {"--screenshot", "FILE", TextInto(&CommandLineOptions::ScreenshotPath)},
-      {"--memory", "BYTES",
-       NumberInto(&CommandLineOptions::MemorySize, 0, ConventionalMemory::MaximumSize)},
-      {"--export-maps", "DIR", TextInto(&CommandLineOptions::ExportDirectory)},
-      {"--scale", "N", NumberInto(&CommandLineOptions::Scale, 1, 16)},
-      {"--fullscreen", "", Flag(&CommandLineOptions::Fullscreen)},
-      {"--integer-scale", "", Flag(&CommandLineOptions::IntegerScale)},
-      {"--square-pixels", "", Flag(&CommandLineOptions::SquarePixels)},
-      {"--screenshot-dir", "DIR", TextInto(&CommandLineOptions::ScreenshotDirectory)},
-      {"--record", "FILE", TextInto(&CommandLineOptions::RecordPath)},
+      {"--window", "", "", Backends, "show the fly-over in a window", "",
+       Backend(BackendKind::Window)},
+      {"--terminal", "", "", Backends,
+       "show the fly-over in the terminal with coloured half blocks (24-bit colour when COLORTERM "
+       "is truecolor or 24bit, xterm-256 colours otherwise)",
+       "", Backend(BackendKind::Terminal)},
+      {"--headless", "", "", Backends,
+       "no window: keys and mouse from --script, pictures and traces to files", "",
+       Backend(BackendKind::Headless)},
+      {"--fps", "", "N", Shown,
+       "show at most N frames a second (default 70; 0: as fast as the machine draws)", "",
+       NumberInto(&O::Fps, 0, 1000)},
+      {"--no-mouse", "", "", Shown, "run as with no mouse driver installed", "", Flag(&O::NoMouse)},
+      {"--mouse-scale", "", "F", Shown,
+       "mickeys per pixel of mouse motion (default 1; the terminal counts its picture as 960 x "
+       "720 pixels)",
+       "", MouseScaleInto()},
+      {"--scale", "", "N", Window, "open a window of N times 320 x 240 (default 3)", "",
+       NumberInto(&O::Scale, 1, 16)},
+      {"--fullscreen", "", "", Window, "start in fullscreen (Alt+Enter or F11 toggles it)", "",
+       Flag(&O::Fullscreen)},
+      {"--integer-scale", "", "", Window, "scale the picture by whole multiples only", "",
+       Flag(&O::IntegerScale)},
+      {"--square-pixels", "", "", Window, "show 320 x 200 with square pixels instead of at 4:3", "",
+       Flag(&O::SquarePixels)},
+      {"--screenshot-dir", "", "DIR", Window,
+       "where F12 writes its screenshots (default: the current folder)", "",
+       TextInto(&O::ScreenshotDirectory)},
+      {"--record", "", "FILE", Recorded,
+       "record every presented frame into an animated GIF, timed as shown (headless: at the rate "
+       "of --fps)",
+       "", TextInto(&O::RecordPath)},
+      {"--trace", "", "FILE", Recorded, "one line per presented frame; '-' is standard output",
+       "Each line gives the frame's number, the flight state it was drawn with and the CRC-32 of "
+       "the frame buffer and of video memory (docs/flight-scripts.md).",
+       TextInto(&O::TracePath)},
+      {"--frames", "", "N", Recorded, "end the run after N frames (also in the terminal)", "",
+       NumberInto(&O::Frames, 0, 0xFFFFFFFFll)},
+      {"--script", "", "FILE", Headless, "flight script: key, mouse and frames lines",
+       "The keys, mouse motion and frame counts of a headless run (docs/flight-scripts.md).",
+       TextInto(&O::ScriptPath)},
+      {"--png", "", "DIR", Headless, "every presented frame as DIR/frame-000001.png, ...", "",
+       TextInto(&O::PngDirectory)},
+      {"--screenshot", "", "FILE", Headless, "the last presented frame as a PNG", "",
+       TextInto(&O::ScreenshotPath)},
+      {"--memory", "", "BYTES", Machine,
+       "conventional memory for the maps and the frame buffer (default and most 589824; 195072 "
+       "are needed)",
+       "", NumberInto(&O::MemorySize, 0, ConventionalMemory::MaximumSize)},
+      {"--export-maps", "", "DIR", Other,
+       "build the landscape, write DIR/height.png and DIR/colour.png, and exit", "",
+       TextInto(&O::ExportDirectory)},
+      {"--help", "-h", "", Other, "show this help and exit", "", Flag(&O::Help)},
+      {"--version", "", "", Other, "show the version and exit", "", Flag(&O::Version)},
   };
   return Table;
+}
+
+namespace {
+
+const OptionRule* RuleNamed(std::string_view Name) {
+  for (const OptionRule& Rule : OptionTable())
+    if (Rule.Name == Name || (!Rule.Alias.empty() && Rule.Alias == Name)) return &Rule;
+  return nullptr;
 }
 
 }  // namespace
@@ -131,9 +210,7 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       Name = Argument.substr(0, Equals);
       Inline = Argument.substr(Equals + 1);
     }
-    const OptionRule* Rule = nullptr;
-    for (const OptionRule& S : Options())
-      if (S.Name == Name) Rule = &S;
+    const OptionRule* Rule = RuleNamed(Name);
     if (!Rule) {
       Error = Argument.starts_with("-") ? "unknown option " + Quoted(Argument)
                                         : "unexpected argument " + Quoted(Argument);
@@ -203,51 +280,28 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
 }
 
 std::string HelpText() {
-  return R"(Usage: flyover [OPTION]...
+  std::string Text = R"(Usage: flyover [OPTION]...
 Fly over a fractal landscape. The arrow keys or the mouse steer, "<" and ">"
 narrow and widen the refreshed window, "!" switches detail, Esc leaves.
 In the window, a click captures the mouse and Ctrl+F10 releases it; Alt+Enter
 or F11 switches fullscreen; F12 writes a screenshot.
-
-Backends (without one of these: the window where a display can be opened,
-otherwise the terminal when standard input and output are one):
-  --window             show the fly-over in a window
-  --terminal           show the fly-over in the terminal with coloured half
-                       blocks (24-bit colour when COLORTERM is truecolor or
-                       24bit, xterm-256 colours otherwise)
-  --headless           no window: keys and mouse from --script, pictures and
-                       traces to files
-Window and terminal:
-  --fps N              show at most N frames a second (default 70; 0: as fast
-                       as the machine draws)
-  --no-mouse           run as with no mouse driver installed
-  --mouse-scale F      mickeys per pixel of mouse motion (default 1; the
-                       terminal counts its picture as 960 x 720 pixels)
-Window:
-  --scale N            open a window of N times 320 x 240 (default 3)
-  --fullscreen         start in fullscreen (Alt+Enter or F11 toggles it)
-  --integer-scale      scale the picture by whole multiples only
-  --square-pixels      show 320 x 200 with square pixels instead of at 4:3
-  --screenshot-dir DIR where F12 writes its screenshots (default: the
-                       current folder)
-Window and headless:
-  --record FILE        record every presented frame into an animated GIF,
-                       timed as shown (headless: at the rate of --fps)
-  --trace FILE         one line per presented frame; '-' is standard output
-  --frames N           end the run after N frames (also in the terminal)
-Headless:
-  --script FILE        flight script: key, mouse and frames lines
-  --png DIR            every presented frame as DIR/frame-000001.png, ...
-  --screenshot FILE    the last presented frame as a PNG
-Machine:
-  --memory BYTES       conventional memory for the maps and the frame buffer
-                       (default and most 589824; 195072 are needed)
-Other:
-  --export-maps DIR    build the landscape, write DIR/height.png and
-                       DIR/colour.png, and exit
-  --help               show this help and exit
-  --version            show the version and exit
-
+)";
+  constexpr std::size_t HelpColumn = 23;
+  std::string_view Section;
+  for (const OptionRule& Rule : OptionTable()) {
+    if (Rule.Section != Section) {
+      Section = Rule.Section;
+      if (Section == Backends) Text += '\n';
+      Text += Wrapped(Section, "", 0);
+    }
+    std::string Names = "  ";
+    if (!Rule.Alias.empty()) Names.append(Rule.Alias).append(", ");
+    Names.append(Rule.Name);
+    if (!Rule.Value.empty()) Names.append(" ").append(Rule.Value);
+    Names.resize(std::max(Names.size() + 1, HelpColumn), ' ');
+    Text += Wrapped(Rule.Help, Names, HelpColumn);
+  }
+  return Text + R"(
 Options take their value as the next argument or after '='.
 
 Exit codes:

@@ -1,8 +1,11 @@
 // The command line: which backend, and how it is set up.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/Arithmetic.h"
 
@@ -32,6 +35,23 @@ struct CommandLineOptions {
   std::string ScreenshotDirectory;
   std::string RecordPath;
 };
+
+// One option of the command line: how it is written, what --help says of
+// it, and how its value is taken. The table also makes the manual page and
+// the shell completion.
+struct OptionRule {
+  using Setter = std::function<bool(CommandLineOptions&, std::string_view, std::string&)>;
+  std::string_view Name;         // "--fps"
+  std::string_view Alias;        // a short name such as "-h", or empty
+  std::string_view Value;        // the value's placeholder ("N", "FILE"); empty for a flag
+  std::string_view Section;      // the heading --help lists it under
+  std::string_view Help;         // one sentence, as --help shows it
+  std::string_view Description;  // more for a manual page, or empty
+  Setter Apply;
+};
+
+// Every option, in the order of --help.
+const std::vector<OptionRule>& OptionTable();
 
 // Fills Options from the arguments, or says in Error what is wrong (one
 // line, without the program's name).
