@@ -185,9 +185,7 @@ BENCHMARK(WorldBuilding)->Unit(benchmark::kMicrosecond);
 void HeadlessRun(benchmark::State& State) {
   const auto Frames = static_cast<U32>(State.range(0));
   for (auto _ : State) {
-    HeadlessOptions O;
-    O.FrameLimit = Frames;
-    QuietMachine Machine({}, std::move(O));
+    QuietMachine Machine({.FrameLimit = Frames}, {});
     Program P(Machine);
     RunProgram(P);
   }

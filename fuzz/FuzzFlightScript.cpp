@@ -57,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const U8* Data, std::size_t Size) {
 
   HeadlessOptions Options;
   Options.Script = std::move(Script);
-  Options.FrameLimit = FrameCap;
   Options.Trace = Discard();
-  CapturingMachine Machine(MachineOptions{.MouseInstalled = Mouse}, std::move(Options));
+  CapturingMachine Machine(MachineOptions{.MouseInstalled = Mouse, .FrameLimit = FrameCap},
+                           std::move(Options));
   Program P(Machine);
   const int Code = Machine.Finish(RunProgram(P));
   Require(Code == 0, "a script that parses ends the run with exit code 0");

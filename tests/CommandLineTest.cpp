@@ -116,13 +116,14 @@ TEST(CommandLine, HelpListsEveryRuleOfTheTableOnItsOwnLine) {
     Lines.push_back(Line);
   }
   for (const OptionRule& Rule : OptionTable()) {
-    std::string Names = Rule.Alias.empty() ? "" : std::string(Rule.Alias) + ", ";
-    Names += Rule.Name;
-    if (!Rule.Value.empty()) Names += " " + std::string(Rule.Value);
+    std::string Names = "  ";
+    if (!Rule.Alias.empty()) Names.append(Rule.Alias).append(", ");
+    Names.append(Rule.Name);
+    if (!Rule.Value.empty()) Names.append(" ").append(Rule.Value);
+    Names.append(" ");
     const std::string FirstWord(Rule.Help.substr(0, Rule.Help.find(' ')));
     const auto Row = std::find_if(Lines.begin(), Lines.end(), [&](const std::string& Line) {
-      return Line.starts_with("  " + Names + " ") &&
-             Line.find(" " + FirstWord) != std::string::npos;
+      return Line.starts_with(Names) && Line.find(FirstWord, Names.size()) != std::string::npos;
     });
     EXPECT_NE(Row, Lines.end()) << Rule.Name;
   }

@@ -83,9 +83,10 @@ TEST_P(GoldenFlight, MatchesItsTraceLineByLine) {
     std::ofstream(Fixture + ".actual.trace") << Run.Trace;
     HeadlessOptions Again;
     Again.Script = Script(ReadFile(Fixture + ".flight"));
-    Again.FrameLimit = static_cast<U32>(Mismatch ? Mismatch : Actual.size());
     Again.ScreenshotPath = Fixture + ".actual.png";
-    RunHeadless(std::move(Again));
+    MachineOptions Machine;
+    Machine.FrameLimit = static_cast<U32>(Mismatch ? Mismatch : Actual.size());
+    RunHeadless(std::move(Again), Machine);
     if (Mismatch)
       ADD_FAILURE() << "frame " << Mismatch << " differs:\n  actual   " << Actual[Mismatch - 1]
                     << "\n  expected " << Expected[Mismatch - 1];
@@ -106,8 +107,9 @@ namespace {
 RunResult RunScript(const std::string& Text, std::optional<U32> FrameLimit = std::nullopt) {
   HeadlessOptions Options;
   Options.Script = Script(Text);
-  Options.FrameLimit = FrameLimit;
-  return RunHeadless(std::move(Options));
+  MachineOptions Machine;
+  Machine.FrameLimit = FrameLimit;
+  return RunHeadless(std::move(Options), Machine);
 }
 
 std::string Field(const std::string& Line, const std::string& Name) {
@@ -118,9 +120,7 @@ std::string Field(const std::string& Line, const std::string& Name) {
 }  // namespace
 
 TEST(Headless, TraceHasOneLineAFrameInTheExactFormat) {
-  HeadlessOptions Options;
-  Options.FrameLimit = 3;
-  RunResult Run = RunHeadless(std::move(Options));
+  RunResult Run = RunHeadless({}, {.FrameLimit = 3});
   EXPECT_EQ(Run.ExitCode, 0);
   const auto L = Lines(Run.Trace);
   ASSERT_EQ(L.size(), 3u);

@@ -279,6 +279,16 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
   return true;
 }
 
+MachineOptions MachineOptionsOf(const CommandLineOptions& O) {
+  MachineOptions Machine;
+  Machine.MemorySize = O.MemorySize;
+  Machine.MouseInstalled = !O.NoMouse;
+  Machine.FrameLimit = O.Frames;
+  Machine.Fps = O.Fps;
+  Machine.MouseScale = O.MouseScale;
+  return Machine;
+}
+
 std::string HelpText() {
   std::string Text = R"(Usage: flyover [OPTION]...
 Fly over a fractal landscape. The arrow keys or the mouse steer, "<" and ">"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Arithmetic.h"
+#include "platform/BasicMachine.h"
 
 // Automatic: the window where a display can be opened, otherwise the
 // terminal when standard input and output are one.
@@ -57,6 +58,9 @@ const std::vector<OptionRule>& OptionTable();
 // line, without the program's name).
 bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOptions& Options,
                       std::string& Error);
+
+// The options that every backend shares.
+MachineOptions MachineOptionsOf(const CommandLineOptions& Options);
 
 std::string HelpText();
 std::string VersionText();

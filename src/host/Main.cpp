@@ -95,9 +95,7 @@ int main(int Count, char** Arguments) {
     return 0;
   }
 
-  MachineOptions Machine;
-  Machine.MemorySize = O.MemorySize;
-  Machine.MouseInstalled = !O.NoMouse;
+  const MachineOptions Machine = MachineOptionsOf(O);
 
   if (!O.ExportDirectory.empty()) {
     if (!IsDirectory(O.ExportDirectory)) return Fail(O.ExportDirectory + ": not a directory");
@@ -131,9 +129,6 @@ int main(int Count, char** Arguments) {
       if (!O.ScreenshotDirectory.empty() && !IsDirectory(O.ScreenshotDirectory))
         return Fail(O.ScreenshotDirectory + ": not a directory");
       WindowOptions Window;
-      Window.Fps = O.Fps;
-      Window.MouseScale = O.MouseScale;
-      Window.FrameLimit = O.Frames;
       if (O.Scale) Window.Scale = *O.Scale;
       Window.Fullscreen = O.Fullscreen;
       Window.IntegerScale = O.IntegerScale;
@@ -151,11 +146,7 @@ int main(int Count, char** Arguments) {
         "--headless, see --help)";
 #endif
     if (!Display && O.Backend != BackendKind::Window) {
-      TerminalOptions Terminal;
-      Terminal.Fps = O.Fps;
-      Terminal.MouseScale = O.MouseScale;
-      Terminal.FrameLimit = O.Frames;
-      Display = OpenTerminalMachine(Machine, Terminal, Error);
+      Display = OpenTerminalMachine(Machine, Error);
       if (!Display && O.Backend == BackendKind::Automatic)
         Error =
             "no display for the window, and standard input and output are not a terminal; to "
@@ -169,7 +160,6 @@ int main(int Count, char** Arguments) {
   }
 
   HeadlessOptions Headless;
-  Headless.FrameLimit = O.Frames;
   Headless.PngDirectory = O.PngDirectory;
   Headless.ScreenshotPath = O.ScreenshotPath;
   if (!O.ScriptPath.empty()) {
@@ -186,7 +176,6 @@ int main(int Count, char** Arguments) {
   if (int Code = OpenOutputs()) return Code;
   Headless.Trace = Trace;
   Headless.Recorder = Recorder.get();
-  Headless.RecordFps = O.Fps;
   HeadlessMachine Flight(Machine, std::move(Headless));
   return Fly(Flight);
 }

@@ -7,7 +7,6 @@
 #include "host/capture/GifRecorder.h"
 #include "host/capture/PngFile.h"
 #include "host/capture/TraceLine.h"
-#include "platform/Signals.h"
 
 HeadlessMachine::HeadlessMachine(const MachineOptions& Machine, HeadlessOptions Options)
     : BasicMachine(Machine), Settings(std::move(Options)) {}
@@ -30,9 +29,7 @@ bool HeadlessMachine::ApplyNextCommand(bool Waiting) {
 
 void HeadlessMachine::EndOfRun() { ExitProcess(0); }
 
-void HeadlessMachine::BeginFrame(U32 Number) {
-  if (InterruptRequested()) ExitProcess(InterruptExitCode);
-  if (Settings.FrameLimit && Number > *Settings.FrameLimit) EndOfRun();
+void HeadlessMachine::StartFrame(U32) {
   if (!Settings.Script) return;
   while (FrameBudget == 0)
     if (!ApplyNextCommand(false)) EndOfRun();
@@ -43,10 +40,7 @@ void HeadlessMachine::WaitForKeystroke() {
   // The rest of the running frames line is dropped; the script is read on
   // until keys arrive.
   FrameBudget = 0;
-  while (Keys().Empty()) {
-    if (InterruptRequested()) ExitProcess(InterruptExitCode);
-    if (!ApplyNextCommand(true)) EndOfRun();
-  }
+  if (!ApplyNextCommand(true)) EndOfRun();
 }
 
 void HeadlessMachine::WriteFailed(const std::string& What) {
@@ -68,7 +62,8 @@ void HeadlessMachine::FramePresented(const PresentedFrame& Frame) {
     if (std::fputs(Line.c_str(), Settings.Trace) < 0) WriteFailed("cannot write the trace");
   }
   if (Settings.Recorder) {
-    const double Seconds = Settings.RecordFps > 0 ? (Frame.Number - 1.0) / Settings.RecordFps : 0;
+    const int Fps = Options().Fps;
+    const double Seconds = Fps > 0 ? (Frame.Number - 1.0) / Fps : 0;
     Settings.Recorder->AddFrame(VideoMemory(), Palette(), Seconds);
   }
   if (!Settings.PngDirectory.empty()) {

@@ -15,25 +15,23 @@ class GifRecorder;
 
 struct HeadlessOptions {
   std::optional<FlightScript> Script;
-  std::optional<U32> FrameLimit;    // end the run after this many frames
   std::FILE* Trace = nullptr;       // one line per presented frame; not owned
   std::string PngDirectory;         // every presented frame, when not empty
   std::string ScreenshotPath;       // the last presented frame, when not empty
   GifRecorder* Recorder = nullptr;  // every presented frame, when set; not owned
-  int RecordFps = 70;               // the rate the recording plays at; 0: no delays
 };
 
 class HeadlessMachine : public BasicMachine {
  public:
   HeadlessMachine(const MachineOptions& Machine, HeadlessOptions Options);
 
-  void BeginFrame(U32 Number) override;
   void FramePresented(const PresentedFrame& Frame) override;
 
   // Writes what is left to write; returns the exit code of the run.
   int Finish(int ExitCode) override;
 
  protected:
+  void StartFrame(U32 Number) override;
   void WaitForKeystroke() override;
 
  private:

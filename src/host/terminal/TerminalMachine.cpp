@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -17,7 +16,6 @@
 #include "host/terminal/TerminalKeys.h"
 #include "host/terminal/TerminalPicture.h"
 #include "host/terminal/TerminalRestore.h"
-#include "platform/Signals.h"
 
 namespace {
 
@@ -45,10 +43,8 @@ ColourDepth DepthFromEnvironment() {
 
 class TerminalMachine : public BasicMachine {
  public:
-  TerminalMachine(const MachineOptions& Machine, const TerminalOptions& Options,
-                  const termios& Original)
+  TerminalMachine(const MachineOptions& Machine, const termios& Original)
       : BasicMachine(Machine),
-        Settings(Options),
         MouseReports(Machine.MouseInstalled),
         Original(Original),
         Picture(DepthFromEnvironment()) {}
@@ -60,11 +56,6 @@ class TerminalMachine : public BasicMachine {
       EnterScreen();
     else
       LeaveScreen();
-  }
-
-  void BeginFrame(U32 Number) override {
-    if (Settings.FrameLimit && Number > *Settings.FrameLimit) End(0);
-    PollInput();
   }
 
   void FramePresented(const PresentedFrame&) override {
@@ -79,17 +70,9 @@ class TerminalMachine : public BasicMachine {
   }
 
  protected:
-  void PollInput() override {
-    if (InterruptRequested()) End(InterruptExitCode);
-    ReadInput(0);
-  }
+  void PollInput() override { ReadInput(0); }
 
-  void WaitForKeystroke() override {
-    while (Keys().Empty()) {
-      if (InterruptRequested()) End(InterruptExitCode);
-      ReadInput(WaitSlice);
-    }
-  }
+  void WaitForKeystroke() override { ReadInput(WaitSlice); }
 
  private:
   static constexpr int Input = STDIN_FILENO;
@@ -172,8 +155,9 @@ class TerminalMachine : public BasicMachine {
   }
 
   void Pace() {
-    if (Settings.Fps <= 0) return;
-    NextFrame += std::chrono::nanoseconds(1'000'000'000 / Settings.Fps);
+    const int Fps = Options().Fps;
+    if (Fps <= 0) return;
+    NextFrame += std::chrono::nanoseconds(1'000'000'000 / Fps);
     const auto Now = Clock::now();
     if (NextFrame < Now) {
       NextFrame = Now;
@@ -218,20 +202,14 @@ class TerminalMachine : public BasicMachine {
   void PointerAt(int Column, int Row) {
     if (PointerKnown) {
       const PictureLayout& L = Picture.Layout();
-      MotionX += (Column - PointerColumn) * Settings.MouseScale * WindowWidth / L.Columns;
-      MotionY += (Row - PointerRow) * Settings.MouseScale * WindowHeight / L.Rows;
-      const double DX = std::clamp(std::trunc(MotionX), -32768.0, 32767.0);
-      const double DY = std::clamp(std::trunc(MotionY), -32768.0, 32767.0);
-      MotionX -= DX;
-      MotionY -= DY;
-      AddMouseMotion(static_cast<I16>(DX), static_cast<I16>(DY));
+      AddPointerMotion((Column - PointerColumn) * WindowWidth / L.Columns,
+                       (Row - PointerRow) * WindowHeight / L.Rows);
     }
     PointerKnown = true;
     PointerColumn = Column;
     PointerRow = Row;
   }
 
-  TerminalOptions Settings;
   bool MouseReports;
   termios Original;
   bool OnScreen = false;
@@ -246,19 +224,16 @@ class TerminalMachine : public BasicMachine {
   bool PointerKnown = false;
   int PointerColumn = 0;
   int PointerRow = 0;
-  double MotionX = 0;
-  double MotionY = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<BasicMachine> OpenTerminalMachine(const MachineOptions& Machine,
-                                                  const TerminalOptions& Options,
                                                   std::string& Error) {
   termios Original{};
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &Original) != 0) {
     Error = "standard input and output are not a terminal (try --headless, see --help)";
     return nullptr;
   }
-  return std::make_unique<TerminalMachine>(Machine, Options, Original);
+  return std::make_unique<TerminalMachine>(Machine, Original);
 }

@@ -11,14 +11,8 @@
 
 #include "platform/BasicMachine.h"
 
-struct TerminalOptions {
-  int Fps = 70;             // frames a second at most; 0: no pacing
-  double MouseScale = 1.0;  // mickeys per pixel, the picture counted as 960 x 720
-  std::optional<U32> FrameLimit;
-};
-
 // The backend, or nothing when standard input and output are not a terminal
 // (Error says why). Checked before anything is written on standard output.
+// Pointer motion counts the picture as 960 x 720 pixels.
 std::unique_ptr<BasicMachine> OpenTerminalMachine(const MachineOptions& Machine,
-                                                  const TerminalOptions& Options,
                                                   std::string& Error);

@@ -1,8 +1,5 @@
 #include "host/web/WebMachine.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "host/capture/TraceLine.h"
 #include "host/web/Page.h"
 #include "host/web/WebKeys.h"
@@ -17,18 +14,11 @@ constexpr double YieldInterval = 16;
 constexpr double MostLate = 100;
 constexpr int LongestKeyName = 32;
 
-// Whole mickeys out of Rest, which keeps the fraction for the next motion.
-I16 WholeMickeys(double& Rest) {
-  const double Whole = std::clamp(std::trunc(Rest), -30000.0, 30000.0);
-  Rest -= Whole;
-  return static_cast<I16>(Whole);
-}
-
 }  // namespace
 
 WebMachine::WebMachine(const MachineOptions& Machine, const WebOptions& Options)
     : BasicMachine(Machine), Settings(Options) {
-  PageOfferFps(Settings.Fps);
+  PageOfferFps(Machine.Fps);
   LastYield = PageNow();
 }
 
@@ -36,11 +26,6 @@ void WebMachine::SetVideoMode(U8 Mode) {
   BasicMachine::SetVideoMode(Mode);
   PageShowGraphics(Mode == GraphicsMode);
   if (Mode == GraphicsMode) Show();
-}
-
-void WebMachine::BeginFrame(U32 Number) {
-  if (Settings.FrameLimit && Number > *Settings.FrameLimit) ExitProcess(0);
-  PollInput();
 }
 
 void WebMachine::FramePresented(const PresentedFrame& Frame) {
@@ -69,10 +54,8 @@ int WebMachine::Finish(int ExitCode) {
 }
 
 void WebMachine::WaitForKeystroke() {
-  while (Keys().Empty()) {
-    AwaitAnimationFrame();
-    PollInput();
-  }
+  AwaitAnimationFrame();
+  PollInput();
 }
 
 void WebMachine::PollInput() {
@@ -83,9 +66,7 @@ void WebMachine::PollInput() {
   double DX = 0;
   double DY = 0;
   PageTakeMouseMotion(&DX, &DY);
-  MouseRestX += DX * Settings.MouseScale;
-  MouseRestY += DY * Settings.MouseScale;
-  AddMouseMotion(WholeMickeys(MouseRestX), WholeMickeys(MouseRestY));
+  AddPointerMotion(DX, DY);
 }
 
 void WebMachine::Show() {

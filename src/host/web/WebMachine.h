@@ -10,9 +10,6 @@
 #include "platform/BasicMachine.h"
 
 struct WebOptions {
-  int Fps = 70;             // frames shown per second at most; 0: no pacing
-  double MouseScale = 1.0;  // mickeys per pixel of pointer motion
-  std::optional<U32> FrameLimit;
   // A traced run: no input, no pacing, and the trace line of every
   // presented frame written to the page.
   bool Trace = false;
@@ -23,7 +20,6 @@ class WebMachine : public BasicMachine {
   WebMachine(const MachineOptions& Machine, const WebOptions& Options);
 
   void SetVideoMode(U8 Mode) override;
-  void BeginFrame(U32 Number) override;
   void FramePresented(const PresentedFrame& Frame) override;
   int WriteStandardOutput(const char* Text, std::size_t Length) override;
   void WriteStandardError(const char* Text, std::size_t Length) override;
@@ -47,6 +43,4 @@ class WebMachine : public BasicMachine {
   double LastRefresh = 0;
   double LastYield = 0;
   U32 FramesPaced = 0;
-  double MouseRestX = 0;
-  double MouseRestY = 0;
 };

@@ -42,13 +42,8 @@ int main(int Count, char** Arguments) {
         std::pair{!O.ExportDirectory.empty(), "--export-maps"}})
     if (Given) return Fail(std::string(Name) + " is not available in the browser");
 
-  MachineOptions Machine;
-  Machine.MemorySize = O.MemorySize;
-  Machine.MouseInstalled = !O.NoMouse;
+  const MachineOptions Machine = MachineOptionsOf(O);
   WebOptions Web;
-  Web.Fps = O.Fps;
-  Web.MouseScale = O.MouseScale;
-  Web.FrameLimit = O.Frames;
   Web.Trace = O.Backend == BackendKind::Headless;
 
   WebMachine Page(Machine, Web);

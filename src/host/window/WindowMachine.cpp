@@ -2,9 +2,7 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -13,7 +11,6 @@
 #include "host/capture/PngFile.h"
 #include "host/capture/TraceLine.h"
 #include "host/window/KeyMap.h"
-#include "platform/Signals.h"
 
 namespace {
 
@@ -24,13 +21,6 @@ bool Given(const char* Name) {
 }
 
 constexpr int AspectHeight = 240;  // 320 x 200 pixels 1.2 times taller than wide
-
-// The motion counters are 16-bit: a burst beyond that is clipped, not wrapped.
-I16 Mickeys(double& Pending) {
-  const double Whole = std::clamp(std::trunc(Pending), -32768.0, 32767.0);
-  Pending -= Whole;
-  return static_cast<I16>(Whole);
-}
 
 }  // namespace
 
@@ -128,11 +118,6 @@ void WindowMachine::SetVideoMode(U8 Mode) {
   NextFrame = SDL_GetPerformanceCounter();
 }
 
-void WindowMachine::BeginFrame(U32 Number) {
-  if (Settings.FrameLimit && Number > *Settings.FrameLimit) End(0);
-  PollInput();
-}
-
 void WindowMachine::FramePresented(const PresentedFrame& Frame) {
   Pace();
   Show();
@@ -167,17 +152,13 @@ int WindowMachine::Finish(int ExitCode) {
 }
 
 void WindowMachine::PollInput() {
-  if (InterruptRequested()) End(InterruptExitCode);
   SDL_Event Event;
   while (SDL_PollEvent(&Event)) Handle(Event);
 }
 
 void WindowMachine::WaitForKeystroke() {
-  while (Keys().Empty()) {
-    if (InterruptRequested()) End(InterruptExitCode);
-    SDL_Event Event;
-    if (SDL_WaitEventTimeout(&Event, 50)) Handle(Event);
-  }
+  SDL_Event Event;
+  if (SDL_WaitEventTimeout(&Event, 50)) Handle(Event);
 }
 
 void WindowMachine::End(int Code) {
@@ -227,11 +208,7 @@ void WindowMachine::Handle(const SDL_Event& Event) {
       if (MouseInstalled) Capture(true);
       break;
     case SDL_MOUSEMOTION:
-      if (Captured) {
-        PendingX += Event.motion.xrel * Settings.MouseScale;
-        PendingY += Event.motion.yrel * Settings.MouseScale;
-        AddMouseMotion(Mickeys(PendingX), Mickeys(PendingY));
-      }
+      if (Captured) AddPointerMotion(Event.motion.xrel, Event.motion.yrel);
       break;
     default: break;
   }
@@ -260,9 +237,10 @@ void WindowMachine::Show() {
 }
 
 void WindowMachine::Pace() {
-  if (Settings.Fps <= 0) return;
+  const int Fps = Options().Fps;
+  if (Fps <= 0) return;
   const unsigned long long Frequency = SDL_GetPerformanceFrequency();
-  NextFrame += Frequency / static_cast<unsigned long long>(Settings.Fps);
+  NextFrame += Frequency / static_cast<unsigned long long>(Fps);
   const unsigned long long Now = SDL_GetPerformanceCounter();
   if (NextFrame <= Now) {
     // Late: show at once, and time the next frame from now.
@@ -280,8 +258,7 @@ void WindowMachine::Capture(bool On) {
   if (On == Captured || !Window) return;
   if (SDL_SetRelativeMouseMode(On ? SDL_TRUE : SDL_FALSE) != 0) return;
   Captured = On;
-  PendingX = 0;
-  PendingY = 0;
+  DropPointerFraction();
   ShowTitle();
 }
 

@@ -19,9 +19,6 @@ struct SDL_Texture;
 union SDL_Event;
 
 struct WindowOptions {
-  int Fps = 70;             // frames shown per second at most; 0: no pacing
-  double MouseScale = 1.0;  // mickeys per pixel of relative motion
-  std::optional<U32> FrameLimit;
   int Scale = 3;  // the window opens at Scale times 320 x 240 (or 320 x 200)
   bool Fullscreen = false;
   bool IntegerScale = false;
@@ -41,7 +38,6 @@ class WindowMachine : public BasicMachine {
   void RecordTo(std::FILE* Trace, GifRecorder* Recorder);
 
   void SetVideoMode(U8 Mode) override;
-  void BeginFrame(U32 Number) override;
   void FramePresented(const PresentedFrame& Frame) override;
   int Finish(int ExitCode) override;
 
@@ -71,8 +67,6 @@ class WindowMachine : public BasicMachine {
   bool Captured = false;
   bool TextFollows = false;  // the key just pressed types the next text
   U8 TextScanCode = 0;
-  double PendingX = 0;  // motion not yet worth a whole mickey
-  double PendingY = 0;
   unsigned long long NextFrame = 0;
   unsigned long long FirstShown = 0;
   bool AnyShown = false;
