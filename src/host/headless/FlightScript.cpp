@@ -3,23 +3,9 @@
 #include <charconv>
 
 #include "host/Quoted.h"
-#include "platform/KeyboardBuffer.h"
+#include "platform/KeyNames.h"
 
 namespace {
-
-struct NamedKey {
-  std::string_view Name;
-  U16 Key;
-};
-
-constexpr NamedKey NamedKeys[] = {
-    {"left", Keystroke(0, 0x4B)},      {"right", Keystroke(0, 0x4D)},
-    {"up", Keystroke(0, 0x48)},        {"down", Keystroke(0, 0x50)},
-    {"esc", Keystroke(27, 0x01)},      {"ctrl-break", Keystroke(0, 0)},
-    {"ctrl-c", Keystroke(3, 0x2E)},    {"space", Keystroke(32, 0x39)},
-    {"enter", Keystroke(13, 0x1C)},    {"tab", Keystroke(9, 0x0F)},
-    {"backspace", Keystroke(8, 0x0E)},
-};
 
 std::vector<std::string_view> Words(std::string_view Line) {
   std::vector<std::string_view> Result;
@@ -100,15 +86,7 @@ bool ParseLine(const std::vector<std::string_view>& W, ScriptCommand& Command,
 
 }  // namespace
 
-std::optional<U16> KeyByName(std::string_view Name) {
-  for (const NamedKey& K : NamedKeys)
-    if (K.Name == Name) return K.Key;
-  // One printable character stands for itself; the program reads only the
-  // character code, so no scan code is given.
-  if (Name.size() == 1 && Name[0] >= 33 && Name[0] <= 126)
-    return Keystroke(static_cast<U8>(Name[0]), 0);
-  return std::nullopt;
-}
+std::optional<U16> KeyByName(std::string_view Name) { return KeystrokeNamed(Name); }
 
 bool ParseFlightScript(std::string_view Text, FlightScript& Script, ScriptError& Error) {
   Script.Commands.clear();

@@ -2,17 +2,11 @@
 
 #include <charconv>
 
-#include "platform/KeyboardBuffer.h"
+#include "platform/KeyNames.h"
 
 namespace {
 
 constexpr char Escape = 0x1B;
-
-constexpr U16 EscKey = Keystroke(27, 0x01);
-constexpr U16 UpKey = Keystroke(0, 0x48);
-constexpr U16 LeftKey = Keystroke(0, 0x4B);
-constexpr U16 RightKey = Keystroke(0, 0x4D);
-constexpr U16 DownKey = Keystroke(0, 0x50);
 
 // Scan codes of the letters A to Z, which Ctrl+letter carries beside its
 // character code 1 to 26.
@@ -27,9 +21,9 @@ U16 SingleByteKey(unsigned char Byte) {
     // The terminal sends the same byte for Tab and Ctrl+I, Enter and
     // Ctrl+M, Backspace and Ctrl+H: the keys are the likelier.
     case 0x08:
-    case 0x7F: return Keystroke(8, 0x0E);
-    case 0x09: return Keystroke(9, 0x0F);
-    case 0x0D: return Keystroke(13, 0x1C);
+    case 0x7F: return PcKey::Backspace;
+    case 0x09: return PcKey::Tab;
+    case 0x0D: return PcKey::Enter;
     default: break;
   }
   if (Byte >= 1 && Byte <= 26) return Keystroke(Byte, LetterScanCodes[Byte - 1]);
@@ -39,10 +33,10 @@ U16 SingleByteKey(unsigned char Byte) {
 
 U16 ArrowKey(char Final) {
   switch (Final) {
-    case 'A': return UpKey;
-    case 'B': return DownKey;
-    case 'C': return RightKey;
-    case 'D': return LeftKey;
+    case 'A': return PcKey::Up;
+    case 'B': return PcKey::Down;
+    case 'C': return PcKey::Right;
+    case 'D': return PcKey::Left;
     default: return 0;
   }
 }
@@ -118,7 +112,7 @@ Step Decode(std::string_view Bytes) {
   }
   // Esc followed by anything else is the Esc key; what follows is decoded
   // on its own.
-  return KeyOnly(1, EscKey);
+  return KeyOnly(1, PcKey::Escape);
 }
 
 }  // namespace
@@ -136,6 +130,7 @@ void TerminalKeyDecoder::Feed(std::string_view Bytes, std::vector<TerminalInput>
 }
 
 void TerminalKeyDecoder::Flush(std::vector<TerminalInput>& Out) {
-  if (Pending == std::string_view(&Escape, 1)) Out.push_back({TerminalInput::Kind::Key, EscKey});
+  if (Pending == std::string_view(&Escape, 1))
+    Out.push_back({TerminalInput::Kind::Key, PcKey::Escape});
   Pending.clear();
 }

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/KeyboardBuffer.h"
+#include "platform/KeyNames.h"
 
 namespace {
 
@@ -101,34 +101,52 @@ constexpr std::pair<SDL_Scancode, U8> ScanCodes[] = {
     {SDL_SCANCODE_DELETE, 0x53},
 };
 
-// Keys that carry no character: function keys, the cursor block, and the
-// keypad's cursor keys while Num Lock is off.
-constexpr SDL_Scancode NoCharacterKeys[] = {
-    SDL_SCANCODE_F1,     SDL_SCANCODE_F2,     SDL_SCANCODE_F3,     SDL_SCANCODE_F4,
-    SDL_SCANCODE_F5,     SDL_SCANCODE_F6,     SDL_SCANCODE_F7,     SDL_SCANCODE_F8,
-    SDL_SCANCODE_F9,     SDL_SCANCODE_F10,    SDL_SCANCODE_F11,    SDL_SCANCODE_F12,
-    SDL_SCANCODE_HOME,   SDL_SCANCODE_UP,     SDL_SCANCODE_PAGEUP, SDL_SCANCODE_LEFT,
-    SDL_SCANCODE_RIGHT,  SDL_SCANCODE_END,    SDL_SCANCODE_DOWN,   SDL_SCANCODE_PAGEDOWN,
-    SDL_SCANCODE_INSERT, SDL_SCANCODE_DELETE,
+// Keys that the text input does not deliver: control keys, function keys,
+// the cursor block.
+constexpr std::pair<SDL_Scancode, U16> NamedKeys[] = {
+    {SDL_SCANCODE_ESCAPE, PcKey::Escape},
+    {SDL_SCANCODE_RETURN, PcKey::Enter},
+    {SDL_SCANCODE_KP_ENTER, PcKey::Enter},
+    {SDL_SCANCODE_BACKSPACE, PcKey::Backspace},
+    {SDL_SCANCODE_TAB, PcKey::Tab},
+    {SDL_SCANCODE_F1, PcKey::F1},
+    {SDL_SCANCODE_F2, PcKey::F2},
+    {SDL_SCANCODE_F3, PcKey::F3},
+    {SDL_SCANCODE_F4, PcKey::F4},
+    {SDL_SCANCODE_F5, PcKey::F5},
+    {SDL_SCANCODE_F6, PcKey::F6},
+    {SDL_SCANCODE_F7, PcKey::F7},
+    {SDL_SCANCODE_F8, PcKey::F8},
+    {SDL_SCANCODE_F9, PcKey::F9},
+    {SDL_SCANCODE_F10, PcKey::F10},
+    {SDL_SCANCODE_F11, PcKey::F11},
+    {SDL_SCANCODE_F12, PcKey::F12},
+    {SDL_SCANCODE_HOME, PcKey::Home},
+    {SDL_SCANCODE_UP, PcKey::Up},
+    {SDL_SCANCODE_PAGEUP, PcKey::PageUp},
+    {SDL_SCANCODE_LEFT, PcKey::Left},
+    {SDL_SCANCODE_RIGHT, PcKey::Right},
+    {SDL_SCANCODE_END, PcKey::End},
+    {SDL_SCANCODE_DOWN, PcKey::Down},
+    {SDL_SCANCODE_PAGEDOWN, PcKey::PageDown},
+    {SDL_SCANCODE_INSERT, PcKey::Insert},
+    {SDL_SCANCODE_DELETE, PcKey::Delete},
 };
 
-constexpr SDL_Scancode KeypadCursorKeys[] = {
-    SDL_SCANCODE_KP_7, SDL_SCANCODE_KP_8,      SDL_SCANCODE_KP_9, SDL_SCANCODE_KP_4,
-    SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_1,      SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_3,
-    SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_PERIOD,
-};
-
-// Control keys whose character the text input does not deliver.
-constexpr std::pair<SDL_Scancode, U8> ControlCharacters[] = {
-    {SDL_SCANCODE_ESCAPE, 27},   {SDL_SCANCODE_RETURN, 13}, {SDL_SCANCODE_KP_ENTER, 13},
-    {SDL_SCANCODE_BACKSPACE, 8}, {SDL_SCANCODE_TAB, 9},
+// The keypad's cursor keys while Num Lock is off.
+constexpr std::pair<SDL_Scancode, U16> KeypadCursorKeys[] = {
+    {SDL_SCANCODE_KP_7, PcKey::Home},   {SDL_SCANCODE_KP_8, PcKey::Up},
+    {SDL_SCANCODE_KP_9, PcKey::PageUp}, {SDL_SCANCODE_KP_4, PcKey::Left},
+    {SDL_SCANCODE_KP_6, PcKey::Right},  {SDL_SCANCODE_KP_1, PcKey::End},
+    {SDL_SCANCODE_KP_2, PcKey::Down},   {SDL_SCANCODE_KP_3, PcKey::PageDown},
+    {SDL_SCANCODE_KP_0, PcKey::Insert}, {SDL_SCANCODE_KP_PERIOD, PcKey::Delete},
 };
 
 template <typename Table>
-bool Contains(const Table& Keys, SDL_Scancode Key) {
-  for (SDL_Scancode K : Keys)
-    if (K == Key) return true;
-  return false;
+std::optional<U16> Find(const Table& Keys, SDL_Scancode Key) {
+  for (auto [K, Stroke] : Keys)
+    if (K == Key) return Stroke;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -154,20 +172,14 @@ U8 PcScanCode(SDL_Scancode Key) {
 
 std::optional<U16> KeystrokeForKey(const SDL_Keysym& Key) {
   const bool Ctrl = (Key.mod & KMOD_CTRL) != 0;
-  const U8 Scan = PcScanCode(Key.scancode);
   // Ctrl-Break: the BIOS puts a keystroke of code 0 into the buffer.
-  if (Ctrl && Key.scancode == SDL_SCANCODE_PAUSE) return Keystroke(0, 0);
+  if (Ctrl && Key.scancode == SDL_SCANCODE_PAUSE) return PcKey::CtrlBreak;
   // Ctrl+letter follows the layout's letters, as the typed text would.
   if (Ctrl && Key.sym >= SDLK_a && Key.sym <= SDLK_z)
-    return Keystroke(static_cast<U8>(Key.sym - SDLK_a + 1), Scan);
-  for (auto [K, Character] : ControlCharacters)
-    if (K == Key.scancode) {
-      // Shift+Tab is the back tab: a scan code without a character.
-      if (K == SDL_SCANCODE_TAB && (Key.mod & KMOD_SHIFT)) return Keystroke(0, Scan);
-      return Keystroke(Character, Scan);
-    }
-  if (Contains(NoCharacterKeys, Key.scancode)) return Keystroke(0, Scan);
-  if (!(Key.mod & KMOD_NUM) && Contains(KeypadCursorKeys, Key.scancode)) return Keystroke(0, Scan);
+    return Keystroke(static_cast<U8>(Key.sym - SDLK_a + 1), PcScanCode(Key.scancode));
+  if (Key.scancode == SDL_SCANCODE_TAB && (Key.mod & KMOD_SHIFT)) return PcKey::BackTab;
+  if (auto Stroke = Find(NamedKeys, Key.scancode)) return Stroke;
+  if (!(Key.mod & KMOD_NUM)) return Find(KeypadCursorKeys, Key.scancode);
   return std::nullopt;
 }
 
