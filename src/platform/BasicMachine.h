@@ -12,6 +12,7 @@
 #include "platform/ConventionalMemory.h"
 #include "platform/DefaultPalette.h"
 #include "platform/KeyboardBuffer.h"
+#include "platform/Picture.h"
 #include "platform/Platform.h"
 
 // The options every backend shares.
@@ -23,7 +24,7 @@ struct MachineOptions {
   double MouseScale = 1.0;                       // mickeys per pixel of pointer motion
 };
 
-class BasicMachine : public Platform {
+class BasicMachine : public Platform, public PictureSource {
  public:
   explicit BasicMachine(const MachineOptions& Options);
 
@@ -62,6 +63,13 @@ class BasicMachine : public Platform {
 
   const MachineOptions& Options() const { return Settings; }
 
+  // The exact picture: video memory through the palette.
+  Picture Current() const override { return {ScreenWidth, ScreenHeight, Video.data(), &Colours}; }
+  // What the backend shows and captures: the exact picture unless the
+  // entry point chose another source.
+  void ShowPicturesOf(const PictureSource& Source) { Shown = &Source; }
+  Picture ShownPicture() const { return Shown->Current(); }
+
   U8 Mode() const { return CurrentMode; }
   const PaletteTable& Palette() const { return Colours; }
   KeyboardBuffer& Keys() { return Buffer; }
@@ -87,6 +95,7 @@ class BasicMachine : public Platform {
   KeyboardBuffer Buffer;
   I16 MickeysX = 0;
   I16 MickeysY = 0;
+  const PictureSource* Shown = this;
   double PointerRestX = 0;
   double PointerRestY = 0;
 };

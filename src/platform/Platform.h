@@ -22,15 +22,23 @@ struct MemoryBlock {
   U8* Bytes = nullptr;
 };
 
-// What a backend learns of each presented frame, for traces and pictures.
+// What a backend learns of each presented frame, for traces and pictures:
+// everything the frame's picture depends on, so that a second view can draw
+// the same scene its own way.
 struct PresentedFrame {
   U32 Number = 0;  // 1 for the first frame
   I16 Heading = 0;
-  I32 PosX = 0;
-  I32 PosY = 0;
+  I32 PosX = 0;  // Fixed16
+  I32 PosY = 0;  // Fixed16
   I16 CameraAltitude = 0;
   I16 BallAltitude = 0;
-  const U8* FrameBuffer = nullptr;
+  U16 BallPhase = 0;
+  I32 BallX = 0;  // Fixed16, the ball's ground point
+  I32 BallY = 0;
+  I16 HalfWidth = 0;  // the presented window, columns either side of the middle
+  bool LowDetail = false;
+  const U8* FrameBuffer = nullptr;  // ScreenBytes bytes
+  const U8* VideoMemory = nullptr;  // ScreenBytes bytes, as presented
 };
 
 // Thrown by ExitProcess so that every backend unwinds and closes what it

@@ -56,8 +56,10 @@ bool RunFrame(Program& P) {
   P.Machine.BeginFrame(P.FrameNumber);
   F.Heading = Add16(F.Heading, F.TurnRate);
   RenderFrame(P, F.PosX, F.PosY, F.Heading);
-  P.Machine.FramePresented({P.FrameNumber, F.Heading, F.PosX, F.PosY, P.Render.CameraAltitude,
-                            P.Render.BallAltitude, P.View.FrameBuffer});
+  const RenderState& R = P.Render;
+  P.Machine.FramePresented({P.FrameNumber, F.Heading, F.PosX, F.PosY, R.CameraAltitude,
+                            R.BallAltitude, R.BallPhase, R.BallX, R.BallY, P.View.HalfWidth,
+                            P.View.LowDetail, P.View.FrameBuffer, P.Machine.VideoMemory()});
   MoveCamera(P);
   if (P.Controls.MousePresent != 0) ApplyMouse(P);
   DrainKeyboard(P);

@@ -1,3 +1,4 @@
+// The trace line of a presented frame.
 #pragma once
 
 #include <string>
@@ -7,4 +8,4 @@
 // The trace line of a presented frame, without its line end: its number,
 // the flight state it was drawn with, and the CRC-32 of the frame buffer and
 // of video memory.
-std::string TraceLine(const PresentedFrame& Frame, const U8* VideoMemory);
+std::string TraceLine(const PresentedFrame& Frame);

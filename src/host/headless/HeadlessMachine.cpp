@@ -1,15 +1,13 @@
 #include "host/headless/HeadlessMachine.h"
 
-#include <algorithm>
-#include <cinttypes>
-
-#include "host/ExitCodes.h"
-#include "host/capture/GifRecorder.h"
-#include "host/capture/PngFile.h"
-#include "host/capture/TraceLine.h"
-
 HeadlessMachine::HeadlessMachine(const MachineOptions& Machine, HeadlessOptions Options)
-    : BasicMachine(Machine), Settings(std::move(Options)) {}
+    : BasicMachine(Machine),
+      Settings(std::move(Options)),
+      Capture({.Trace = Settings.Trace,
+               .Recorder = Settings.Recorder,
+               .RecordFps = Machine.Fps,
+               .PngDirectory = Settings.PngDirectory,
+               .ScreenshotPath = Settings.ScreenshotPath}) {}
 
 bool HeadlessMachine::ApplyNextCommand(bool Waiting) {
   if (!Settings.Script || NextCommand >= Settings.Script->Commands.size()) return false;
@@ -43,56 +41,8 @@ void HeadlessMachine::WaitForKeystroke() {
   if (!ApplyNextCommand(true)) EndOfRun();
 }
 
-void HeadlessMachine::WriteFailed(const std::string& What) {
-  // Each output that failed is named once: the trace fails again at every
-  // frame, the others once each.
-  if (std::find(OutputErrors.begin(), OutputErrors.end(), What) == OutputErrors.end())
-    OutputErrors.push_back(What);
-}
-
 void HeadlessMachine::FramePresented(const PresentedFrame& Frame) {
-  if (!Settings.ScreenshotPath.empty()) {
-    // Kept apart: the return to text mode clears the screen and the palette.
-    LastScreen = Screen();
-    LastPalette = Palette();
-    Presented = true;
-  }
-  if (Settings.Trace) {
-    std::string Line = TraceLine(Frame, VideoMemory()) + "\n";
-    if (std::fputs(Line.c_str(), Settings.Trace) < 0) WriteFailed("cannot write the trace");
-  }
-  if (Settings.Recorder) {
-    const int Fps = Options().Fps;
-    const double Seconds = Fps > 0 ? (Frame.Number - 1.0) / Fps : 0;
-    Settings.Recorder->AddFrame(VideoMemory(), Palette(), Seconds);
-  }
-  if (!Settings.PngDirectory.empty()) {
-    char Name[32];
-    std::snprintf(Name, sizeof Name, "/frame-%06" PRIu32 ".png", Frame.Number);
-    std::string Error = WritePng(Settings.PngDirectory + Name, ScreenWidth, ScreenHeight,
-                                 VideoMemory(), &Palette());
-    if (!Error.empty()) {
-      WriteFailed(Error);
-      // A picture that cannot be written will not be the last: stop trying.
-      Settings.PngDirectory.clear();
-    }
-  }
+  Capture.Add(Frame, ShownPicture());
 }
 
-int HeadlessMachine::Finish(int ExitCode) {
-  if (Settings.Recorder) {
-    std::string Error = Settings.Recorder->Close();
-    if (!Error.empty()) WriteFailed(Error);
-  }
-  if (!Settings.ScreenshotPath.empty() && Presented) {
-    std::string Error = WritePng(Settings.ScreenshotPath, ScreenWidth, ScreenHeight,
-                                 LastScreen.data(), &LastPalette);
-    if (!Error.empty()) WriteFailed(Error);
-  }
-  if (Settings.Trace && std::fflush(Settings.Trace) != 0) WriteFailed("cannot write the trace");
-  for (const std::string& Error : OutputErrors) {
-    std::string Line = "flyover: " + Error + "\n";
-    WriteStandardError(Line.c_str(), Line.size());
-  }
-  return !OutputErrors.empty() && ExitCode == 0 ? OutputFailedExitCode : ExitCode;
-}
+int HeadlessMachine::Finish(int ExitCode) { return Capture.Finish(ExitCode, *this); }

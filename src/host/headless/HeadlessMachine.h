@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/capture/CaptureSink.h"
 #include "host/headless/FlightScript.h"
 #include "platform/BasicMachine.h"
 
@@ -38,13 +39,9 @@ class HeadlessMachine : public BasicMachine {
   // Applies the next command; false when the script is exhausted.
   bool ApplyNextCommand(bool Waiting);
   [[noreturn]] void EndOfRun();
-  void WriteFailed(const std::string& What);
 
   HeadlessOptions Settings;
   std::size_t NextCommand = 0;
   U32 FrameBudget = 0;
-  bool Presented = false;
-  std::array<U8, ScreenBytes> LastScreen{};
-  PaletteTable LastPalette{};
-  std::vector<std::string> OutputErrors;
+  CaptureSink Capture;
 };

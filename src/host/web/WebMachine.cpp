@@ -29,7 +29,7 @@ void WebMachine::SetVideoMode(U8 Mode) {
 }
 
 void WebMachine::FramePresented(const PresentedFrame& Frame) {
-  if (Settings.Trace) PageWriteTrace(TraceLine(Frame, VideoMemory()).c_str());
+  if (Settings.Trace) PageWriteTrace(TraceLine(Frame).c_str());
   Show();
   PageFrameShown(Frame.Number, Frame.Heading);
   Pace();

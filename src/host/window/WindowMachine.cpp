@@ -4,12 +4,7 @@
 
 #include <array>
 #include <cstdlib>
-#include <ctime>
-#include <filesystem>
 
-#include "host/ExitCodes.h"
-#include "host/capture/PngFile.h"
-#include "host/capture/TraceLine.h"
 #include "host/window/KeyMap.h"
 
 namespace {
@@ -86,9 +81,10 @@ bool WindowMachine::Create(std::string& Error) {
   return true;
 }
 
-void WindowMachine::RecordTo(std::FILE* TraceFile, GifRecorder* Gif) {
-  Trace = TraceFile;
-  Recorder = Gif;
+void WindowMachine::RecordTo(std::FILE* Trace, GifRecorder* Recorder) {
+  // Flushed at once, so that the trace can be followed while flying; the
+  // recording is timed as the frames were shown.
+  Outputs = CaptureSink({.Trace = Trace, .FlushEachLine = true, .Recorder = Recorder});
 }
 
 void WindowMachine::Destroy() {
@@ -121,34 +117,13 @@ void WindowMachine::SetVideoMode(U8 Mode) {
 void WindowMachine::FramePresented(const PresentedFrame& Frame) {
   Pace();
   Show();
-  const unsigned long long Now = SDL_GetPerformanceCounter();
-  if (!AnyShown) FirstShown = Now;
-  AnyShown = true;
-  if (Trace) {
-    // Flushed at once, so that the trace can be followed while flying.
-    std::string Line = TraceLine(Frame, VideoMemory()) + "\n";
-    if ((std::fputs(Line.c_str(), Trace) < 0 || std::fflush(Trace) != 0) && OutputError.empty())
-      OutputError = "cannot write the trace";
-  }
-  if (Recorder)
-    Recorder->AddFrame(
-        VideoMemory(), Palette(),
-        static_cast<double>(Now - FirstShown) / static_cast<double>(SDL_GetPerformanceFrequency()));
+  Outputs.Add(Frame, ShownPicture());
   PollInput();
 }
 
 int WindowMachine::Finish(int ExitCode) {
   Destroy();
-  if (Recorder) {
-    std::string Error = Recorder->Close();
-    if (!Error.empty() && OutputError.empty()) OutputError = Error;
-  }
-  if (Trace && std::fflush(Trace) != 0 && OutputError.empty())
-    OutputError = "cannot write the trace";
-  if (OutputError.empty()) return ExitCode;
-  std::string Line = "flyover: " + OutputError + "\n";
-  WriteStandardError(Line.c_str(), Line.size());
-  return ExitCode == 0 ? OutputFailedExitCode : ExitCode;
+  return Outputs.Finish(ExitCode, *this);
 }
 
 void WindowMachine::PollInput() {
@@ -186,7 +161,7 @@ void WindowMachine::Handle(const SDL_Event& Event) {
           if (!Repeat) ToggleFullscreen();
           return;
         case WindowCommand::Screenshot:
-          if (!Repeat) Screenshot();
+          if (!Repeat) Outputs.Screenshot(Settings.ScreenshotDirectory, ShownPicture(), *this);
           return;
         case WindowCommand::ReleaseMouse: Capture(false); return;
         case WindowCommand::None: break;
@@ -216,18 +191,30 @@ void WindowMachine::Handle(const SDL_Event& Event) {
 
 void WindowMachine::Show() {
   if (!Visible) return;
+  const Picture Shown = ShownPicture();
+  // A picture of another size gets a texture of its size; the window keeps
+  // its shape and scales it.
+  if (Shown.Width != TextureWidth || Shown.Height != TextureHeight) {
+    SDL_DestroyTexture(Texture);
+    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                Shown.Width, Shown.Height);
+    TextureWidth = Shown.Width;
+    TextureHeight = Shown.Height;
+    if (!Texture) return;
+  }
+  const PaletteTable& Palette = *Shown.Palette;
   std::array<U32, 256> Colours{};
   for (std::size_t E = 0; E < 256; ++E)
-    Colours[E] = 0xFF000000u | (U32{WidenComponent(Palette()[E * 3])} << 16) |
-                 (U32{WidenComponent(Palette()[E * 3 + 1])} << 8) |
-                 WidenComponent(Palette()[E * 3 + 2]);
+    Colours[E] = 0xFF000000u | (U32{WidenComponent(Palette[E * 3])} << 16) |
+                 (U32{WidenComponent(Palette[E * 3 + 1])} << 8) |
+                 WidenComponent(Palette[E * 3 + 2]);
   void* Pixels = nullptr;
   int Pitch = 0;
   if (SDL_LockTexture(Texture, nullptr, &Pixels, &Pitch) != 0) return;
-  const U8* Source = Screen().data();
-  for (int Y = 0; Y < ScreenHeight; ++Y) {
+  const U8* Source = Shown.Pixels;
+  for (int Y = 0; Y < Shown.Height; ++Y) {
     U32* Row = reinterpret_cast<U32*>(static_cast<U8*>(Pixels) + Y * Pitch);
-    for (int X = 0; X < ScreenWidth; ++X) Row[X] = Colours[*Source++];
+    for (int X = 0; X < Shown.Width; ++X) Row[X] = Colours[*Source++];
   }
   SDL_UnlockTexture(Texture);
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
@@ -273,25 +260,4 @@ void WindowMachine::ToggleFullscreen() {
   const bool Full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(Window, Full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   Show();
-}
-
-void WindowMachine::Screenshot() {
-  const std::time_t Now = std::time(nullptr);
-  std::tm Local{};
-  localtime_r(&Now, &Local);
-  char Stamp[32];
-  std::strftime(Stamp, sizeof Stamp, "flyover-%Y-%m-%d-%H%M%S", &Local);
-  const std::filesystem::path Folder = Settings.ScreenshotDirectory;
-  // Two screenshots in one second are told apart by a number.
-  std::filesystem::path Path = Folder / (std::string(Stamp) + ".png");
-  // A name that cannot even be looked at counts as free: the write then
-  // says what is wrong.
-  std::error_code Unreadable;
-  for (int N = 2; std::filesystem::exists(Path, Unreadable); ++N)
-    Path = Folder / (std::string(Stamp) + "-" + std::to_string(N) + ".png");
-  const std::string Error =
-      WritePng(Path.string(), ScreenWidth, ScreenHeight, Screen().data(), &Palette());
-  const std::string Line = Error.empty() ? "flyover: screenshot written to " + Path.string() + "\n"
-                                         : "flyover: screenshot not written: " + Error + "\n";
-  WriteStandardError(Line.c_str(), Line.size());
 }

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "host/capture/GifRecorder.h"
+#include "host/capture/CaptureSink.h"
 #include "platform/BasicMachine.h"
 
 struct SDL_Window;
@@ -54,7 +54,6 @@ class WindowMachine : public BasicMachine {
   void Pace();
   void Capture(bool On);
   void ToggleFullscreen();
-  void Screenshot();
   void ShowTitle();
   void Destroy();
 
@@ -63,14 +62,12 @@ class WindowMachine : public BasicMachine {
   SDL_Window* Window = nullptr;
   SDL_Renderer* Renderer = nullptr;
   SDL_Texture* Texture = nullptr;
+  int TextureWidth = ScreenWidth;
+  int TextureHeight = ScreenHeight;
   bool Visible = false;
   bool Captured = false;
   bool TextFollows = false;  // the key just pressed types the next text
   U8 TextScanCode = 0;
   unsigned long long NextFrame = 0;
-  unsigned long long FirstShown = 0;
-  bool AnyShown = false;
-  std::FILE* Trace = nullptr;
-  GifRecorder* Recorder = nullptr;
-  std::string OutputError;
+  CaptureSink Outputs{{}};
 };
