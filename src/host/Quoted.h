@@ -1,3 +1,4 @@
+// Quoting what the user gave, in the messages of the command line and the flight scripts.
 #pragma once
 
 #include <string>

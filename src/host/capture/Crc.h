@@ -1,3 +1,5 @@
+// The checksum of the trace lines: CRC-32, from zlib natively and from a table of our own in
+// the web build (WebCrc.cpp).
 #pragma once
 
 #include <cstddef>
