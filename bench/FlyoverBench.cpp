@@ -6,13 +6,12 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/headless/HeadlessMachine.h"
+#include "host/headless/HeadlessMachine.h"
 #include "render/Frame.h"
 #include "render/Overlays.h"
 #include "render/Sky.h"
 #include "render/Slice.h"
 #include "shell/Display.h"
-#include "shell/FlightControls.h"
 #include "shell/Startup.h"
 
 namespace {
@@ -22,6 +21,11 @@ class QuietMachine : public HeadlessMachine {
  public:
   using HeadlessMachine::HeadlessMachine;
   int WriteStandardOutput(const char*, std::size_t) override { return 0; }
+  void FramePresented(const PresentedFrame& Frame) override {
+    HeadlessMachine::FramePresented(Frame);
+    ++Presented;
+  }
+  U32 Presented = 0;
 };
 
 FlightScript BenchFlight() {
@@ -54,20 +58,21 @@ struct FrameState {
 struct RecordedFlight {
   RecordedFlight() : Machine({}, Options()), P(Machine) {
     StartUp(P);
-    FlightState& F = P.Flight;
-    try {
-      while (true) {
-        ++P.FrameNumber;
-        P.Machine.BeginFrame(P.FrameNumber);
-        F.Heading = Add16(F.Heading, F.TurnRate);
-        States.push_back({F.PosX, F.PosY, F.Heading, P.Render.CameraAltitude, P.Render.BallAltitude,
-                          P.Render.BallPhase});
-        RenderFrame(P, F.PosX, F.PosY, F.Heading);
-        MoveCamera(P);
-        if (P.Controls.MousePresent != 0) ApplyMouse(P);
-        DrainKeyboard(P);
-      }
-    } catch (const ProcessExit&) {
+    const FlightState& F = P.Flight;
+    // The frame loop's own iterations, each frame's state taken just before
+    // it is drawn (the frame's turn applied); a frame the script ends
+    // before drawing is not kept.
+    bool Flying = true;
+    while (Flying) {
+      const FrameState Next{F.PosX,
+                            F.PosY,
+                            Add16(F.Heading, F.TurnRate),
+                            P.Render.CameraAltitude,
+                            P.Render.BallAltitude,
+                            P.Render.BallPhase};
+      const U32 Presented = Machine.Presented;
+      if (ExitCodeOf([&] { Flying = RunFrame(P); })) Flying = false;
+      if (Machine.Presented != Presented) States.push_back(Next);
     }
   }
   static HeadlessOptions Options() {
@@ -180,14 +185,9 @@ BENCHMARK(WorldBuilding)->Unit(benchmark::kMicrosecond);
 void HeadlessRun(benchmark::State& State) {
   const auto Frames = static_cast<U32>(State.range(0));
   for (auto _ : State) {
-    HeadlessOptions O;
-    O.FrameLimit = Frames;
-    QuietMachine Machine({}, std::move(O));
+    QuietMachine Machine({.FrameLimit = Frames}, {});
     Program P(Machine);
-    try {
-      RunProgram(P);
-    } catch (const ProcessExit&) {
-    }
+    RunProgram(P);
   }
   State.SetItemsProcessed(State.iterations() * Frames);
 }

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "platform/Crc.h"
-#include "platform/headless/HeadlessMachine.h"
+#include "host/capture/Crc.h"
+#include "host/headless/HeadlessMachine.h"
 #include "shell/Startup.h"
 
 namespace {
@@ -57,16 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const U8* Data, std::size_t Size) {
 
   HeadlessOptions Options;
   Options.Script = std::move(Script);
-  Options.FrameLimit = FrameCap;
   Options.Trace = Discard();
-  CapturingMachine Machine(MachineOptions{.MouseInstalled = Mouse}, std::move(Options));
+  CapturingMachine Machine(MachineOptions{.MouseInstalled = Mouse, .FrameLimit = FrameCap},
+                           std::move(Options));
   Program P(Machine);
-  int Code = -1;
-  try {
-    RunProgram(P);
-  } catch (const ProcessExit& Exit) {
-    Code = Machine.Finish(Exit.Code);
-  }
+  const int Code = Machine.Finish(RunProgram(P));
   Require(Code == 0, "a script that parses ends the run with exit code 0");
   Require(Machine.Output == "............", "nothing but the twelve dots on standard output");
   Require(P.FrameNumber <= FrameCap + 1, "no frame past the limit");

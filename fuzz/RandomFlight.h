@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/Arithmetic.h"
+#include "base/Arithmetic.h"
 
 // A script of exactly Frames frames (at least 1) that ends with Esc in the
 // last one. Keys are those a pilot has: arrows, "<", ">", "!" and a few

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "RandomFlight.h"
-#include "platform/Crc.h"
-#include "platform/headless/HeadlessMachine.h"
+#include "host/capture/Crc.h"
+#include "host/headless/HeadlessMachine.h"
 #include "shell/Startup.h"
 
 namespace {
@@ -128,12 +128,7 @@ int main(int Count, char** Arguments) {
   SoakMachine Machine(std::move(Options));
   Program P(Machine);
   Machine.Watch(P);
-  int Code = -1;
-  try {
-    RunProgram(P);
-  } catch (const ProcessExit& Exit) {
-    Code = Machine.Finish(Exit.Code);
-  }
+  const int Code = Machine.Finish(RunProgram(P));
 
   const U32 Crc = Crc32(P.World.ColourMap, MapBytes);
   const long PeakKiB = StatusKiB("VmHWM");

@@ -1,9 +1,11 @@
 // The command line: options, values and what is wrong with them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <vector>
 
-#include "platform/CommandLine.h"
+#include "host/CommandLine.h"
 
 namespace {
 
@@ -103,6 +105,32 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
     EXPECT_FALSE(Parse(C.Arguments, O, Error)) << C.Error;
     EXPECT_EQ(Error, C.Error);
   }
+}
+
+TEST(CommandLine, HelpListsEveryRuleOfTheTableOnItsOwnLine) {
+  const std::string Help = HelpText();
+  std::vector<std::string> Lines;
+  std::istringstream Stream(Help);
+  for (std::string Line; std::getline(Stream, Line);) {
+    EXPECT_LE(Line.size(), 79u) << Line;
+    Lines.push_back(Line);
+  }
+  for (const OptionRule& Rule : OptionTable()) {
+    std::string Names = "  ";
+    if (!Rule.Alias.empty()) Names.append(Rule.Alias).append(", ");
+    Names.append(Rule.Name);
+    if (!Rule.Value.empty()) Names.append(" ").append(Rule.Value);
+    Names.append(" ");
+    const std::string FirstWord(Rule.Help.substr(0, Rule.Help.find(' ')));
+    const auto Row = std::find_if(Lines.begin(), Lines.end(), [&](const std::string& Line) {
+      return Line.starts_with(Names) && Line.find(FirstWord, Names.size()) != std::string::npos;
+    });
+    EXPECT_NE(Row, Lines.end()) << Rule.Name;
+  }
+  CommandLineOptions O;
+  std::string Error;
+  EXPECT_TRUE(Parse({"-h"}, O, Error)) << Error;
+  EXPECT_TRUE(O.Help) << "the short name of --help";
 }
 
 TEST(CommandLine, HelpNamesEveryOption) {

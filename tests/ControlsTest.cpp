@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "platform/headless/FlightScript.h"
+#include "host/headless/FlightScript.h"
 #include "shell/FlightControls.h"
 
 namespace {
@@ -154,4 +154,36 @@ TEST(ReadKeyCode, CharacterOrMinusScanCode) {
     Machine.Keys().Put(Key);
     EXPECT_EQ(ReadKeyCode(P), Code);
   }
+}
+
+// Pointer motion of every host: scaled, whole mickeys to the driver, the
+// fraction kept for the next motion and dropped when the pointer is let go,
+// and one clamp at 32767 either way.
+TEST(PointerMotion, WholeMickeysWithTheFractionKeptAndOneClamp) {
+  TestMachine Machine(MachineOptions{.MouseScale = 0.75});
+  Machine.ResetMouse();
+  I16 DX = 0;
+  I16 DY = 0;
+  Machine.AddPointerMotion(1, -1);  // 0.75 each: no whole mickey yet
+  Machine.ReadMouseMotion(DX, DY);
+  EXPECT_EQ(std::pair(DX, DY), std::pair(I16{0}, I16{0}));
+  Machine.AddPointerMotion(1, -1);  // 1.5: one, and half a mickey kept
+  Machine.ReadMouseMotion(DX, DY);
+  EXPECT_EQ(std::pair(DX, DY), std::pair(I16{1}, I16{-1}));
+  Machine.AddPointerMotion(2, -2);  // 0.5 + 1.5
+  Machine.ReadMouseMotion(DX, DY);
+  EXPECT_EQ(std::pair(DX, DY), std::pair(I16{2}, I16{-2}));
+  Machine.AddPointerMotion(1, -1);
+  Machine.DropPointerFraction();
+  Machine.AddPointerMotion(1, -1);
+  Machine.ReadMouseMotion(DX, DY);
+  EXPECT_EQ(std::pair(DX, DY), std::pair(I16{0}, I16{0})) << "the fraction was dropped";
+  Machine.AddPointerMotion(1e6, -1e6);
+  Machine.ReadMouseMotion(DX, DY);
+  EXPECT_EQ(std::pair(DX, DY), std::pair(I16{32767}, I16{-32767}));
+
+  TestMachine NoMouse(MachineOptions{.MouseInstalled = false});
+  NoMouse.AddPointerMotion(100, 100);
+  NoMouse.ReadMouseMotion(DX, DY);
+  EXPECT_EQ(std::pair(DX, DY), std::pair(I16{0}, I16{0}));
 }

@@ -1,8 +1,8 @@
 // Flight scripts: what they say, and what is wrong with a bad one.
 #include <gtest/gtest.h>
 
+#include "host/headless/FlightScript.h"
 #include "platform/KeyboardBuffer.h"
-#include "platform/headless/FlightScript.h"
 
 TEST(FlightScript, CommandsCommentsAndBlankLines) {
   FlightScript S;
@@ -25,12 +25,17 @@ TEST(FlightScript, CommandsCommentsAndBlankLines) {
 
 TEST(FlightScript, KeyNames) {
   const std::pair<const char*, U16> Names[] = {
-      {"left", Keystroke(0, 0x4B)},   {"right", Keystroke(0, 0x4D)},  {"up", Keystroke(0, 0x48)},
-      {"down", Keystroke(0, 0x50)},   {"esc", Keystroke(27, 0x01)},   {"ctrl-break", 0},
-      {"ctrl-c", Keystroke(3, 0x2E)}, {"space", Keystroke(32, 0x39)}, {"K", Keystroke('K', 0)},
-      {"~", Keystroke('~', 0)}};
+      {"left", Keystroke(0, 0x4B)},   {"right", Keystroke(0, 0x4D)},
+      {"up", Keystroke(0, 0x48)},     {"down", Keystroke(0, 0x50)},
+      {"esc", Keystroke(27, 0x01)},   {"ctrl-break", 0},
+      {"ctrl-c", Keystroke(3, 0x2E)}, {"space", Keystroke(32, 0x39)},
+      {"K", Keystroke('K', 0)},       {"~", Keystroke('~', 0)},
+      {"f1", Keystroke(0, 0x3B)},     {"f12", Keystroke(0, 0x86)},
+      {"home", Keystroke(0, 0x47)},   {"delete", Keystroke(0, 0x53)},
+      {"backtab", Keystroke(0, 0x0F)}};
   for (auto [Name, Key] : Names) EXPECT_EQ(KeyByName(Name), Key) << Name;
-  for (const char* Bad : {"", "Left", "f1", "\x7f", " ", "ab"}) EXPECT_FALSE(KeyByName(Bad)) << Bad;
+  for (const char* Bad : {"", "Left", "F1", "f13", "\x7f", " ", "ab"})
+    EXPECT_FALSE(KeyByName(Bad)) << Bad;
 }
 
 TEST(FlightScript, BadLinesSayWhereAndWhat) {

@@ -6,7 +6,6 @@
 
 #include "TestWorld.h"
 #include "render/Frame.h"
-#include "shell/FlightControls.h"
 
 TEST(FillHaze, RowsOfTheLowerHalf) {
   std::vector<U8> Frame(ScreenBytes, 0xEE);
@@ -104,9 +103,7 @@ TEST(RenderFrame, ColourMapIsUnchangedAfterEveryFrameOfALongFlight) {
     P.Flight.TurnRate = static_cast<I16>((Frame / 50) % 2 ? 6 : -4);
     P.Flight.Speed = static_cast<I32>(Frame % 97) - 30;
     P.View.LowDetail = (Frame / 64) % 2 != 0;
-    P.Flight.Heading = Add16(P.Flight.Heading, P.Flight.TurnRate);
-    RenderFrame(P, P.Flight.PosX, P.Flight.PosY, P.Flight.Heading);
-    MoveCamera(P);
+    RunFrame(P);
     ASSERT_EQ(MapCrc(P.World.ColourMap), Built) << "frame " << Frame;
   }
 }

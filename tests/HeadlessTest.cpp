@@ -1,14 +1,18 @@
 // Whole runs of the program on the headless backend, compared with traces.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <optional>
 #include <regex>
 #include <sstream>
 
-#include "platform/headless/HeadlessMachine.h"
-#include "shell/Startup.h"
+#include "TestMachine.h"
+#include "host/ExportMaps.h"
+#include "host/Fly.h"
+#include "host/headless/HeadlessMachine.h"
 
 namespace {
 
@@ -36,13 +40,8 @@ RunResult RunHeadless(HeadlessOptions Options, MachineOptions Machine = {}) {
   std::FILE* Trace = std::tmpfile();
   Options.Trace = Trace;
   HeadlessMachine Host(Machine, std::move(Options));
-  Program P(Host);
   RunResult Result;
-  try {
-    RunProgram(P);
-  } catch (const ProcessExit& Exit) {
-    Result.ExitCode = Host.Finish(Exit.Code);
-  }
+  Result.ExitCode = Fly(Host);
   std::rewind(Trace);
   char Buffer[4096];
   std::size_t Read;
@@ -61,12 +60,18 @@ std::vector<std::string> Lines(const std::string& Text) {
 
 }  // namespace
 
-TEST(Headless, ReferenceFlightMatchesItsTraceLineByLine) {
+// The reference flights of tests/fixtures/golden, each flown through the
+// headless backend and compared with its trace line by line.
+class GoldenFlight : public testing::TestWithParam<const char*> {};
+
+TEST_P(GoldenFlight, MatchesItsTraceLineByLine) {
+  const std::string Fixture = std::string(FLYOVER_FIXTURES "/golden/") + GetParam();
   HeadlessOptions Options;
-  Options.Script = Script(ReadFile(FLYOVER_FIXTURES "/idle.flight"));
+  Options.Script = Script(ReadFile(Fixture + ".flight"));
   RunResult Run = RunHeadless(std::move(Options));
   EXPECT_EQ(Run.ExitCode, 0);
-  const auto Expected = Lines(ReadFile(FLYOVER_FIXTURES "/idle.trace"));
+  const auto Expected = Lines(ReadFile(Fixture + ".trace"));
+  ASSERT_FALSE(Expected.empty()) << Fixture << ".trace is missing or empty";
   const auto Actual = Lines(Run.Trace);
   EXPECT_EQ(Actual.size(), Expected.size());
   std::size_t Mismatch = 0;
@@ -74,27 +79,37 @@ TEST(Headless, ReferenceFlightMatchesItsTraceLineByLine) {
     if (Actual[K] != Expected[K]) Mismatch = K + 1;
   if (Mismatch || Actual.size() != Expected.size()) {
     // Beside the fixture: the actual trace, and the picture of the first
-    // frame that differs.
-    std::ofstream(FLYOVER_FIXTURES "/idle.actual.trace") << Run.Trace;
+    // frame that differs (or of the last one, when only the length does).
+    std::ofstream(Fixture + ".actual.trace") << Run.Trace;
     HeadlessOptions Again;
-    Again.Script = Script(ReadFile(FLYOVER_FIXTURES "/idle.flight"));
-    Again.FrameLimit = static_cast<U32>(Mismatch ? Mismatch : Actual.size());
-    Again.ScreenshotPath = FLYOVER_FIXTURES "/idle.actual.png";
-    RunHeadless(std::move(Again));
+    Again.Script = Script(ReadFile(Fixture + ".flight"));
+    Again.ScreenshotPath = Fixture + ".actual.png";
+    MachineOptions Machine;
+    Machine.FrameLimit = static_cast<U32>(Mismatch ? Mismatch : Actual.size());
+    RunHeadless(std::move(Again), Machine);
     if (Mismatch)
       ADD_FAILURE() << "frame " << Mismatch << " differs:\n  actual   " << Actual[Mismatch - 1]
                     << "\n  expected " << Expected[Mismatch - 1];
-    ADD_FAILURE() << "written beside the fixture: idle.actual.trace, idle.actual.png";
+    ADD_FAILURE() << "written beside the fixture: " << Fixture << ".actual.trace and .actual.png";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Headless, GoldenFlight,
+                         testing::Values("idle", "n1-chaos", "n5-break", "n7-low"),
+                         [](const testing::TestParamInfo<const char*>& Info) {
+                           std::string Name = Info.param;
+                           std::replace(Name.begin(), Name.end(), '-', '_');
+                           return Name;
+                         });
 
 namespace {
 
 RunResult RunScript(const std::string& Text, std::optional<U32> FrameLimit = std::nullopt) {
   HeadlessOptions Options;
   Options.Script = Script(Text);
-  Options.FrameLimit = FrameLimit;
-  return RunHeadless(std::move(Options));
+  MachineOptions Machine;
+  Machine.FrameLimit = FrameLimit;
+  return RunHeadless(std::move(Options), Machine);
 }
 
 std::string Field(const std::string& Line, const std::string& Name) {
@@ -105,9 +120,7 @@ std::string Field(const std::string& Line, const std::string& Name) {
 }  // namespace
 
 TEST(Headless, TraceHasOneLineAFrameInTheExactFormat) {
-  HeadlessOptions Options;
-  Options.FrameLimit = 3;
-  RunResult Run = RunHeadless(std::move(Options));
+  RunResult Run = RunHeadless({}, {.FrameLimit = 3});
   EXPECT_EQ(Run.ExitCode, 0);
   const auto L = Lines(Run.Trace);
   ASSERT_EQ(L.size(), 3u);
@@ -158,4 +171,19 @@ TEST(Headless, KeystrokesBeyondFifteenAreLost) {
   const auto L = Lines(Run.Trace);
   ASSERT_EQ(L.size(), 3u);
   EXPECT_EQ(Field(L[2], "posx"), std::to_string(96415 + 64277 * 30 / 10)) << "Speed 30, not 31";
+}
+
+TEST(ExportMaps, FailsAsTheFlightDoesWhenTheFrameBufferDoesNotFit) {
+  // Room for the four map blocks (131,072 bytes) but not the frame buffer.
+  const MachineOptions Small{.MemorySize = 150000};
+  TestMachine Flight(Small);
+  TestMachine Export(Small);
+  std::string Folder = testing::TempDir() + "flyover-export-XXXXXX";
+  ASSERT_NE(mkdtemp(Folder.data()), nullptr);
+  EXPECT_EQ(Fly(Flight), 203);
+  EXPECT_EQ(ExportMaps(Export, Folder), 203);
+  EXPECT_EQ(Export.Output, Flight.Output);
+  EXPECT_EQ(Export.Output, "............Runtime error 203 at 0001:0005.\r\n");
+  EXPECT_FALSE(std::ifstream(Folder + "/height.png")) << "nothing written";
+  rmdir(Folder.c_str());
 }

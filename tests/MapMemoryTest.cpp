@@ -10,12 +10,7 @@ namespace {
 // Runs the whole start-up; returns the exit code it ended with, or -1.
 int StartUpEnds(TestMachine& Machine) {
   Program P(Machine);
-  try {
-    StartUp(P);
-  } catch (const ProcessExit& Exit) {
-    return Exit.Code;
-  }
-  return -1;
+  return ExitCodeOf([&P] { StartUp(P); }).value_or(-1);
 }
 
 // Hands out blocks at the given segments, in order, from a pool of bytes;

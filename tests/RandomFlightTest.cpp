@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "RandomFlight.h"
+#include "host/headless/HeadlessMachine.h"
 #include "platform/KeyboardBuffer.h"
-#include "platform/headless/HeadlessMachine.h"
 #include "shell/Startup.h"
 
 namespace {
@@ -63,13 +63,7 @@ TEST(RandomFlight, FlownHeadlessItDrawsEveryFrameAndEndsWithEsc) {
   Options.Script = Parsed(RandomFlightScript(5, 600));
   CountingMachine Machine({}, std::move(Options));
   Program P(Machine);
-  int Code = -1;
-  try {
-    RunProgram(P);
-  } catch (const ProcessExit& Exit) {
-    Code = Exit.Code;
-  }
-  EXPECT_EQ(Code, 0);
+  EXPECT_EQ(RunProgram(P), 0);
   EXPECT_EQ(Machine.Presented, 600u);
   EXPECT_EQ(P.Controls.LastKey, 27);
   EXPECT_EQ(Machine.Mode(), TextMode) << "the run went through shutdown";

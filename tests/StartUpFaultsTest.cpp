@@ -18,13 +18,7 @@ TEST(StartUpFaults, BlocksNotAdjacentWhileStandardOutputFails) {
     return true;
   };
   Program P(Machine);
-  int Code = -1;
-  try {
-    StartUp(P);
-  } catch (const ProcessExit& Exit) {
-    Code = Exit.Code;
-  }
-  EXPECT_EQ(Code, 1);
+  EXPECT_EQ(ExitCodeOf([&P] { StartUp(P); }), 1);
   EXPECT_EQ(Machine.Errors, "Out of memory.\r\n");
   EXPECT_EQ(Machine.Output, "");
   EXPECT_EQ(Requests, 2) << "no block after the failed test";

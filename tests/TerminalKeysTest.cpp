@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/TerminalKeys.h"
+#include "host/terminal/TerminalKeys.h"
 
 namespace {
 

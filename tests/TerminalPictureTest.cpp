@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "host/terminal/TerminalPicture.h"
 #include "platform/Platform.h"
-#include "platform/terminal/TerminalPicture.h"
 
 namespace {
 

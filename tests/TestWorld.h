@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TestMachine.h"
-#include "platform/Crc.h"
+#include "host/capture/Crc.h"
 #include "shell/Startup.h"
 
 // A program after the whole start-up, ready for its first frame.

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "platform/Crc.h"
-#include "platform/KeyboardBuffer.h"
-#include "platform/web/WebKeys.h"
+#include "host/capture/Crc.h"
+#include "host/web/WebKeys.h"
+#include "platform/KeyNames.h"
 
 namespace {
 
@@ -40,14 +40,21 @@ TEST(WebKeys, SameKeystrokesAsTheWindow) {
       {">", Keystroke('>', 0)},
       {"!", Keystroke('!', 0)},
       {"K", Keystroke('K', 0)},
-      {" ", Keystroke(' ', 0)},
+      {" ", PcKey::Space},
+      {"Enter", PcKey::Enter},
+      {"Tab", PcKey::Tab},
+      {"Backspace", PcKey::Backspace},
+      {"F1", PcKey::F1},
+      {"F12", PcKey::F12},
+      {"Home", PcKey::Home},
+      {"PageDown", PcKey::PageDown},
+      {"Delete", PcKey::Delete},
       {"~", Keystroke('~', 0)},
       {"\x7F", std::nullopt},
       {"\xC3\xA9", std::nullopt},  // a letter outside ASCII
       {"", std::nullopt},
-      {"Enter", std::nullopt},
       {"Shift", std::nullopt},
-      {"F1", std::nullopt},
+      {"F13", std::nullopt},
       {"Escapes", std::nullopt},
   };
   for (const auto& Case : Cases) EXPECT_EQ(WebKeystroke(Case.Key), Case.Stroke) << Case.Key;

@@ -1,7 +1,7 @@
 // Built into flyover.js ahead of the program (--pre-js), so it runs inside
 // every instance of it: the page (web/page.js) makes a fresh instance for
 // each run and passes itself in as Module.host. The calls of
-// src/platform/web/Page.cpp go to Module.page, which hands them to the host
+// src/host/web/Page.cpp go to Module.page, which hands them to the host
 // with this instance's memory read and written here.
 Module.page = Object.assign(Object.create(Module.host), {
   draw(rgba) {

@@ -17,10 +17,16 @@ export NODE_PATH=/usr/share/nodejs
 objects="$out/objects"
 mkdir -p "$objects"
 
+# The floors of src/ as the native build has them (CMakeLists.txt): the core
+# with its stricter warnings, the emulated PC, and of the hosts the web
+# backend with the two capture pieces it uses (the trace line and a CRC-32
+# without zlib).
 flags=(-std=c++20 -O2 -fexceptions -I"$root/src" -Wall -Wextra)
-core=("$root"/src/shell/*.cpp "$root"/src/world/*.cpp "$root"/src/render/*.cpp)
-platform=("$root"/src/platform/{BasicMachine,CommandLine,ConventionalMemory,DefaultPalette}.cpp
-          "$root"/src/platform/{Signals,TraceLine}.cpp "$root"/src/platform/web/*.cpp)
+mapfile -t core < <(find "$root"/src/{shell,world,render} -name '*.cpp' | sort)
+mapfile -t platform < <(find "$root"/src/platform "$root"/src/host/web -name '*.cpp' | sort)
+platform+=("$root"/src/host/{CommandLine,Fly}.cpp "$root"/src/host/capture/{TraceLine,WebCrc}.cpp)
+# Start-up's floating-point tables: no fused multiply-add, as natively.
+exact=("$root"/src/world/{Tables,BallSprite}.cpp)
 
 # compile FILE EXTRA_FLAGS...: one object per source file, named for its path.
 compile() {
@@ -32,7 +38,9 @@ compile() {
 
 pids=()
 for source in "${core[@]}"; do
-  compile "$source" -Wconversion -Wsign-conversion &
+  extra=()
+  [[ " ${exact[*]} " == *" $source "* ]] && extra=(-ffp-contract=off)
+  compile "$source" -Wconversion -Wsign-conversion "${extra[@]}" &
   pids+=($!)
 done
 for source in "${platform[@]}"; do

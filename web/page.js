@@ -67,6 +67,8 @@
     }
   };
 
+  const programKeys = /^(Arrow|Page)|^(Tab|Backspace|Enter|Home|End|Insert|Delete)$/;
+
   const toggleFullscreen = () => {
     if (document.fullscreenElement) document.exitFullscreen();
     else stage.requestFullscreen().catch(() => {});
@@ -83,9 +85,9 @@
     // Ctrl-Break comes as Cancel; other keys with a modifier are the browser's.
     if (event.key !== 'Cancel' && (event.ctrlKey || event.altKey || event.metaKey)) return;
     press(event.key);
-    // Keeps arrows and space from scrolling the page; F5 and the like stay
-    // the browser's.
-    if (event.key.length === 1 || event.key.startsWith('Arrow')) event.preventDefault();
+    // Keys the program reads do not also scroll the page or move the focus;
+    // the function keys (F5 and the like) stay the browser's as well.
+    if (event.key.length === 1 || programKeys.test(event.key)) event.preventDefault();
   });
   byId('fullscreen').addEventListener('click', (event) => {
     event.currentTarget.blur();

@@ -21,18 +21,23 @@ cp bench/flight.flight "$work/high.flight"
   echo "key !"
   cat bench/flight.flight
 } >"$work/low.flight"
-cp tests/fixtures/idle.flight "$work/idle.flight"
-cp tests/fixtures/idle.trace "$work/idle.golden"
+golden=()
+for flight in tests/fixtures/golden/*.flight; do
+  name=$(basename "$flight" .flight)
+  golden+=("$name")
+  cp "$flight" "$work/$name.flight"
+  cp "tests/fixtures/golden/$name.trace" "$work/$name.golden"
+done
 
 failed=0
-for flight in high low idle; do
+for flight in high low "${golden[@]}"; do
   for build in release debug native; do
     program=build/$build/flyover
     "$program" --headless --fps 0 --script "$work/$flight.flight" \
       --trace "$work/$flight.$build" >/dev/null
   done
   others=(debug native)
-  [[ $flight == idle ]] && others+=(golden)
+  [[ -f $work/$flight.golden ]] && others+=(golden)
   for build in "${others[@]}"; do
     if ! cmp -s "$work/$flight.release" "$work/$flight.$build"; then
       echo "native: the $build trace of the $flight flight differs:" >&2

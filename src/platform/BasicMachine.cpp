@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 #include "platform/Signals.h"
 
@@ -20,6 +22,14 @@ int WriteAll(int Descriptor, const char* Text, std::size_t Length) {
     Length -= static_cast<std::size_t>(Written);
   }
   return 0;
+}
+
+// Whole mickeys out of Rest, which keeps the fraction. The counters are
+// 16-bit: a burst beyond that is clipped, not wrapped.
+I16 WholeMickeys(double& Rest) {
+  const double Whole = std::clamp(std::trunc(Rest), -32767.0, 32767.0);
+  Rest -= Whole;
+  return static_cast<I16>(Whole);
 }
 
 }  // namespace
@@ -51,13 +61,23 @@ void BasicMachine::WritePaletteComponent(U8 Value) {
   }
 }
 
+void BasicMachine::BeginFrame(U32 Number) {
+  if (InterruptRequested()) ExitProcess(InterruptExitCode);
+  if (Settings.FrameLimit && Number > *Settings.FrameLimit) ExitProcess(0);
+  StartFrame(Number);
+}
+
 bool BasicMachine::KeyWaiting() {
+  if (InterruptRequested()) ExitProcess(InterruptExitCode);
   PollInput();
   return !Buffer.Empty();
 }
 
 U16 BasicMachine::ReadKeystroke() {
-  if (Buffer.Empty()) WaitForKeystroke();
+  while (Buffer.Empty()) {
+    if (InterruptRequested()) ExitProcess(InterruptExitCode);
+    WaitForKeystroke();
+  }
   return Buffer.Take();
 }
 
@@ -78,6 +98,17 @@ void BasicMachine::AddMouseMotion(I16 DX, I16 DY) {
   if (!Settings.MouseInstalled) return;
   MickeysX = Add16(MickeysX, DX);
   MickeysY = Add16(MickeysY, DY);
+}
+
+void BasicMachine::AddPointerMotion(double DX, double DY) {
+  PointerRestX += DX * Settings.MouseScale;
+  PointerRestY += DY * Settings.MouseScale;
+  AddMouseMotion(WholeMickeys(PointerRestX), WholeMickeys(PointerRestY));
+}
+
+void BasicMachine::DropPointerFraction() {
+  PointerRestX = 0;
+  PointerRestY = 0;
 }
 
 bool BasicMachine::RequestMemory(U16 Size, MemoryBlock& Block) {

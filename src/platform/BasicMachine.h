@@ -1,22 +1,30 @@
 // What every backend shares: the emulated VGA state (mode, palette, video
 // memory), the keyboard buffer, the mouse driver's counters, conventional
-// memory and the standard streams. A backend adds how the picture is shown,
-// where keys and motion come from, and how it waits for a keystroke.
+// memory and the standard streams, and the chores of every run: the frame
+// limit, the end on an interrupt from outside, and pointer motion turned
+// into whole mickeys. A backend adds how the picture is shown and paced,
+// where keys and motion come from, and how it waits for input.
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "platform/ConventionalMemory.h"
 #include "platform/DefaultPalette.h"
 #include "platform/KeyboardBuffer.h"
+#include "platform/Picture.h"
 #include "platform/Platform.h"
 
+// The options every backend shares.
 struct MachineOptions {
   U32 MemorySize = ConventionalMemory::DefaultSize;
   bool MouseInstalled = true;
+  std::optional<U32> FrameLimit = std::nullopt;  // the run ends after this many frames
+  int Fps = 70;                                  // frames shown per second at most; 0: no pacing
+  double MouseScale = 1.0;                       // mickeys per pixel of pointer motion
 };
 
-class BasicMachine : public Platform {
+class BasicMachine : public Platform, public PictureSource {
  public:
   explicit BasicMachine(const MachineOptions& Options);
 
@@ -24,6 +32,10 @@ class BasicMachine : public Platform {
   void StartPaletteWrite(U8 Index) override;
   void WritePaletteComponent(U8 Value) override;
   U8* VideoMemory() override { return Video.data(); }
+
+  // Ends the run on an interrupt from outside (exit code 255) or past the
+  // frame limit (exit code 0), then lets the backend start the frame.
+  void BeginFrame(U32 Number) override;
 
   bool KeyWaiting() override;
   U16 ReadKeystroke() override;
@@ -42,6 +54,21 @@ class BasicMachine : public Platform {
 
   // Mouse motion as the driver counts it, 16-bit and wrapping.
   void AddMouseMotion(I16 DX, I16 DY);
+  // Pointer motion in pixels, scaled by MouseScale: the whole mickeys go to
+  // the driver's counters, at most 32767 either way at a time, and the
+  // fraction waits for the next motion.
+  void AddPointerMotion(double DX, double DY);
+  // The fraction is dropped when the pointer is let go.
+  void DropPointerFraction();
+
+  const MachineOptions& Options() const { return Settings; }
+
+  // The exact picture: video memory through the palette.
+  Picture Current() const override { return {ScreenWidth, ScreenHeight, Video.data(), &Colours}; }
+  // What the backend shows and captures: the exact picture unless the
+  // entry point chose another source.
+  void ShowPicturesOf(const PictureSource& Source) { Shown = &Source; }
+  Picture ShownPicture() const { return Shown->Current(); }
 
   U8 Mode() const { return CurrentMode; }
   const PaletteTable& Palette() const { return Colours; }
@@ -49,8 +76,10 @@ class BasicMachine : public Platform {
   const std::array<U8, ScreenBytes>& Screen() const { return Video; }
 
  protected:
-  // Called when the buffer is empty and a keystroke must be read: return
-  // once the buffer holds one, or end the process.
+  // The frame loop is about to draw frame Number: by default, collect input.
+  virtual void StartFrame(U32) { PollInput(); }
+  // Called while the buffer is empty and a keystroke must be read: wait a
+  // while for input (or end the process); called again while none came.
   virtual void WaitForKeystroke() = 0;
   // Gives the backend a chance to collect keys before the buffer is tested.
   virtual void PollInput() {}
@@ -66,4 +95,7 @@ class BasicMachine : public Platform {
   KeyboardBuffer Buffer;
   I16 MickeysX = 0;
   I16 MickeysY = 0;
+  const PictureSource* Shown = this;
+  double PointerRestX = 0;
+  double PointerRestY = 0;
 };

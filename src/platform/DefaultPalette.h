@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "shell/Arithmetic.h"
+#include "base/Arithmetic.h"
 
 using PaletteTable = std::array<U8, 256 * 3>;
 

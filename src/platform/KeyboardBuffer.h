@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "shell/Arithmetic.h"
+#include "base/Arithmetic.h"
 
 constexpr U16 Keystroke(U8 Character, U8 ScanCode) {
   return static_cast<U16>((ScanCode << 8) | Character);

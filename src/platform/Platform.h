@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
-#include "shell/Arithmetic.h"
+#include "base/Arithmetic.h"
 
 constexpr U8 GraphicsMode = 0x13;  // 320 x 200, 256 colours
 constexpr U8 TextMode = 0x03;      // 80 x 25 colour text
@@ -21,15 +22,23 @@ struct MemoryBlock {
   U8* Bytes = nullptr;
 };
 
-// What a backend learns of each presented frame, for traces and pictures.
+// What a backend learns of each presented frame, for traces and pictures:
+// everything the frame's picture depends on, so that a second view can draw
+// the same scene its own way.
 struct PresentedFrame {
   U32 Number = 0;  // 1 for the first frame
   I16 Heading = 0;
-  I32 PosX = 0;
-  I32 PosY = 0;
+  I32 PosX = 0;  // Fixed16
+  I32 PosY = 0;  // Fixed16
   I16 CameraAltitude = 0;
   I16 BallAltitude = 0;
-  const U8* FrameBuffer = nullptr;
+  U16 BallPhase = 0;
+  I32 BallX = 0;  // Fixed16, the ball's ground point
+  I32 BallY = 0;
+  I16 HalfWidth = 0;  // the presented window, columns either side of the middle
+  bool LowDetail = false;
+  const U8* FrameBuffer = nullptr;  // ScreenBytes bytes
+  const U8* VideoMemory = nullptr;  // ScreenBytes bytes, as presented
 };
 
 // Thrown by ExitProcess so that every backend unwinds and closes what it
@@ -79,3 +88,15 @@ class Platform {
   // Every backend unwinds to the entry point, closing what it opened.
   [[noreturn]] void ExitProcess(int Code) { throw ProcessExit{Code}; }
 };
+
+// Runs Step: the exit code with which it ended the process, or nothing when
+// it returned. The one place where an exit is caught.
+template <typename Step>
+std::optional<int> ExitCodeOf(Step&& Run) {
+  try {
+    Run();
+  } catch (const ProcessExit& Exit) {
+    return Exit.Code;
+  }
+  return std::nullopt;
+}

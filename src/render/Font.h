@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "shell/Arithmetic.h"
+#include "base/Arithmetic.h"
 
 constexpr int FontGlyphs = 128;
 // Eight rows of eight pixels a glyph, one byte a row.

@@ -4,8 +4,8 @@
 
 #include <array>
 
+#include "base/Arithmetic.h"
 #include "platform/Platform.h"
-#include "shell/Arithmetic.h"
 
 constexpr int MapSide = 256;
 constexpr int MapBytes = MapSide * MapSide;

@@ -8,10 +8,9 @@
 #include "world/Tables.h"
 #include "world/Terrain.h"
 
-void StartUp(Program& P) {
+void StartTextPhase(Program& P) {
   // All text output (the memory failures, the dots, the frame buffer's
-  // failure) comes before the display leaves text mode, and the colour map
-  // needs the finished height map.
+  // failure) comes before the display leaves text mode.
   AllocateMaps(P);
   BuildSkyDistances(P.Tables);
   BuildBallSprite(P.Tables);
@@ -20,8 +19,12 @@ void StartUp(Program& P) {
   GenerateTerrain(P, P.World.HeightMap);
   // Not cleared: every frame rewrites all of it before it is shown.
   P.View.FrameBuffer = AllocateBlock(P, ScreenBytes, Location::FrameBuffer).Bytes;
+}
+
+void StartGraphicsPhase(Program& P) {
   P.Machine.SetVideoMode(GraphicsMode);
   LoadPalette(P);
+  // The colour map needs the finished height map.
   BuildColourMap(P);
   BuildTrigTables(P.Tables);
 
@@ -42,26 +45,40 @@ void StartUp(Program& P) {
   P.View.LowDetail = false;
 }
 
-void RunFrameLoop(Program& P) {
+void StartUp(Program& P) {
+  StartTextPhase(P);
+  StartGraphicsPhase(P);
+}
+
+bool RunFrame(Program& P) {
   FlightState& F = P.Flight;
-  do {
-    ++P.FrameNumber;
-    P.Machine.BeginFrame(P.FrameNumber);
-    F.Heading = Add16(F.Heading, F.TurnRate);
-    RenderFrame(P, F.PosX, F.PosY, F.Heading);
-    P.Machine.FramePresented({P.FrameNumber, F.Heading, F.PosX, F.PosY, P.Render.CameraAltitude,
-                              P.Render.BallAltitude, P.View.FrameBuffer});
-    MoveCamera(P);
-    if (P.Controls.MousePresent != 0) ApplyMouse(P);
-    DrainKeyboard(P);
-  } while (P.Controls.LastKey != KeyCode::Escape);
+  ++P.FrameNumber;
+  P.Machine.BeginFrame(P.FrameNumber);
+  F.Heading = Add16(F.Heading, F.TurnRate);
+  RenderFrame(P, F.PosX, F.PosY, F.Heading);
+  const RenderState& R = P.Render;
+  P.Machine.FramePresented({P.FrameNumber, F.Heading, F.PosX, F.PosY, R.CameraAltitude,
+                            R.BallAltitude, R.BallPhase, R.BallX, R.BallY, P.View.HalfWidth,
+                            P.View.LowDetail, P.View.FrameBuffer, P.Machine.VideoMemory()});
+  MoveCamera(P);
+  if (P.Controls.MousePresent != 0) ApplyMouse(P);
+  DrainKeyboard(P);
+  return P.Controls.LastKey != KeyCode::Escape;
+}
+
+void RunFrameLoop(Program& P) {
+  while (RunFrame(P)) {
+  }
 }
 
 void ShutDown(Program& P) { P.Machine.SetVideoMode(TextMode); }
 
-void RunProgram(Program& P) {
-  StartUp(P);
-  RunFrameLoop(P);
-  ShutDown(P);
-  P.Machine.ExitProcess(0);
+int RunProgram(Program& P) {
+  // Shutdown ends the process with exit code 0.
+  return ExitCodeOf([&P] {
+           StartUp(P);
+           RunFrameLoop(P);
+           ShutDown(P);
+         })
+      .value_or(0);
 }

@@ -4,10 +4,22 @@
 
 #include "shell/Program.h"
 
+// Start-up while the display is still in text mode: the map memory, the sky
+// distances, the ball sprite, the terrain with its progress dots and the
+// frame buffer. Every failure of start-up happens here.
+void StartTextPhase(Program& P);
+// The rest of start-up, after the switch to graphics: palette, colour map,
+// trigonometric tables, flight state, mouse, altitudes, shade disc, window.
+void StartGraphicsPhase(Program& P);
+// Both phases, in order.
 void StartUp(Program& P);
+
+// One iteration of the frame loop: turn, draw and present, move, mouse,
+// drain. False once the last key read in the drain was Esc.
+bool RunFrame(Program& P);
 // Runs frames until the last key read in a frame's drain is Esc.
 void RunFrameLoop(Program& P);
 void ShutDown(Program& P);
 
-// The whole run; ends through Machine.ExitProcess.
-[[noreturn]] void RunProgram(Program& P);
+// The whole run, to the exit code with which it ends the process.
+int RunProgram(Program& P);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/GifRecorder.h"
+#include "host/capture/GifRecorder.h"
 
 namespace {
 

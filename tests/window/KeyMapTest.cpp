@@ -2,8 +2,8 @@
 // window keeps for itself.
 #include <gtest/gtest.h>
 
+#include "host/window/KeyMap.h"
 #include "platform/KeyboardBuffer.h"
-#include "platform/window/KeyMap.h"
 
 namespace {
 

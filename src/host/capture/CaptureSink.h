@@ -1,0 +1,58 @@
+// Where every presented frame goes besides the screen: the trace, the GIF
+// recording, numbered PNG frames and the screenshot of the last frame. The
+// sink owns their failures: each failed output is named once on standard
+// error when the run ends, and a run that ended well then ends with exit
+// code 4.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Picture.h"
+#include "platform/Platform.h"
+
+class GifRecorder;
+
+struct CaptureOptions {
+  std::FILE* Trace = nullptr;       // one line per presented frame; not owned
+  bool FlushEachLine = false;       // the trace can be followed while flying
+  GifRecorder* Recorder = nullptr;  // every presented frame; not owned
+  // The recording's timing: frames at this rate (0: no delays), or, when
+  // not given, as they were shown.
+  std::optional<int> RecordFps = std::nullopt;
+  std::string PngDirectory{};    // every presented frame, when not empty
+  std::string ScreenshotPath{};  // the last presented frame, when not empty
+};
+
+class CaptureSink {
+ public:
+  explicit CaptureSink(CaptureOptions Options);
+
+  // Frame has just been presented and Shown is its picture.
+  void Add(const PresentedFrame& Frame, const Picture& Shown);
+
+  // A PNG of Shown in Folder, named for the local time; one line on
+  // standard error of Machine says where, or why not.
+  void Screenshot(const std::string& Folder, const Picture& Shown, Platform& Machine);
+
+  // The run is over with ExitCode: closes the recording, writes the
+  // screenshot, flushes the trace and names each failed output on standard
+  // error of Machine. Returns the exit code to end the process with.
+  int Finish(int ExitCode, Platform& Machine);
+
+ private:
+  void Failed(const std::string& What);
+
+  CaptureOptions Settings;
+  std::optional<std::chrono::steady_clock::time_point> FirstShown;
+  // The last picture, kept apart: the return to text mode clears the screen
+  // and the palette.
+  int LastWidth = 0;
+  int LastHeight = 0;
+  std::vector<U8> LastPixels;
+  PaletteTable LastPalette{};
+  std::vector<std::string> Errors;
+};

@@ -1,0 +1,18 @@
+// The terminal backend: mode 13h shows video memory in the terminal with
+// coloured half blocks (TerminalPicture), on the alternate screen with the
+// cursor hidden and the terminal in raw mode; keys and SGR mouse reports
+// come from standard input (TerminalKeyDecoder). Mode 03h gives the
+// terminal back as it was found.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/BasicMachine.h"
+
+// The backend, or nothing when standard input and output are not a terminal
+// (Error says why). Checked before anything is written on standard output.
+// Pointer motion counts the picture as 960 x 720 pixels.
+std::unique_ptr<BasicMachine> OpenTerminalMachine(const MachineOptions& Machine,
+                                                  std::string& Error);

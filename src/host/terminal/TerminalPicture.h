@@ -1,0 +1,65 @@
+// The 320 x 200 picture drawn with text: each character cell shows two
+// pixel rows as an upper or lower half block, its foreground colour one row
+// and its background the other. The picture is scaled to fit the terminal
+// with the 4:3 shape of the old display (a cell being about twice as tall
+// as it is wide), and each drawing writes only the cells that changed since
+// the one before (in 24-bit colour: that changed visibly).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/Arithmetic.h"
+#include "platform/DefaultPalette.h"
+
+enum class ColourDepth { TrueColour, Xterm256 };
+
+// Where the picture sits on the terminal, in cells counted from 0.
+struct PictureLayout {
+  int Left = 0;
+  int Top = 0;
+  int Columns = 1;
+  int Rows = 1;  // each cell row shows two pixel rows
+};
+
+// The largest picture of 4:3 shape that fits, centred.
+PictureLayout FitPicture(int TerminalColumns, int TerminalRows);
+
+// The xterm-256 colour (16 to 255: the 6 x 6 x 6 cube and the grey ramp)
+// nearest to an 8-bit colour.
+U8 NearestXtermColour(U8 Red, U8 Green, U8 Blue);
+
+class TerminalPicture {
+ public:
+  explicit TerminalPicture(ColourDepth Depth) : Depth(Depth) {}
+
+  // The terminal has this size (at the start or after a change): Out gets
+  // what clears it, and the next Draw draws every cell.
+  void Resize(int TerminalColumns, int TerminalRows, std::string& Out);
+
+  // Appends to Out what turns the picture last drawn into this one.
+  void Draw(const U8* VideoMemory, const PaletteTable& Palette, std::string& Out);
+
+  const PictureLayout& Layout() const { return Place; }
+
+ private:
+  // A colour as the terminal is told it: 0xRRGGBB, or an xterm-256 index.
+  using Colour = U32;
+  static constexpr Colour NoColour = 0xFFFFFFFF;
+
+  // Whether a cell drawn so may stay for one that is now so.
+  bool Alike(U64 Drawn, U64 Now) const;
+  void MoveTo(int Column, int Row, std::string& Out);
+  void SetColours(Colour Foreground, Colour Background, std::string& Out);
+  void WriteCell(Colour Upper, Colour Lower, std::string& Out);
+
+  ColourDepth Depth;
+  PictureLayout Place;
+  std::vector<int> SourceColumns;  // the first source column of each picture column, and an end
+  std::vector<int> SourceRows;     // the same for each pixel row
+  std::vector<U64> Shown;          // upper and lower colour of each cell as last drawn
+  int CursorColumn = -1;
+  int CursorRow = -1;
+  Colour CurrentForeground = NoColour;
+  Colour CurrentBackground = NoColour;
+};

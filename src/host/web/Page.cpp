@@ -1,0 +1,35 @@
+#include "host/web/Page.h"
+
+#include <emscripten.h>
+
+// Each call goes to the object that web/bridge.js sets up as Module.page. The
+// waits are imported under names of their own, so they get C++ wrappers.
+
+// clang-format off
+EM_JS(void, PageShowGraphics, (int Graphics), { Module.page.showGraphics(Graphics != 0); });
+EM_JS(void, PageDraw, (const U8* Rgba), { Module.page.draw(Rgba); });
+EM_JS(void, PageWriteText, (const char* Text, int Length, int Error), {
+  Module.page.writeText(UTF8ToString(Text, Length), Error != 0);
+});
+EM_JS(void, PageWriteTrace, (const char* Line), { Module.page.writeTrace(UTF8ToString(Line)); });
+EM_JS(void, PageFrameShown, (U32 Number, int Heading), {
+  Module.page.frameShown(Number >>> 0, Heading);
+});
+EM_JS(void, PageFinished, (int ExitCode), { Module.page.finished(ExitCode); });
+EM_JS(int, PageNextKey, (char* Buffer, int Size), { return Module.page.nextKey(Buffer, Size); });
+EM_JS(void, PageTakeMouseMotion, (double* DX, double* DY), {
+  const Motion = Module.page.takeMouseMotion();
+  HEAPF64[DX >> 3] = Motion[0];
+  HEAPF64[DY >> 3] = Motion[1];
+});
+EM_JS(void, PageOfferFps, (int Fps), { Module.page.offerFps(Fps); });
+EM_JS(int, PageFps, (), { return Module.page.fps(); });
+EM_JS(double, PageNow, (), { return performance.now(); });
+EM_ASYNC_JS(double, AwaitAnimationFrameJs, (), {
+  return await new Promise(resolve => Module.page.animationFrame(resolve));
+});
+EM_ASYNC_JS(void, YieldJs, (), { await new Promise(resolve => Module.page.yield(resolve)); });
+// clang-format on
+
+double PageAwaitAnimationFrame() { return AwaitAnimationFrameJs(); }
+void PageYield() { YieldJs(); }

@@ -1,0 +1,40 @@
+// What the web backend asks of the page it runs in (web/page.js): drawing,
+// text, the keys and mouse motion gathered from its events, and waiting for
+// the browser. The waits give control back to the browser and resume the
+// program where it stopped.
+#pragma once
+
+#include "base/Arithmetic.h"
+
+extern "C" {
+
+// Shows the canvas (graphics mode) or the text area (text mode).
+void PageShowGraphics(int Graphics);
+// Rgba: ScreenWidth x ScreenHeight pixels, four bytes each.
+void PageDraw(const U8* Rgba);
+void PageWriteText(const char* Text, int Length, int Error);
+void PageWriteTrace(const char* Line);
+// The frame just shown: its number and heading, kept on the canvas for
+// whoever watches the page (the browser test reads them).
+void PageFrameShown(U32 Number, int Heading);
+// The run is over: says so on the page with the exit code.
+void PageFinished(int ExitCode);
+
+// The next key name typed on the page into Buffer (no terminator): its
+// length, or -1 when none is left.
+int PageNextKey(char* Buffer, int Size);
+// Pixels of pointer motion since the last call.
+void PageTakeMouseMotion(double* DX, double* DY);
+// The frame rate chosen in the page, offered first with Fps.
+void PageOfferFps(int Fps);
+int PageFps();
+
+// Milliseconds on the page's clock.
+double PageNow();
+// Waits for the browser's next display refresh; returns its time.
+double PageAwaitAnimationFrame();
+// Lets the browser handle its events and update the page.
+void PageYield();
+// While the page is paused, both waits last until the pause ends.
+
+}  // extern "C"

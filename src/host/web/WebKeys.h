@@ -1,0 +1,12 @@
+// The page's keyboard events as keystrokes of the keyboard buffer: the same
+// (character, scan code) pairs that the window backend puts there.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "base/Arithmetic.h"
+
+// Key is the event's `key` value; nothing for keys that the window ignores
+// too (the page leaves keys pressed with Ctrl, Alt or Meta to the browser).
+std::optional<U16> WebKeystroke(std::string_view Key);

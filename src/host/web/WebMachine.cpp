@@ -1,0 +1,112 @@
+#include "host/web/WebMachine.h"
+
+#include "host/capture/TraceLine.h"
+#include "host/web/Page.h"
+#include "host/web/WebKeys.h"
+
+namespace {
+
+// An unpaced run still hands the browser control this often, in
+// milliseconds, so that the page stays alive.
+constexpr double YieldInterval = 16;
+// A paced run this far behind its schedule starts the schedule anew rather
+// than racing to catch up.
+constexpr double MostLate = 100;
+constexpr int LongestKeyName = 32;
+
+}  // namespace
+
+WebMachine::WebMachine(const MachineOptions& Machine, const WebOptions& Options)
+    : BasicMachine(Machine), Settings(Options) {
+  PageOfferFps(Machine.Fps);
+  LastYield = PageNow();
+}
+
+void WebMachine::SetVideoMode(U8 Mode) {
+  BasicMachine::SetVideoMode(Mode);
+  PageShowGraphics(Mode == GraphicsMode);
+  if (Mode == GraphicsMode) Show();
+}
+
+void WebMachine::FramePresented(const PresentedFrame& Frame) {
+  if (Settings.Trace) PageWriteTrace(TraceLine(Frame).c_str());
+  Show();
+  PageFrameShown(Frame.Number, Frame.Heading);
+  Pace();
+  PollInput();
+}
+
+int WebMachine::WriteStandardOutput(const char* Text, std::size_t Length) {
+  PageWriteText(Text, static_cast<int>(Length), 0);
+  // Lets the page show each progress dot as it comes.
+  PageYield();
+  LastYield = PageNow();
+  return 0;
+}
+
+void WebMachine::WriteStandardError(const char* Text, std::size_t Length) {
+  PageWriteText(Text, static_cast<int>(Length), 1);
+}
+
+int WebMachine::Finish(int ExitCode) {
+  PageFinished(ExitCode);
+  return ExitCode;
+}
+
+void WebMachine::WaitForKeystroke() {
+  AwaitAnimationFrame();
+  PollInput();
+}
+
+void WebMachine::PollInput() {
+  if (Settings.Trace) return;
+  char Name[LongestKeyName];
+  for (int Length; (Length = PageNextKey(Name, LongestKeyName)) >= 0;)
+    if (auto Stroke = WebKeystroke({Name, static_cast<std::size_t>(Length)})) Keys().Put(*Stroke);
+  double DX = 0;
+  double DY = 0;
+  PageTakeMouseMotion(&DX, &DY);
+  AddPointerMotion(DX, DY);
+}
+
+void WebMachine::Show() {
+  const PaletteTable& Colours = Palette();
+  for (std::size_t P = 0; P < static_cast<std::size_t>(ScreenBytes); ++P) {
+    const std::size_t Entry = std::size_t{Screen()[P]} * 3;
+    Rgba[P * 4] = WidenComponent(Colours[Entry]);
+    Rgba[P * 4 + 1] = WidenComponent(Colours[Entry + 1]);
+    Rgba[P * 4 + 2] = WidenComponent(Colours[Entry + 2]);
+    Rgba[P * 4 + 3] = 255;
+  }
+  PageDraw(Rgba.data());
+}
+
+void WebMachine::AwaitAnimationFrame() {
+  LastRefresh = PageAwaitAnimationFrame();
+  LastYield = PageNow();
+}
+
+void WebMachine::Pace() {
+  const int Fps = Settings.Trace ? 0 : PageFps();
+  if (Fps <= 0) {
+    PacedFps = Fps;
+    if (PageNow() - LastYield >= YieldInterval) {
+      PageYield();
+      LastYield = PageNow();
+    }
+    return;
+  }
+  ++FramesPaced;
+  for (;;) {
+    const double Due = PaceStart + FramesPaced * 1000.0 / Fps;
+    if (Fps != PacedFps || Due < LastRefresh - MostLate) {
+      AwaitAnimationFrame();
+      PacedFps = Fps;
+      PaceStart = LastRefresh;
+      FramesPaced = 0;
+      return;
+    }
+    if (Due <= LastRefresh) return;
+    AwaitAnimationFrame();
+  }
+}

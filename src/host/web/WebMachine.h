@@ -1,0 +1,46 @@
+// The web backend: the program in a browser page. Mode 13h shows video
+// memory through the palette on the page's canvas; keys and pointer motion
+// come from the page's events; frames are paced by the browser's display
+// refreshes. Standard output and errors become text on the page.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "platform/BasicMachine.h"
+
+struct WebOptions {
+  // A traced run: no input, no pacing, and the trace line of every
+  // presented frame written to the page.
+  bool Trace = false;
+};
+
+class WebMachine : public BasicMachine {
+ public:
+  WebMachine(const MachineOptions& Machine, const WebOptions& Options);
+
+  void SetVideoMode(U8 Mode) override;
+  void FramePresented(const PresentedFrame& Frame) override;
+  int WriteStandardOutput(const char* Text, std::size_t Length) override;
+  void WriteStandardError(const char* Text, std::size_t Length) override;
+  int Finish(int ExitCode) override;
+
+ protected:
+  void WaitForKeystroke() override;
+  void PollInput() override;
+
+ private:
+  void Show();
+  void Pace();
+  void AwaitAnimationFrame();
+
+  WebOptions Settings;
+  std::array<U8, ScreenBytes * 4> Rgba{};
+  // Pacing: frame K after PaceStart is due at PaceStart + K / PacedFps
+  // seconds and is drawn at the first display refresh not before that.
+  int PacedFps = -1;
+  double PaceStart = 0;
+  double LastRefresh = 0;
+  double LastYield = 0;
+  U32 FramesPaced = 0;
+};

@@ -1,0 +1,263 @@
+#include "host/window/WindowMachine.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "host/window/KeyMap.h"
+
+namespace {
+
+// An environment variable that is set and not empty.
+bool Given(const char* Name) {
+  const char* Value = std::getenv(Name);
+  return Value && *Value;
+}
+
+constexpr int AspectHeight = 240;  // 320 x 200 pixels 1.2 times taller than wide
+
+}  // namespace
+
+std::unique_ptr<WindowMachine> WindowMachine::Open(const MachineOptions& Machine,
+                                                   const WindowOptions& Options,
+                                                   std::string& Error) {
+  std::unique_ptr<WindowMachine> Result(new WindowMachine(Machine, Options));
+  if (!Result->Create(Error)) {
+    Error = "no display for the window: " + Error + " (try --headless, see --help)";
+    return nullptr;
+  }
+  return Result;
+}
+
+WindowMachine::WindowMachine(const MachineOptions& Machine, const WindowOptions& Options)
+    : BasicMachine(Machine), Settings(Options), MouseInstalled(Machine.MouseInstalled) {}
+
+WindowMachine::~WindowMachine() {
+  Destroy();
+  SDL_Quit();
+}
+
+bool WindowMachine::Create(std::string& Error) {
+  // Interrupts from outside stay ours: they close the display and end with 255.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // One mickey per pixel the pointer moved, whatever the window's size.
+  SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+#ifdef __linux__
+  // Only drivers that reach a screen: SDL would otherwise fall back to one
+  // that draws nowhere, and a Wayland client without a compositor prints
+  // lines of its own.
+  if (!std::getenv("SDL_VIDEODRIVER"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, Given("WAYLAND_DISPLAY") && Given("XDG_RUNTIME_DIR")
+                                          ? "x11,wayland,kmsdrm"
+                                          : "x11,kmsdrm");
+#endif
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    Error = SDL_GetError();
+    return false;
+  }
+  // The window exists from the start, hidden, so that a display that cannot
+  // show it is found before the program writes anything.
+  const int Height = Settings.SquarePixels ? ScreenHeight : AspectHeight;
+  Window = SDL_CreateWindow("flyover", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            Settings.Scale * ScreenWidth, Settings.Scale * Height,
+                            SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (Window) {
+    Renderer = SDL_CreateRenderer(Window, -1, 0);
+    if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (Renderer) {
+    SDL_RenderSetLogicalSize(Renderer, ScreenWidth, Height);
+    SDL_RenderSetIntegerScale(Renderer, Settings.IntegerScale ? SDL_TRUE : SDL_FALSE);
+    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                ScreenWidth, ScreenHeight);
+  }
+  if (!Texture) {
+    Error = SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(Window, ScreenWidth, Height);
+  return true;
+}
+
+void WindowMachine::RecordTo(std::FILE* Trace, GifRecorder* Recorder) {
+  // Flushed at once, so that the trace can be followed while flying; the
+  // recording is timed as the frames were shown.
+  Outputs = CaptureSink({.Trace = Trace, .FlushEachLine = true, .Recorder = Recorder});
+}
+
+void WindowMachine::Destroy() {
+  Capture(false);
+  if (Texture) SDL_DestroyTexture(Texture);
+  if (Renderer) SDL_DestroyRenderer(Renderer);
+  if (Window) SDL_DestroyWindow(Window);
+  Texture = nullptr;
+  Renderer = nullptr;
+  Window = nullptr;
+  Visible = false;
+}
+
+void WindowMachine::SetVideoMode(U8 Mode) {
+  BasicMachine::SetVideoMode(Mode);
+  if (Mode != GraphicsMode) {
+    Destroy();
+    return;
+  }
+  if (!Window) return;
+  SDL_ShowWindow(Window);
+  if (Settings.Fullscreen) SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Visible = true;
+  ShowTitle();
+  SDL_StartTextInput();
+  Show();
+  NextFrame = SDL_GetPerformanceCounter();
+}
+
+void WindowMachine::FramePresented(const PresentedFrame& Frame) {
+  Pace();
+  Show();
+  Outputs.Add(Frame, ShownPicture());
+  PollInput();
+}
+
+int WindowMachine::Finish(int ExitCode) {
+  Destroy();
+  return Outputs.Finish(ExitCode, *this);
+}
+
+void WindowMachine::PollInput() {
+  SDL_Event Event;
+  while (SDL_PollEvent(&Event)) Handle(Event);
+}
+
+void WindowMachine::WaitForKeystroke() {
+  SDL_Event Event;
+  if (SDL_WaitEventTimeout(&Event, 50)) Handle(Event);
+}
+
+void WindowMachine::End(int Code) {
+  Destroy();
+  ExitProcess(Code);
+}
+
+void WindowMachine::Handle(const SDL_Event& Event) {
+  switch (Event.type) {
+    case SDL_QUIT: End(0);
+    case SDL_WINDOWEVENT:
+      if (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Capture(false);
+      // The picture is drawn again whenever the window may have lost it,
+      // also while the program waits for a keystroke.
+      else if (Event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+               Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        Show();
+      break;
+    case SDL_KEYDOWN: {
+      TextFollows = false;
+      // A window key held down acts once, not at the typematic rate.
+      const bool Repeat = Event.key.repeat != 0;
+      switch (WindowCommandFor(Event.key.keysym)) {
+        case WindowCommand::ToggleFullscreen:
+          if (!Repeat) ToggleFullscreen();
+          return;
+        case WindowCommand::Screenshot:
+          if (!Repeat) Outputs.Screenshot(Settings.ScreenshotDirectory, ShownPicture(), *this);
+          return;
+        case WindowCommand::ReleaseMouse: Capture(false); return;
+        case WindowCommand::None: break;
+      }
+      if (auto Key = KeystrokeForKey(Event.key.keysym)) {
+        Keys().Put(*Key);
+      } else {
+        TextFollows = true;
+        TextScanCode = PcScanCode(Event.key.keysym.scancode);
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (TextFollows)
+        if (auto Key = KeystrokeForText(Event.text.text, TextScanCode)) Keys().Put(*Key);
+      TextFollows = false;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (MouseInstalled) Capture(true);
+      break;
+    case SDL_MOUSEMOTION:
+      if (Captured) AddPointerMotion(Event.motion.xrel, Event.motion.yrel);
+      break;
+    default: break;
+  }
+}
+
+void WindowMachine::Show() {
+  if (!Visible) return;
+  const Picture Shown = ShownPicture();
+  // A picture of another size gets a texture of its size; the window keeps
+  // its shape and scales it.
+  if (Shown.Width != TextureWidth || Shown.Height != TextureHeight) {
+    SDL_DestroyTexture(Texture);
+    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                Shown.Width, Shown.Height);
+    TextureWidth = Shown.Width;
+    TextureHeight = Shown.Height;
+    if (!Texture) return;
+  }
+  const PaletteTable& Palette = *Shown.Palette;
+  std::array<U32, 256> Colours{};
+  for (std::size_t E = 0; E < 256; ++E)
+    Colours[E] = 0xFF000000u | (U32{WidenComponent(Palette[E * 3])} << 16) |
+                 (U32{WidenComponent(Palette[E * 3 + 1])} << 8) |
+                 WidenComponent(Palette[E * 3 + 2]);
+  void* Pixels = nullptr;
+  int Pitch = 0;
+  if (SDL_LockTexture(Texture, nullptr, &Pixels, &Pitch) != 0) return;
+  const U8* Source = Shown.Pixels;
+  for (int Y = 0; Y < Shown.Height; ++Y) {
+    U32* Row = reinterpret_cast<U32*>(static_cast<U8*>(Pixels) + Y * Pitch);
+    for (int X = 0; X < Shown.Width; ++X) Row[X] = Colours[*Source++];
+  }
+  SDL_UnlockTexture(Texture);
+  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(Renderer);
+  SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+  SDL_RenderPresent(Renderer);
+}
+
+void WindowMachine::Pace() {
+  const int Fps = Options().Fps;
+  if (Fps <= 0) return;
+  const unsigned long long Frequency = SDL_GetPerformanceFrequency();
+  NextFrame += Frequency / static_cast<unsigned long long>(Fps);
+  const unsigned long long Now = SDL_GetPerformanceCounter();
+  if (NextFrame <= Now) {
+    // Late: show at once, and time the next frame from now.
+    NextFrame = Now;
+    return;
+  }
+  // Sleep for all but the last millisecond, then spin to the exact moment.
+  const unsigned long long Wait = (NextFrame - Now) * 1000 / Frequency;
+  if (Wait > 1) SDL_Delay(static_cast<U32>(Wait - 1));
+  while (SDL_GetPerformanceCounter() < NextFrame) {
+  }
+}
+
+void WindowMachine::Capture(bool On) {
+  if (On == Captured || !Window) return;
+  if (SDL_SetRelativeMouseMode(On ? SDL_TRUE : SDL_FALSE) != 0) return;
+  Captured = On;
+  DropPointerFraction();
+  ShowTitle();
+}
+
+void WindowMachine::ShowTitle() {
+  const char* Title = !MouseInstalled ? "flyover"
+                      : Captured      ? "flyover - mouse captured, Ctrl+F10 releases it"
+                                      : "flyover - click to steer with the mouse";
+  SDL_SetWindowTitle(Window, Title);
+}
+
+void WindowMachine::ToggleFullscreen() {
+  const bool Full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(Window, Full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Show();
+}

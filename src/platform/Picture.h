@@ -1,0 +1,22 @@
+// The picture a host shows and captures, through one small interface that
+// the entry point chooses: today the exact 320 x 200 video memory through
+// the palette; a renderer of its own may supply a picture of another size.
+#pragma once
+
+#include "platform/DefaultPalette.h"
+
+// Width x Height palette indices, row by row, and the palette they are shown
+// through (6-bit components). Valid until the next frame is presented.
+struct Picture {
+  int Width = 0;
+  int Height = 0;
+  const U8* Pixels = nullptr;
+  const PaletteTable* Palette = nullptr;
+};
+
+class PictureSource {
+ public:
+  virtual ~PictureSource() = default;
+  // The picture of the frame presented last.
+  virtual Picture Current() const = 0;
+};
