@@ -111,13 +111,25 @@ constexpr std::array<XtermEntry, XtermCount> Xterm = [] {
 // pattern: it counts a quarter, so that near colours are mixed and far ones
 // only where nothing nearer comes close. Terminal cells are large enough
 // for a texture of two hues to show as coloured speckles, so differences
-// of hue count 16 times those of lightness; the landscape's olive is then
-// mixed from two olives rather than from a green and a pink, or shown as grey.
+// across the hue count 16 times; the landscape's olive is then mixed from
+// an olive and a grey rather than from a green and a pink, or shown as grey.
 constexpr Wide TextureShare = 4;
 constexpr Wide HueTexture = 16;
 // The mixes tried are those of the nearest few colours: enough that the
 // dense greys do not crowd out the cube's colours of the same hue.
 constexpr int Candidates = 16;
+
+// The texture of two colours mixed for Target: differences of lightness,
+// and of chroma along Target's own hue, count once; differences across it
+// (a pink beside a green for an olive) HueTexture times.
+Wide Texture(const Lab& Target, const Lab& P, const Lab& Q) {
+  const Wide DA = Q.A - P.A;
+  const Wide DB = Q.B - P.B;
+  const Wide Hue = Target.A * Target.A + Target.B * Target.B;
+  const Wide Along = Target.A * DA + Target.B * DB;
+  const Wide Radial = Hue == 0 ? 0 : Along / Hue * Along + Along % Hue * Along / Hue;
+  return (Q.L - P.L) * (Q.L - P.L) + Radial + HueTexture * (DA * DA + DB * DB - Radial);
+}
 
 Lab MixOf(const XtermEntry& First, const XtermEntry& Second, int Level) {
   auto Mix = [Level](Wide X, Wide Y) { return ((16 - Level) * X + Level * Y + 8) / 16; };
@@ -208,9 +220,7 @@ XtermMix ChooseXtermMix(U8 Red, U8 Green, U8 Blue) {
       const Wide Length = DR * DR + DG * DG + DB * DB;
       if (Length == 0) continue;
       const Wide Low = std::clamp<Wide>(Along * 16 / Length, 1, 15);
-      const Wide Spread = (P.Seen.L - Q.Seen.L) * (P.Seen.L - Q.Seen.L) +
-                          HueTexture * ((P.Seen.A - Q.Seen.A) * (P.Seen.A - Q.Seen.A) +
-                                        (P.Seen.B - Q.Seen.B) * (P.Seen.B - Q.Seen.B));
+      const Wide Spread = Texture(Target, P.Seen, Q.Seen);
       for (Wide Level = Low; Level <= std::min<Wide>(Low + 1, 15); ++Level) {
         const Wide Cost = Distance(Target, MixOf(P, Q, static_cast<int>(Level))) +
                           Spread * Level * (16 - Level) / 256 / TextureShare;
