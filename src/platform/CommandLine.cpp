@@ -112,6 +112,15 @@ const std::vector<OptionRule>& Options() {
       {"--square-pixels", "", Flag(&CommandLineOptions::SquarePixels)},
       {"--screenshot-dir", "DIR", TextInto(&CommandLineOptions::ScreenshotDirectory)},
       {"--record", "FILE", TextInto(&CommandLineOptions::RecordPath)},
+      {"--colours", "DEPTH",
+       [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+         if (Text != "256" && Text != "24bit") {
+           Error = Quoted(Text) + " is not 256 or 24bit";
+           return false;
+         }
+         O.Colours = Text == "256" ? TerminalColours::Xterm256 : TerminalColours::TrueColour;
+         return true;
+       }},
   };
   return Table;
 }
@@ -185,6 +194,14 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
   };
   if (O.Backend == BackendKind::Automatic && (AnyGiven(WindowOnly) || AnyGiven(NotInTheTerminal)))
     O.Backend = BackendKind::Window;
+  // The same for what only the terminal does.
+  if (O.Colours != TerminalColours::FromEnvironment) {
+    if (O.Backend == BackendKind::Automatic) O.Backend = BackendKind::Terminal;
+    if (O.Backend != BackendKind::Terminal) {
+      Error = "--colours is for the terminal only";
+      return false;
+    }
+  }
   for (auto [Given, Name] : WindowOnly)
     if (Given && O.Backend != BackendKind::Window) {
       Error = std::string(Name) + " is for the window only";
@@ -223,6 +240,9 @@ Window and terminal:
   --no-mouse           run as with no mouse driver installed
   --mouse-scale F      mickeys per pixel of mouse motion (default 1; the
                        terminal counts its picture as 960 x 720 pixels)
+Terminal:
+  --colours DEPTH      256: xterm-256 colours, dithered; 24bit: 24-bit colour
+                       (default: as COLORTERM says)
 Window:
   --scale N            open a window of N times 320 x 240 (default 3)
   --fullscreen         start in fullscreen (Alt+Enter or F11 toggles it)

@@ -10,6 +10,10 @@
 // terminal when standard input and output are one.
 enum class BackendKind { Automatic, Window, Terminal, Headless };
 
+// The terminal's colours: as COLORTERM says (24-bit where it is truecolor
+// or 24bit), or forced.
+enum class TerminalColours { FromEnvironment, Xterm256, TrueColour };
+
 struct CommandLineOptions {
   BackendKind Backend = BackendKind::Automatic;
   bool Help = false;
@@ -31,6 +35,7 @@ struct CommandLineOptions {
   bool SquarePixels = false;
   std::string ScreenshotDirectory;
   std::string RecordPath;
+  TerminalColours Colours = TerminalColours::FromEnvironment;
 };
 
 // Fills Options from the arguments, or says in Error what is wrong (one

@@ -163,6 +163,9 @@ int main(int Count, char** Arguments) {
       Terminal.Fps = O.Fps;
       Terminal.MouseScale = O.MouseScale;
       Terminal.FrameLimit = O.Frames;
+      if (O.Colours != TerminalColours::FromEnvironment)
+        Terminal.Depth = O.Colours == TerminalColours::Xterm256 ? ColourDepth::Xterm256
+                                                                : ColourDepth::TrueColour;
       Display = OpenTerminalMachine(Machine, Terminal, Error);
       if (!Display && O.Backend == BackendKind::Automatic)
         Error =

@@ -2,7 +2,8 @@
 // to a frame, draws it as the terminal picture of a given size and colour
 // depth, reads the escape codes back into cells and writes them as a PNG,
 // each cell 8 x 16 pixels. For looking at the terminal's colours without a
-// terminal.
+// terminal. On the way it draws every frame as the terminal does, and says
+// how many bytes a frame costs on average after the first.
 //
 //   flyover_terminal_shot FRAME COLUMNS ROWS 256|24bit OUT.png
 #include <png.h>
@@ -118,6 +119,25 @@ bool WriteRgbPng(const char* Path, const Cells& C) {
   return std::fclose(File) == 0;
 }
 
+// The headless flight, each presented frame drawn as the terminal draws it.
+class TerminalFlight : public HeadlessMachine {
+ public:
+  TerminalFlight(HeadlessOptions Options, ColourDepth Depth, int Columns, int Rows)
+      : HeadlessMachine({}, std::move(Options)), Picture(Depth) {
+    Picture.Resize(Columns, Rows, Out);
+  }
+  void FramePresented(const PresentedFrame& Frame) override {
+    HeadlessMachine::FramePresented(Frame);
+    Out.clear();
+    Picture.Draw(Screen().data(), Palette(), Out);
+    if (Frames++ > 0) Bytes += Out.size();
+  }
+  TerminalPicture Picture;
+  std::string Out;
+  std::size_t Bytes = 0;
+  std::size_t Frames = 0;
+};
+
 }  // namespace
 
 int main(int Count, char** Arguments) {
@@ -132,7 +152,7 @@ int main(int Count, char** Arguments) {
       std::string(Arguments[4]) == "256" ? ColourDepth::Xterm256 : ColourDepth::TrueColour;
   HeadlessOptions Options;
   Options.FrameLimit = Frame;
-  HeadlessMachine Machine({}, std::move(Options));
+  TerminalFlight Machine(std::move(Options), Depth, Columns, Rows);
   {
     Program P(Machine);
     try {
@@ -144,6 +164,9 @@ int main(int Count, char** Arguments) {
   std::string Out;
   Picture.Resize(Columns, Rows, Out);
   Picture.Draw(Machine.Screen().data(), Machine.Palette(), Out);
+  if (Machine.Frames > 1)
+    std::fprintf(stderr, "%zu bytes a frame after the first\n",
+                 Machine.Bytes / (Machine.Frames - 1));
   if (!WriteRgbPng(Arguments[5], ReadBack(Out, Columns, Rows, Depth))) {
     std::fprintf(stderr, "%s: cannot be written\n", Arguments[5]);
     return 4;

@@ -51,7 +51,7 @@ class TerminalMachine : public BasicMachine {
         Settings(Options),
         MouseReports(Machine.MouseInstalled),
         Original(Original),
-        Picture(DepthFromEnvironment()) {}
+        Picture(Options.Depth.value_or(DepthFromEnvironment())) {}
   ~TerminalMachine() override { LeaveScreen(); }
 
   void SetVideoMode(U8 Mode) override {

@@ -10,11 +10,13 @@
 #include <string>
 
 #include "platform/BasicMachine.h"
+#include "platform/terminal/TerminalPicture.h"
 
 struct TerminalOptions {
   int Fps = 70;             // frames a second at most; 0: no pacing
   double MouseScale = 1.0;  // mickeys per pixel, the picture counted as 960 x 720
   std::optional<U32> FrameLimit;
+  std::optional<ColourDepth> Depth;  // none: as COLORTERM says
 };
 
 // The backend, or nothing when standard input and output are not a terminal
