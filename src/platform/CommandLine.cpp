@@ -276,7 +276,7 @@ Exit codes:
   2    a bad option, value or flight script, or an output file that
        cannot be created
   3    no display could be opened for the window, or no terminal for the
-       terminal backend
+       terminal backend (or one that cannot place its cursor: TERM=dumb)
   4    a trace, picture or recording failed while it was written
   203  conventional memory exhausted
   255  interrupted (Ctrl-C in the terminal, SIGINT or SIGTERM)

@@ -168,9 +168,10 @@ int main(int Count, char** Arguments) {
                                                                 : ColourDepth::TrueColour;
       Display = OpenTerminalMachine(Machine, Terminal, Error);
       if (!Display && O.Backend == BackendKind::Automatic)
-        Error =
-            "no display for the window, and standard input and output are not a terminal; to "
-            "fly headless, give --headless with --frames N or --script FILE (see --help)";
+        Error = "no display for the window, and " + Error +
+                "; to fly headless, give --headless with --frames N or --script FILE (see --help)";
+      else if (!Display)
+        Error += " (try --headless, see --help)";
     }
     if (!Display) {
       std::fprintf(stderr, "flyover: %s\n", Error.c_str());

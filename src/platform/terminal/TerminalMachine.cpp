@@ -16,6 +16,7 @@
 
 #include "platform/Signals.h"
 #include "platform/terminal/TerminalKeys.h"
+#include "platform/terminal/TerminalKind.h"
 #include "platform/terminal/TerminalPicture.h"
 #include "platform/terminal/TerminalRestore.h"
 
@@ -257,8 +258,10 @@ std::unique_ptr<BasicMachine> OpenTerminalMachine(const MachineOptions& Machine,
                                                   std::string& Error) {
   termios Original{};
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &Original) != 0) {
-    Error = "standard input and output are not a terminal (try --headless, see --help)";
+    Error = "standard input and output are not a terminal";
     return nullptr;
   }
+  Error = WhyNoPicture(std::getenv("TERM"), TerminfoFolders());
+  if (!Error.empty()) return nullptr;
   return std::make_unique<TerminalMachine>(Machine, Options, Original);
 }

@@ -19,8 +19,10 @@ struct TerminalOptions {
   std::optional<ColourDepth> Depth;  // none: as COLORTERM says
 };
 
-// The backend, or nothing when standard input and output are not a terminal
-// (Error says why). Checked before anything is written on standard output.
+// The backend, or nothing when standard input and output are not a
+// terminal, or one that cannot show the picture (Error says why, in a few
+// words to go into a sentence). Checked before anything is written on
+// standard output.
 std::unique_ptr<BasicMachine> OpenTerminalMachine(const MachineOptions& Machine,
                                                   const TerminalOptions& Options,
                                                   std::string& Error);
