@@ -279,7 +279,8 @@ Exit codes:
        terminal backend (or one that cannot place its cursor: TERM=dumb)
   4    a trace, picture or recording failed while it was written
   203  conventional memory exhausted
-  255  interrupted (Ctrl-C in the terminal, SIGINT or SIGTERM)
+  255  interrupted (Ctrl-C in the terminal, SIGINT, SIGTERM, SIGHUP or
+       SIGQUIT)
   other  the error number of a progress dot that could not be written
 )";
 }
