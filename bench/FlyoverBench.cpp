@@ -9,6 +9,7 @@
 #include "platform/headless/HeadlessMachine.h"
 #include "render/Frame.h"
 #include "render/Overlays.h"
+#include "render/RenderPath.h"
 #include "render/Sky.h"
 #include "render/Slice.h"
 #include "shell/Display.h"
@@ -111,25 +112,24 @@ void Slices(RenderPath Path, Program& P, const FrameState& S) {
   ResetColumns(P.Render);
   for (int N = 50; N >= 2; --N) {
     const SliceEnds E = SliceEndsAt(P.Tables, S.PosX, S.PosY, S.Heading, N);
-    DrawSliceOn(Path, P, E.LX, E.LY, E.RX, E.RY, SliceDepthScale(N));
+    KernelsOf(Path).DrawSlice(P, E.LX, E.LY, E.RX, E.RY, SliceDepthScale(N));
   }
 }
 
 void RegisterPathBenchmarks() {
-  for (RenderPath Path : AllRenderPaths) {
-    if (!RenderPathSupported(Path)) continue;
+  for (RenderPath Path : SupportedRenderPaths()) {
     for (bool Low : {false, true}) {
       std::string Suffix = "/";
       Suffix += RenderPathName(Path);
       Suffix += Low ? "/low" : "/high";
       benchmark::RegisterBenchmark(("RenderFrame" + Suffix).c_str(), [=](benchmark::State& St) {
         OverFlight(St, Low, [=](Program& P, const FrameState& S) {
-          RenderFrameOn(Path, P, S.PosX, S.PosY, S.Heading);
+          RenderFrameWith(KernelsOf(Path), P, S.PosX, S.PosY, S.Heading);
         });
       });
       benchmark::RegisterBenchmark(("Sky" + Suffix).c_str(), [=](benchmark::State& St) {
         OverFlight(St, Low, [=](Program& P, const FrameState& S) {
-          DrawSkyOn(Path, P, S.PosX, S.PosY, S.Heading);
+          KernelsOf(Path).DrawSky(P, S.PosX, S.PosY, S.Heading);
         });
       });
       benchmark::RegisterBenchmark(("Slices" + Suffix).c_str(), [=](benchmark::State& St) {
