@@ -13,6 +13,7 @@
 #include <immintrin.h>
 
 #include <cstring>
+#include <utility>
 
 #include "render/Sky.h"
 #include "render/simd/Columns.h"
@@ -34,59 +35,6 @@ __attribute__((target("avx2"))) inline __m256i Texels(const U8* Map, __m256i U, 
   const __m256i Shift = _mm256_slli_epi32(_mm256_sub_epi32(Index, Start), 3);
   return _mm256_srlv_epi32(_mm256_i32gather_epi32(reinterpret_cast<const int*>(Map), Start, 1),
                            Shift);
-}
-
-// The neighbour indices of up to 160 columns, and what the maps hold there.
-// Left and right lie two bytes apart: one four-byte read from Read, the
-// left index, gets both; it would reach past the map only where the index
-// is about to wrap, so there Read is held back and the column is read again
-// byte by byte. Wraps has a bit for each such column of each group of eight.
-struct Neighbourhood {
-  alignas(32) U32 Read[ScreenWidth / 2];
-  alignas(32) U32 Up[ScreenWidth / 2];
-  alignas(32) U32 Down[ScreenWidth / 2];
-  U32 Wraps[ScreenWidth / 2 / Lanes];
-  U32 AnyWraps;
-  // Left, up, right and down from the low byte up.
-  alignas(32) U32 Heights[ScreenWidth / 2];
-  alignas(32) U32 Colours[ScreenWidth / 2];
-};
-
-FLYOVER_INLINE U32 Neighbours(const U8* Map, U32 Read, U32 Up, U32 Down) {
-  U32 Pair;
-  std::memcpy(&Pair, Map + Read, 4);
-  return (Pair & 0x00FF00FFu) | static_cast<U32>(Map[Up]) << 8 | static_cast<U32>(Map[Down]) << 24;
-}
-
-U32 WrappedNeighbours(const U8* Map, U16 Left, U32 Up, U32 Down) {
-  return Map[Left] | static_cast<U32>(Map[Up]) << 8 | static_cast<U32>(Map[AddU16(Left, 2)]) << 16 |
-         static_cast<U32>(Map[Down]) << 24;
-}
-
-void ReadNeighbours(Neighbourhood& N, const U8* HeightMap, const U8* ColourMap, int Columns) {
-  // Eight columns a pass: measurably faster than one.
-#pragma GCC unroll 8
-  for (int K = 0; K < Columns; ++K) {
-    N.Heights[K] = Neighbours(HeightMap, N.Read[K], N.Up[K], N.Down[K]);
-    N.Colours[K] = Neighbours(ColourMap, N.Read[K], N.Up[K], N.Down[K]);
-  }
-  for (int G = 0; G < Columns / Lanes && N.AnyWraps != 0; ++G) {
-    if (N.Wraps[G] == 0) continue;
-    for (int L = 0; L < Lanes; ++L)
-      if (N.Wraps[G] & (1u << L)) {
-        const int K = G * Lanes + L;
-        const U16 Left = AddU16(N.Up[K], 255);
-        N.Heights[K] = WrappedNeighbours(HeightMap, Left, N.Up[K], N.Down[K]);
-        N.Colours[K] = WrappedNeighbours(ColourMap, Left, N.Up[K], N.Down[K]);
-      }
-  }
-}
-
-__attribute__((target("avx2"))) FLYOVER_INLINE void Store(U32* At, __m256i V) {
-  _mm256_store_si256(reinterpret_cast<__m256i*>(At), V);
-}
-__attribute__((target("avx2"))) FLYOVER_INLINE __m256i Load(const U32* At) {
-  return _mm256_load_si256(reinterpret_cast<const __m256i*>(At));
 }
 
 // The AVX2 finish: the same steps as FinishColumns for sixteen columns in
@@ -217,17 +165,76 @@ FLYOVER_AVX2 bool FinishColumns16(const SliceSetting& S, int First, __m256i Heig
   return true;
 }
 
-// The four neighbours of sixteen columns, each packed as left, up, right
-// and down bytes, spread into 16-bit lanes of their own.
+// The neighbours of sixteen columns in one map: the up and down bytes of
+// column k in byte k, and the four bytes from its left neighbour on (left,
+// its own cell, right, the next) in dword k & 3 of LeftRight[k / 4].
+struct NeighbourBytes {
+  __m128i Up, Down;
+  __m128i LeftRight[4];
+};
+
+// Where the left index of column k lies among the sixteen: the lanes of the
+// first register hold columns 0-3 and 8-11, those of the second 4-7 and
+// 12-15.
+constexpr int LaneOf(int K) { return (K & 3) | (K & 8 ? 4 : 0) | (K & 4 ? 8 : 0); }
+
+// Left indices of 255 to 65277 need no wrap: up is 255 bytes before, down
+// 257 after, and the four bytes from the left one lie inside the map.
+constexpr I32 FirstUnwrapped = 255, LastUnwrapped = 65277;
+
+FLYOVER_AVX2 U32 Load32(const U8* At) {
+  U32 V;
+  std::memcpy(&V, At, 4);
+  return V;
+}
+
+// Each column's bytes inserted straight from the map, both maps at once.
+template <std::size_t... K>
+FLYOVER_AVX2 void InsertColumns(const U8* Heights, const U8* Colours, const U32* Left,
+                                NeighbourBytes& H, NeighbourBytes& C, std::index_sequence<K...>) {
+  ((H.Up = _mm_insert_epi8(H.Up, Heights[Left[LaneOf(K)] - 255], K),
+    H.Down = _mm_insert_epi8(H.Down, Heights[Left[LaneOf(K)] + 257], K),
+    H.LeftRight[K / 4] = _mm_insert_epi32(
+        H.LeftRight[K / 4], static_cast<int>(Load32(Heights + Left[LaneOf(K)])), K % 4),
+    C.Up = _mm_insert_epi8(C.Up, Colours[Left[LaneOf(K)] - 255], K),
+    C.Down = _mm_insert_epi8(C.Down, Colours[Left[LaneOf(K)] + 257], K),
+    C.LeftRight[K / 4] = _mm_insert_epi32(
+        C.LeftRight[K / 4], static_cast<int>(Load32(Colours + Left[LaneOf(K)])), K % 4)),
+   ...);
+}
+
+// The same bytes where some index wraps, column by column.
+void ReadWrapped(const U8* Map, const U32* Left, NeighbourBytes& B) {
+  alignas(16) U8 Up[16], Down[16];
+  alignas(16) U32 LeftRight[16];
+  for (int K = 0; K < 16; ++K) {
+    const auto L = static_cast<U16>(Left[LaneOf(K)]);
+    const U16 Cell = AddU16(L, 1);
+    Up[K] = Map[SubU16(Cell, 256)];
+    Down[K] = Map[AddU16(Cell, 256)];
+    LeftRight[K] = Map[L] | static_cast<U32>(Map[AddU16(Cell, 1)]) << 16;
+  }
+  B.Up = _mm_load_si128(reinterpret_cast<const __m128i*>(Up));
+  B.Down = _mm_load_si128(reinterpret_cast<const __m128i*>(Down));
+  for (int Q = 0; Q < 4; ++Q)
+    B.LeftRight[Q] = _mm_load_si128(reinterpret_cast<const __m128i*>(LeftRight + 4 * Q));
+}
+
+// The four neighbours of sixteen columns in 16-bit lanes, in column order.
 struct FourNeighbours {
   __m256i Left, Right, Up, Down;
 };
-FLYOVER_AVX2 FourNeighbours SplitNeighbours(const U32* Packed, __m256i LeftRight, __m256i UpDown) {
-  const __m256i A = Load(Packed), B = Load(Packed + Lanes);
-  const __m256i LRA = _mm256_shuffle_epi8(A, LeftRight), LRB = _mm256_shuffle_epi8(B, LeftRight);
-  const __m256i UDA = _mm256_shuffle_epi8(A, UpDown), UDB = _mm256_shuffle_epi8(B, UpDown);
-  return {_mm256_unpacklo_epi64(LRA, LRB), _mm256_unpackhi_epi64(LRA, LRB),
-          _mm256_unpacklo_epi64(UDA, UDB), _mm256_unpackhi_epi64(UDA, UDB)};
+FLYOVER_AVX2 FourNeighbours Spread(const NeighbourBytes& B) {
+  const __m256i LeftRight =
+      _mm256_setr_epi8(0, -1, 4, -1, 8, -1, 12, -1, 2, -1, 6, -1, 10, -1, 14, -1, 0, -1, 4, -1, 8,
+                       -1, 12, -1, 2, -1, 6, -1, 10, -1, 14, -1);
+  // Columns 0-3 | 8-11 and 4-7 | 12-15: the unpacks then give column order.
+  const __m256i A =
+      _mm256_shuffle_epi8(_mm256_set_m128i(B.LeftRight[2], B.LeftRight[0]), LeftRight);
+  const __m256i C =
+      _mm256_shuffle_epi8(_mm256_set_m128i(B.LeftRight[3], B.LeftRight[1]), LeftRight);
+  return {_mm256_unpacklo_epi64(A, C), _mm256_unpackhi_epi64(A, C), _mm256_cvtepu8_epi16(B.Up),
+          _mm256_cvtepu8_epi16(B.Down)};
 }
 
 // 256 A + floor((B - A) F / 128) modulo 2^16, for bytes A, B and F of 0 to
@@ -292,94 +299,76 @@ __attribute__((target("avx2"))) void DrawSkyAvx2(Program& P, I32 PosX, I32 PosY,
 __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I32 RX, I32 RY,
                                                    I16 Z) {
   ColumnWalk W = StartWalk(P, LX, LY, RX, RY, Z);
-  const __m256i Lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256i FirstX = _mm256_add_epi32(_mm256_set1_epi32(W.X),
-                                          _mm256_mullo_epi32(Lane, _mm256_set1_epi32(W.StepX)));
-  const __m256i FirstY = _mm256_add_epi32(_mm256_set1_epi32(W.Y),
-                                          _mm256_mullo_epi32(Lane, _mm256_set1_epi32(W.StepY)));
-  const __m256i StepX = _mm256_set1_epi32(Mul32(W.StepX, Lanes));
-  const __m256i StepY = _mm256_set1_epi32(Mul32(W.StepY, Lanes));
-  const __m256i Byte = _mm256_set1_epi32(0xFF);
-  const __m256i Fraction = _mm256_set1_epi32(0xFFFF);
-  const __m256i One = _mm256_set1_epi32(1);
-
-  // The lanes find each column's cell.
-  Neighbourhood N;
-  N.AnyWraps = 0;
-  __m256i X = FirstX, Y = FirstY;
-  for (int First = 0; First < W.Columns; First += Lanes) {
-    const __m256i Cell =
-        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(Y, 8), _mm256_set1_epi32(0xFF00)),
-                        _mm256_and_si256(_mm256_srli_epi32(X, 16), Byte));
-    // The index wraps at 16 bits, as the scalar samplers' does.
-    const __m256i MapRow = _mm256_set1_epi32(256);
-    const __m256i Left = _mm256_and_si256(_mm256_sub_epi32(Cell, One), Fraction);
-    const __m256i Last = _mm256_set1_epi32(MapBytes - 4);
-    Store(N.Read + First, _mm256_min_epi32(Left, Last));
-    N.Wraps[First / Lanes] =
-        static_cast<U32>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(Left, Last))));
-    N.AnyWraps |= N.Wraps[First / Lanes];
-    Store(N.Up + First, _mm256_and_si256(_mm256_sub_epi32(Cell, MapRow), Fraction));
-    Store(N.Down + First, _mm256_and_si256(_mm256_add_epi32(Cell, MapRow), Fraction));
-    X = _mm256_add_epi32(X, StepX);
-    Y = _mm256_add_epi32(Y, StepY);
-  }
-  // Gathers are slow on some processors: the map bytes are read one by
-  // one, many columns ahead of the arithmetic.
-  ReadNeighbours(N, P.World.HeightMap, P.World.ColourMap, W.Columns);
-
-  // Sixteen columns at a time in 16-bit lanes, in the order 0-3, 8-11 |
-  // 4-7, 12-15 that byte shuffles within the halves give, stored in column
-  // order.
-  const __m256i LeftRight =
-      _mm256_setr_epi8(0, -1, 4, -1, 8, -1, 12, -1, 2, -1, 6, -1, 10, -1, 14, -1, 0, -1, 4, -1, 8,
-                       -1, 12, -1, 2, -1, 6, -1, 10, -1, 14, -1);
-  const __m256i UpDown =
-      _mm256_setr_epi8(1, -1, 5, -1, 9, -1, 13, -1, 3, -1, 7, -1, 11, -1, 15, -1, 1, -1, 5, -1, 9,
-                       -1, 13, -1, 3, -1, 7, -1, 11, -1, 15, -1);
-  const __m256i LowWords =
-      _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4, 5, 8, 9,
-                       12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
+  // Sixteen columns a pass, in two registers of eight lanes: columns 0-3
+  // and 8-11, and 4-7 and 12-15, so that packs give column order.
   const __m256i StepX16 = _mm256_set1_epi32(Mul32(W.StepX, 2 * Lanes));
   const __m256i StepY16 = _mm256_set1_epi32(Mul32(W.StepY, 2 * Lanes));
+  const __m256i Fraction = _mm256_set1_epi32(0xFFFF);
+  const __m256i Order = _mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11);
+  const __m256i StepX = _mm256_set1_epi32(W.StepX), StepY = _mm256_set1_epi32(W.StepY);
+  __m256i X0 = _mm256_add_epi32(_mm256_set1_epi32(W.X), _mm256_mullo_epi32(Order, StepX));
+  __m256i Y0 = _mm256_add_epi32(_mm256_set1_epi32(W.Y), _mm256_mullo_epi32(Order, StepY));
+  __m256i X1 = _mm256_add_epi32(X0, _mm256_slli_epi32(StepX, 2));
+  __m256i Y1 = _mm256_add_epi32(Y0, _mm256_slli_epi32(StepY, 2));
+  const __m256i First = _mm256_set1_epi32(FirstUnwrapped);
+  const __m256i Last = _mm256_set1_epi32(LastUnwrapped);
   Samples S;
-  __m256i X0 = FirstX, X1 = _mm256_add_epi32(FirstX, StepX);
-  __m256i Y0 = FirstY, Y1 = _mm256_add_epi32(FirstY, StepY);
-  for (int First = 0; First < W.Columns; First += 2 * Lanes) {
+  for (int Column = 0; Column < W.Columns; Column += 2 * Lanes) {
+    alignas(32) U32 Left[2 * Lanes];
+    const __m256i Row = _mm256_set1_epi32(0xFF00), Byte = _mm256_set1_epi32(0xFF);
+    const __m256i Left0 = _mm256_and_si256(
+        _mm256_sub_epi32(_mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(Y0, 8), Row),
+                                         _mm256_and_si256(_mm256_srli_epi32(X0, 16), Byte)),
+                         _mm256_set1_epi32(1)),
+        Fraction);
+    const __m256i Left1 = _mm256_and_si256(
+        _mm256_sub_epi32(_mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(Y1, 8), Row),
+                                         _mm256_and_si256(_mm256_srli_epi32(X1, 16), Byte)),
+                         _mm256_set1_epi32(1)),
+        Fraction);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Left), Left0);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Left + Lanes), Left1);
+    const __m256i Wraps = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpgt_epi32(First, Left0), _mm256_cmpgt_epi32(Left0, Last)),
+        _mm256_or_si256(_mm256_cmpgt_epi32(First, Left1), _mm256_cmpgt_epi32(Left1, Last)));
+    NeighbourBytes HB, CB;
+    if (_mm256_testz_si256(Wraps, Wraps)) {
+      HB = {_mm_setzero_si128(), _mm_setzero_si128(), {}};
+      CB = HB;
+      InsertColumns(P.World.HeightMap, P.World.ColourMap, Left, HB, CB,
+                    std::make_index_sequence<2 * Lanes>());
+    } else {
+      ReadWrapped(P.World.HeightMap, Left, HB);
+      ReadWrapped(P.World.ColourMap, Left, CB);
+    }
     // The fractions shifted right by one, 0 to 32767: signed 16-bit
     // factors.
     const __m256i FXs = _mm256_srli_epi16(
-        _mm256_unpacklo_epi64(_mm256_shuffle_epi8(X0, LowWords), _mm256_shuffle_epi8(X1, LowWords)),
-        1);
+        _mm256_packus_epi32(_mm256_and_si256(X0, Fraction), _mm256_and_si256(X1, Fraction)), 1);
     const __m256i FYs = _mm256_srli_epi16(
-        _mm256_unpacklo_epi64(_mm256_shuffle_epi8(Y0, LowWords), _mm256_shuffle_epi8(Y1, LowWords)),
-        1);
+        _mm256_packus_epi32(_mm256_and_si256(Y0, Fraction), _mm256_and_si256(Y1, Fraction)), 1);
     X0 = _mm256_add_epi32(X0, StepX16);
     X1 = _mm256_add_epi32(X1, StepX16);
     Y0 = _mm256_add_epi32(Y0, StepY16);
     Y1 = _mm256_add_epi32(Y1, StepY16);
 
-    const FourNeighbours H = SplitNeighbours(N.Heights + First, LeftRight, UpDown);
-    const __m256i HL = H.Left, HR = H.Right, HU = H.Up, HD = H.Down;
+    const FourNeighbours H = Spread(HB);
     // The doubled difference times the halved fraction: its upper word is
     // the blend's offset.
     const __m256i SX = _mm256_add_epi16(
-        HL, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(HR, HL), 1), FXs));
+        H.Left, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(H.Right, H.Left), 1), FXs));
     const __m256i SY = _mm256_add_epi16(
-        HU, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(HD, HU), 1), FYs));
+        H.Up, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(H.Down, H.Up), 1), FYs));
     const __m256i Height = _mm256_sub_epi16(
         _mm256_setzero_si256(),
         _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(SX, SY), _mm256_set1_epi16(1)), 1));
 
-    const FourNeighbours C = SplitNeighbours(N.Colours + First, LeftRight, UpDown);
-    const __m256i CL = C.Left, CR = C.Right, CU = C.Up, CD = C.Down;
-    const __m256i Colour =
-        _mm256_srli_epi16(_mm256_add_epi16(ColourBlend(CL, CR, FXs), ColourBlend(CU, CD, FYs)), 1);
+    const FourNeighbours C = Spread(CB);
+    const __m256i Colour = _mm256_srli_epi16(
+        _mm256_add_epi16(ColourBlend(C.Left, C.Right, FXs), ColourBlend(C.Up, C.Down, FYs)), 1);
 
-    _mm256_store_si256(reinterpret_cast<__m256i*>(S.Heights + First),
-                       _mm256_permute4x64_epi64(Height, 0xD8));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(S.Colours + First),
-                       _mm256_permute4x64_epi64(Colour, 0xD8));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(S.Heights + Column), Height);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(S.Colours + Column), Colour);
   }
   // The spans of all groups are known before any is painted.
   SpanGroup Groups[ScreenWidth / 2 / (2 * Lanes)];
