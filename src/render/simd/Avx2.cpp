@@ -23,25 +23,22 @@ namespace {
 
 constexpr int Lanes = 8;
 
-constexpr int SkySamples = 16;
+#define FLYOVER_AVX2 __attribute__((target("avx2"))) FLYOVER_INLINE
 
-// The texels at the top bytes of U and V, in the low byte of each lane,
-// gathered four bytes at a time without reading past the map's last byte.
-__attribute__((target("avx2"))) inline __m256i Texels(const U8* Map, __m256i U, __m256i V) {
-  const __m256i Index =
-      _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(U, 16), _mm256_set1_epi32(0xFF00)),
-                      _mm256_srli_epi32(V, 24));
-  const __m256i Start = _mm256_min_epu32(Index, _mm256_set1_epi32(MapBytes - 4));
-  const __m256i Shift = _mm256_slli_epi32(_mm256_sub_epi32(Index, Start), 3);
-  return _mm256_srlv_epi32(_mm256_i32gather_epi32(reinterpret_cast<const int*>(Map), Start, 1),
-                           Shift);
+constexpr int SkySamples = 32;
+
+// The texels of sixteen samples, inserted byte by byte: on this class of
+// processor gathers take longer than the reads they replace.
+template <std::size_t... K>
+FLYOVER_AVX2 __m128i InsertTexels(const U8* Map, const U32* Index, std::index_sequence<K...>) {
+  __m128i T = _mm_setzero_si128();
+  ((T = _mm_insert_epi8(T, Map[Index[K]], K)), ...);
+  return T;
 }
 
 // The AVX2 finish: the same steps as FinishColumns for sixteen columns in
 // the 16-bit lanes of one register, in column order. Packs and unpacks work
 // within 128-bit halves, hence the permutes.
-#define FLYOVER_AVX2 __attribute__((target("avx2"))) FLYOVER_INLINE
-
 FLYOVER_AVX2 __m256i Narrow16(__m256i Lo, __m256i Hi) {
   return _mm256_permute4x64_epi64(
       _mm256_packs_epi32(_mm256_srai_epi32(_mm256_slli_epi32(Lo, 16), 16),
@@ -255,10 +252,9 @@ __attribute__((target("avx2"))) void DrawSkyAvx2(Program& P, I32 PosX, I32 PosY,
   const SkyView S = SkyViewOf(P, PosX, PosY, Heading);
 
   const __m256i Lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  // Texel bytes of the lanes of two registers in sample order.
-  const __m256i Order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-  const __m128i Ramp = _mm_set1_epi8(0x3F);
-  const __m128i Sky = _mm_set1_epi8(0x40);
+  const __m256i Row16 = _mm256_set1_epi32(0xFF00);
+  const __m256i Ramp = _mm256_set1_epi8(0x3F);
+  const __m256i Sky = _mm256_set1_epi8(0x40);
   for (std::size_t R = 0; R < SkyRows; ++R) {
     const SkyRow Row = SkyRowOf(S, P.Tables.SkyDistance[R]);
     const auto StepU = _mm256_set1_epi32(static_cast<int>(Row.DU * 8u));
@@ -271,25 +267,31 @@ __attribute__((target("avx2"))) void DrawSkyAvx2(Program& P, I32 PosX, I32 PosY,
                          _mm256_mullo_epi32(Lane, _mm256_set1_epi32(static_cast<int>(Row.DV))));
     U8* Pixel = P.View.FrameBuffer + R * ScreenWidth;
     for (int K = 0; K < S.W; K += SkySamples) {
-      const __m256i First = Texels(HeightMap, U, V);
-      U = _mm256_add_epi32(U, StepU);
-      V = _mm256_add_epi32(V, StepV);
-      const __m256i Second = Texels(HeightMap, U, V);
-      U = _mm256_add_epi32(U, StepU);
-      V = _mm256_add_epi32(V, StepV);
-      // Only the low byte of each lane is a texel: mask, narrow twice.
-      const __m256i Byte = _mm256_set1_epi32(0xFF);
-      const __m256i Words =
-          _mm256_packus_epi32(_mm256_and_si256(First, Byte), _mm256_and_si256(Second, Byte));
-      const __m256i Bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(Words, Words), Order);
-      const __m128i Texel = _mm256_castsi256_si128(Bytes);
-      const __m128i Colour = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(Texel, 2), Ramp), Sky);
+      // The texel of a sample: its row from the top byte of U, its column
+      // from the top byte of V.
+      alignas(32) U32 Index[SkySamples];
+      for (int G = 0; G < SkySamples; G += Lanes) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(Index + G),
+                           _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(U, 16), Row16),
+                                           _mm256_srli_epi32(V, 24)));
+        U = _mm256_add_epi32(U, StepU);
+        V = _mm256_add_epi32(V, StepV);
+      }
+      const __m256i Texel =
+          _mm256_set_m128i(InsertTexels(HeightMap, Index + 16, std::make_index_sequence<16>()),
+                           InsertTexels(HeightMap, Index, std::make_index_sequence<16>()));
+      const __m256i Colour =
+          _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(Texel, 2), Ramp), Sky);
       if (LowDetail) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixel), _mm_unpacklo_epi8(Colour, Colour));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixel + 16), _mm_unpackhi_epi8(Colour, Colour));
+        // Each sample twice: the unpacks work within halves.
+        const __m256i Ordered = _mm256_permute4x64_epi64(Colour, 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Pixel),
+                            _mm256_unpacklo_epi8(Ordered, Ordered));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Pixel + 32),
+                            _mm256_unpackhi_epi8(Ordered, Ordered));
         Pixel += 2 * SkySamples;
       } else {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixel), Colour);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Pixel), Colour);
         Pixel += SkySamples;
       }
     }
