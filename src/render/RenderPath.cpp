@@ -13,7 +13,7 @@ namespace {
 constexpr RenderKernels Table[] = {
     {RenderPath::Scalar, DrawSky, DrawSlice},
 #if defined(FLYOVER_X86_PATHS)
-    {RenderPath::Sse2, DrawSky, DrawSliceSse2},
+    {RenderPath::Sse2, DrawSkySse2, DrawSliceSse2},
     {RenderPath::Avx2, DrawSkyAvx2, DrawSliceAvx2},
 #elif defined(FLYOVER_NEON_PATHS)
     {RenderPath::Neon, DrawSkyNeon, DrawSliceNeon},

@@ -175,9 +175,15 @@ struct NeighbourBytes {
 // 12-15.
 constexpr int LaneOf(int K) { return (K & 3) | (K & 8 ? 4 : 0) | (K & 4 ? 8 : 0); }
 
-// Left indices of 255 to 65277 need no wrap: up is 255 bytes before, down
-// 257 after, and the four bytes from the left one lie inside the map.
-constexpr I32 FirstUnwrapped = 255, LastUnwrapped = 65277;
+// The neighbour indices of sixteen columns, in the lane order of LaneOf.
+struct NeighbourIndices {
+  alignas(32) U32 Left[16], Up[16], Down[16];
+};
+
+// The four bytes from a left index of at most 65532 lie inside the map, and
+// its right neighbour is two bytes on: only at cells 0 and 65533 to 65535
+// is there more to do.
+constexpr I32 LastUnwrapped = MapBytes - 4;
 
 FLYOVER_AVX2 U32 Load32(const U8* At) {
   U32 V;
@@ -187,29 +193,28 @@ FLYOVER_AVX2 U32 Load32(const U8* At) {
 
 // Each column's bytes inserted straight from the map, both maps at once.
 template <std::size_t... K>
-FLYOVER_AVX2 void InsertColumns(const U8* Heights, const U8* Colours, const U32* Left,
+FLYOVER_AVX2 void InsertColumns(const U8* Heights, const U8* Colours, const NeighbourIndices& N,
                                 NeighbourBytes& H, NeighbourBytes& C, std::index_sequence<K...>) {
-  ((H.Up = _mm_insert_epi8(H.Up, Heights[Left[LaneOf(K)] - 255], K),
-    H.Down = _mm_insert_epi8(H.Down, Heights[Left[LaneOf(K)] + 257], K),
+  ((H.Up = _mm_insert_epi8(H.Up, Heights[N.Up[LaneOf(K)]], K),
+    H.Down = _mm_insert_epi8(H.Down, Heights[N.Down[LaneOf(K)]], K),
     H.LeftRight[K / 4] = _mm_insert_epi32(
-        H.LeftRight[K / 4], static_cast<int>(Load32(Heights + Left[LaneOf(K)])), K % 4),
-    C.Up = _mm_insert_epi8(C.Up, Colours[Left[LaneOf(K)] - 255], K),
-    C.Down = _mm_insert_epi8(C.Down, Colours[Left[LaneOf(K)] + 257], K),
+        H.LeftRight[K / 4], static_cast<int>(Load32(Heights + N.Left[LaneOf(K)])), K % 4),
+    C.Up = _mm_insert_epi8(C.Up, Colours[N.Up[LaneOf(K)]], K),
+    C.Down = _mm_insert_epi8(C.Down, Colours[N.Down[LaneOf(K)]], K),
     C.LeftRight[K / 4] = _mm_insert_epi32(
-        C.LeftRight[K / 4], static_cast<int>(Load32(Colours + Left[LaneOf(K)])), K % 4)),
+        C.LeftRight[K / 4], static_cast<int>(Load32(Colours + N.Left[LaneOf(K)])), K % 4)),
    ...);
 }
 
 // The same bytes where some index wraps, column by column.
-void ReadWrapped(const U8* Map, const U32* Left, NeighbourBytes& B) {
+void ReadWrapped(const U8* Map, const NeighbourIndices& N, NeighbourBytes& B) {
   alignas(16) U8 Up[16], Down[16];
   alignas(16) U32 LeftRight[16];
   for (int K = 0; K < 16; ++K) {
-    const auto L = static_cast<U16>(Left[LaneOf(K)]);
-    const U16 Cell = AddU16(L, 1);
-    Up[K] = Map[SubU16(Cell, 256)];
-    Down[K] = Map[AddU16(Cell, 256)];
-    LeftRight[K] = Map[L] | static_cast<U32>(Map[AddU16(Cell, 1)]) << 16;
+    const auto L = static_cast<U16>(N.Left[LaneOf(K)]);
+    Up[K] = Map[N.Up[LaneOf(K)]];
+    Down[K] = Map[N.Down[LaneOf(K)]];
+    LeftRight[K] = Map[L] | static_cast<U32>(Map[AddU16(L, 2)]) << 16;
   }
   B.Up = _mm_load_si128(reinterpret_cast<const __m128i*>(Up));
   B.Down = _mm_load_si128(reinterpret_cast<const __m128i*>(Down));
@@ -312,36 +317,35 @@ __attribute__((target("avx2"))) void DrawSliceAvx2(Program& P, I32 LX, I32 LY, I
   __m256i Y0 = _mm256_add_epi32(_mm256_set1_epi32(W.Y), _mm256_mullo_epi32(Order, StepY));
   __m256i X1 = _mm256_add_epi32(X0, _mm256_slli_epi32(StepX, 2));
   __m256i Y1 = _mm256_add_epi32(Y0, _mm256_slli_epi32(StepY, 2));
-  const __m256i First = _mm256_set1_epi32(FirstUnwrapped);
   const __m256i Last = _mm256_set1_epi32(LastUnwrapped);
   Samples S;
   for (int Column = 0; Column < W.Columns; Column += 2 * Lanes) {
-    alignas(32) U32 Left[2 * Lanes];
+    // The index wraps at 16 bits, as the scalar samplers' does.
+    NeighbourIndices N;
     const __m256i Row = _mm256_set1_epi32(0xFF00), Byte = _mm256_set1_epi32(0xFF);
-    const __m256i Left0 = _mm256_and_si256(
-        _mm256_sub_epi32(_mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(Y0, 8), Row),
-                                         _mm256_and_si256(_mm256_srli_epi32(X0, 16), Byte)),
-                         _mm256_set1_epi32(1)),
-        Fraction);
-    const __m256i Left1 = _mm256_and_si256(
-        _mm256_sub_epi32(_mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(Y1, 8), Row),
-                                         _mm256_and_si256(_mm256_srli_epi32(X1, 16), Byte)),
-                         _mm256_set1_epi32(1)),
-        Fraction);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(Left), Left0);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(Left + Lanes), Left1);
-    const __m256i Wraps = _mm256_or_si256(
-        _mm256_or_si256(_mm256_cmpgt_epi32(First, Left0), _mm256_cmpgt_epi32(Left0, Last)),
-        _mm256_or_si256(_mm256_cmpgt_epi32(First, Left1), _mm256_cmpgt_epi32(Left1, Last)));
+    const __m256i Down = _mm256_set1_epi32(256);
+    __m256i Wraps = _mm256_setzero_si256();
+    for (int Half = 0; Half < 2; ++Half) {
+      const __m256i X = Half ? X1 : X0, Y = Half ? Y1 : Y0;
+      const __m256i Cell = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(Y, 8), Row),
+                                           _mm256_and_si256(_mm256_srli_epi32(X, 16), Byte));
+      const __m256i Left = _mm256_and_si256(_mm256_sub_epi32(Cell, _mm256_set1_epi32(1)), Fraction);
+      Wraps = _mm256_or_si256(Wraps, _mm256_cmpgt_epi32(Left, Last));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(N.Left + Lanes * Half), Left);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(N.Up + Lanes * Half),
+                         _mm256_and_si256(_mm256_sub_epi32(Cell, Down), Fraction));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(N.Down + Lanes * Half),
+                         _mm256_and_si256(_mm256_add_epi32(Cell, Down), Fraction));
+    }
     NeighbourBytes HB, CB;
     if (_mm256_testz_si256(Wraps, Wraps)) {
       HB = {_mm_setzero_si128(), _mm_setzero_si128(), {}};
       CB = HB;
-      InsertColumns(P.World.HeightMap, P.World.ColourMap, Left, HB, CB,
+      InsertColumns(P.World.HeightMap, P.World.ColourMap, N, HB, CB,
                     std::make_index_sequence<2 * Lanes>());
     } else {
-      ReadWrapped(P.World.HeightMap, Left, HB);
-      ReadWrapped(P.World.ColourMap, Left, CB);
+      ReadWrapped(P.World.HeightMap, N, HB);
+      ReadWrapped(P.World.ColourMap, N, CB);
     }
     // The fractions shifted right by one, 0 to 32767: signed 16-bit
     // factors.

@@ -1,11 +1,17 @@
-// The SSE2 slices: eight columns in the 16-bit lanes of a register.
+// The SSE2 sky and slices. The sky's texel indices are worked out four
+// samples a register and its colours sixteen at a time; a slice's columns
+// are sampled and finished eight at a time in the 16-bit lanes of a
+// register, each neighbour inserted straight from the map.
 //
 // Divisions run in single precision: every dividend lies within 2^24, so
 // the rounded quotient never crosses an integer and truncation gives the
 // exact integer quotient.
 #include <emmintrin.h>
 
-#include "render/Sampling.h"
+#include <cstring>
+#include <utility>
+
+#include "render/Sky.h"
 #include "render/simd/Columns.h"
 #include "render/simd/Kernels.h"
 
@@ -111,16 +117,195 @@ FLYOVER_INLINE void FinishSlice(const SliceSetting& S, int Columns, const I16* H
                   _mm_load_si128(reinterpret_cast<const __m128i*>(Colours + First)), ColumnColour);
 }
 
+// The neighbour indices of eight columns, in column order.
+struct NeighbourIndices {
+  alignas(16) U32 Left[Lanes], Up[Lanes], Down[Lanes];
+};
+
+// The four neighbours of eight columns in one map, in 16-bit lanes.
+struct FourNeighbours {
+  __m128i Left, Right, Up, Down;
+};
+
+FLYOVER_INLINE int Load16(const U8* At) {
+  U16 V;
+  std::memcpy(&V, At, 2);
+  return V;
+}
+
+// Two bytes read for each neighbour, the second masked off afterwards:
+// the reads stay inside the map unless a group wraps (see below).
+template <std::size_t... K>
+FLYOVER_INLINE FourNeighbours InsertColumns(const U8* Map, const NeighbourIndices& N,
+                                            std::index_sequence<K...>) {
+  FourNeighbours B{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(),
+                   _mm_setzero_si128()};
+  ((B.Left = _mm_insert_epi16(B.Left, Load16(Map + N.Left[K]), K),
+    B.Right = _mm_insert_epi16(B.Right, Load16(Map + N.Left[K] + 2), K),
+    B.Up = _mm_insert_epi16(B.Up, Load16(Map + N.Up[K]), K),
+    B.Down = _mm_insert_epi16(B.Down, Load16(Map + N.Down[K]), K)),
+   ...);
+  const __m128i Byte = _mm_set1_epi16(0xFF);
+  return {_mm_and_si128(B.Left, Byte), _mm_and_si128(B.Right, Byte), _mm_and_si128(B.Up, Byte),
+          _mm_and_si128(B.Down, Byte)};
+}
+
+// The same where some index wraps, byte by byte.
+FourNeighbours ReadWrapped(const U8* Map, const NeighbourIndices& N) {
+  alignas(16) U16 Left[Lanes], Right[Lanes], Up[Lanes], Down[Lanes];
+  for (int K = 0; K < Lanes; ++K) {
+    const auto L = static_cast<U16>(N.Left[K]);
+    Left[K] = Map[L];
+    Right[K] = Map[AddU16(L, 2)];
+    Up[K] = Map[N.Up[K]];
+    Down[K] = Map[N.Down[K]];
+  }
+  auto At = [](const U16* Words) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(Words));
+  };
+  return {At(Left), At(Right), At(Up), At(Down)};
+}
+
+// 256 A + floor((B - A) F / 128) modulo 2^16, for bytes A, B and F of 0 to
+// 32767: the product's high word shifted up and its low word shifted down
+// meet without overlap.
+FLYOVER_INLINE __m128i ColourBlend(__m128i A, __m128i B, __m128i F) {
+  const __m128i D = _mm_sub_epi16(B, A);
+  return _mm_add_epi16(_mm_slli_epi16(A, 8),
+                       _mm_or_si128(_mm_slli_epi16(_mm_mulhi_epi16(D, F), 9),
+                                    _mm_srli_epi16(_mm_mullo_epi16(D, F), 7)));
+}
+
+// Four lanes from Start on, Step apart.
+FLYOVER_INLINE __m128i Walk4(U32 Start, U32 Step) {
+  return _mm_setr_epi32(static_cast<int>(Start), static_cast<int>(Start + Step),
+                        static_cast<int>(Start + 2 * Step), static_cast<int>(Start + 3 * Step));
+}
+
+constexpr int SkySamples = 16;
+
+// The texel under each of four samples: its row from the top byte of U, its
+// column from the top byte of V; in the low word of each lane.
+FLYOVER_INLINE __m128i TexelIndex(__m128i U, __m128i V, __m128i Row16) {
+  return _mm_or_si128(_mm_and_si128(_mm_srli_epi32(U, 16), Row16), _mm_srli_epi32(V, 24));
+}
+
+// The texels of eight samples whose indices are the words of Index:
+// samples 0-3 in the even words, 4-7 in the odd ones.
+template <std::size_t... K>
+FLYOVER_INLINE void ReadTexels(const U8* Map, __m128i Index, U8* Texels,
+                               std::index_sequence<K...>) {
+  ((Texels[(K & 1) * 4 + K / 2] = Map[_mm_extract_epi16(Index, K)]), ...);
+}
+
 }  // namespace
+
+void DrawSkySse2(Program& P, I32 PosX, I32 PosY, I16 Heading) {
+  const U8* HeightMap = P.World.HeightMap;
+  const bool LowDetail = P.View.LowDetail;
+  const SkyView S = SkyViewOf(P, PosX, PosY, Heading);
+  const __m128i Row16 = _mm_set1_epi32(0xFF00);
+  const __m128i Ramp = _mm_set1_epi8(0x3F);
+  const __m128i Sky = _mm_set1_epi8(0x40);
+  for (std::size_t R = 0; R < SkyRows; ++R) {
+    const SkyRow Row = SkyRowOf(S, P.Tables.SkyDistance[R]);
+    const __m128i StepU = _mm_set1_epi32(static_cast<int>(Row.DU * 4u));
+    const __m128i StepV = _mm_set1_epi32(static_cast<int>(Row.DV * 4u));
+    const __m128i StepU8 = _mm_add_epi32(StepU, StepU), StepV8 = _mm_add_epi32(StepV, StepV);
+    __m128i U0 = Walk4(Row.U, Row.DU), V0 = Walk4(Row.V, Row.DV);
+    __m128i U1 = _mm_add_epi32(U0, StepU), V1 = _mm_add_epi32(V0, StepV);
+    // The row's texels first, read one by one, then their colours: reading
+    // them back right after writing them would wait for the writes.
+    alignas(16) U8 Texels[ScreenWidth];
+    for (int K = 0; K < S.W; K += 8) {
+      // Samples 0-3 in the even words, 4-7 in the odd ones.
+      const __m128i Index =
+          _mm_or_si128(TexelIndex(U0, V0, Row16), _mm_slli_epi32(TexelIndex(U1, V1, Row16), 16));
+      ReadTexels(HeightMap, Index, Texels + K, std::make_index_sequence<8>());
+      U0 = _mm_add_epi32(U0, StepU8);
+      V0 = _mm_add_epi32(V0, StepV8);
+      U1 = _mm_add_epi32(U1, StepU8);
+      V1 = _mm_add_epi32(V1, StepV8);
+    }
+    U8* Pixel = P.View.FrameBuffer + R * ScreenWidth;
+    for (int K = 0; K < S.W; K += SkySamples) {
+      const __m128i Texel = _mm_load_si128(reinterpret_cast<const __m128i*>(Texels + K));
+      const __m128i Colour = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(Texel, 2), Ramp), Sky);
+      if (LowDetail) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixel), _mm_unpacklo_epi8(Colour, Colour));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixel + 16), _mm_unpackhi_epi8(Colour, Colour));
+        Pixel += 2 * SkySamples;
+      } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixel), Colour);
+        Pixel += SkySamples;
+      }
+    }
+  }
+}
 
 void DrawSliceSse2(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
   ColumnWalk W = StartWalk(P, LX, LY, RX, RY, Z);
+  const auto StepX = static_cast<U32>(W.StepX), StepY = static_cast<U32>(W.StepY);
+  __m128i X0 = Walk4(static_cast<U32>(W.X), StepX), Y0 = Walk4(static_cast<U32>(W.Y), StepY);
+  __m128i X1 = _mm_add_epi32(X0, _mm_set1_epi32(static_cast<int>(4 * StepX)));
+  __m128i Y1 = _mm_add_epi32(Y0, _mm_set1_epi32(static_cast<int>(4 * StepY)));
+  const __m128i StepX8 = _mm_set1_epi32(static_cast<int>(8 * StepX));
+  const __m128i StepY8 = _mm_set1_epi32(static_cast<int>(8 * StepY));
+  const __m128i Fraction = _mm_set1_epi32(0xFFFF);
+  const __m128i Row = _mm_set1_epi32(0xFF00), Byte = _mm_set1_epi32(0xFF);
+  const __m128i MapRow = _mm_set1_epi32(256), One = _mm_set1_epi32(1);
+  // Two-byte reads stay inside the map for left indices up to 65532 (the
+  // right one two bytes on) and up and down indices below 65535.
+  const __m128i LastLeft = _mm_set1_epi32(MapBytes - 4), LastByte = _mm_set1_epi32(MapBytes - 1);
   Samples S;
-  for (int K = 0; K < W.Columns; ++K) {
-    S.Heights[K] = SliceHeight(P.World.HeightMap, W.X, W.Y);
-    S.Colours[K] = static_cast<I16>(TerrainColour(P.World.ColourMap, W.X, W.Y));
-    W.X = Add32(W.X, W.StepX);
-    W.Y = Add32(W.Y, W.StepY);
+  for (int Column = 0; Column < W.Columns; Column += Lanes) {
+    // The index wraps at 16 bits, as the scalar samplers' does.
+    NeighbourIndices N;
+    __m128i Wraps = _mm_setzero_si128();
+    for (int Half = 0; Half < 2; ++Half) {
+      const __m128i X = Half ? X1 : X0, Y = Half ? Y1 : Y0;
+      const __m128i Cell = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(Y, 8), Row),
+                                        _mm_and_si128(_mm_srli_epi32(X, 16), Byte));
+      const __m128i Left = _mm_and_si128(_mm_sub_epi32(Cell, One), Fraction);
+      const __m128i Up = _mm_and_si128(_mm_sub_epi32(Cell, MapRow), Fraction);
+      const __m128i Down = _mm_and_si128(_mm_add_epi32(Cell, MapRow), Fraction);
+      Wraps = _mm_or_si128(Wraps, _mm_or_si128(_mm_cmpgt_epi32(Left, LastLeft),
+                                               _mm_or_si128(_mm_cmpeq_epi32(Up, LastByte),
+                                                            _mm_cmpeq_epi32(Down, LastByte))));
+      _mm_store_si128(reinterpret_cast<__m128i*>(N.Left + 4 * Half), Left);
+      _mm_store_si128(reinterpret_cast<__m128i*>(N.Up + 4 * Half), Up);
+      _mm_store_si128(reinterpret_cast<__m128i*>(N.Down + 4 * Half), Down);
+    }
+    const bool Wrapped = _mm_movemask_epi8(Wraps) != 0;
+    const FourNeighbours H =
+        Wrapped ? ReadWrapped(P.World.HeightMap, N)
+                : InsertColumns(P.World.HeightMap, N, std::make_index_sequence<Lanes>());
+    const FourNeighbours C =
+        Wrapped ? ReadWrapped(P.World.ColourMap, N)
+                : InsertColumns(P.World.ColourMap, N, std::make_index_sequence<Lanes>());
+
+    // The fractions shifted right by one, 0 to 32767: signed 16-bit
+    // factors.
+    const __m128i FXs = _mm_srli_epi16(Narrow(X0, X1), 1);
+    const __m128i FYs = _mm_srli_epi16(Narrow(Y0, Y1), 1);
+    X0 = _mm_add_epi32(X0, StepX8);
+    X1 = _mm_add_epi32(X1, StepX8);
+    Y0 = _mm_add_epi32(Y0, StepY8);
+    Y1 = _mm_add_epi32(Y1, StepY8);
+
+    // The doubled difference times the halved fraction: its upper word is
+    // the blend's offset.
+    const __m128i SX = _mm_add_epi16(
+        H.Left, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(H.Right, H.Left), 1), FXs));
+    const __m128i SY =
+        _mm_add_epi16(H.Up, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(H.Down, H.Up), 1), FYs));
+    const __m128i Height =
+        _mm_sub_epi16(_mm_setzero_si128(),
+                      _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(SX, SY), _mm_set1_epi16(1)), 1));
+    const __m128i Colour = _mm_srli_epi16(
+        _mm_add_epi16(ColourBlend(C.Left, C.Right, FXs), ColourBlend(C.Up, C.Down, FYs)), 1);
+    _mm_store_si128(reinterpret_cast<__m128i*>(S.Heights + Column), Height);
+    _mm_store_si128(reinterpret_cast<__m128i*>(S.Colours + Column), Colour);
   }
   FinishSlice(W.Setting, W.Columns, S.Heights, S.Colours, P.Render.ColumnColour.data());
 }
