@@ -7,19 +7,19 @@
 #include "shell/Display.h"
 
 void FillHaze(U8* FrameBuffer) {
-  // Each row one entry darker, from 127 at row 100 down to 28 at row 199.
-  for (int Row = 0; Row < 100; ++Row)
-    std::memset(FrameBuffer + (100 + Row) * ScreenWidth, 127 - Row, ScreenWidth);
+  // 32-bit stores of the row's entry in all four bytes; each row one entry
+  // darker, from 127 at row 100 down to 28 at row 199.
+  U32 Pattern = 0x7F7F7F7Fu;
+  U8* Pixel = FrameBuffer + 100 * ScreenWidth;
+  for (int Row = 0; Row < 100; ++Row) {
+    for (int K = 0; K < ScreenWidth / 4; ++K, Pixel += 4) std::memcpy(Pixel, &Pattern, 4);
+    Pattern -= 0x01010101u;
+  }
 }
 
 void ResetColumns(RenderState& Render) {
-  // Four entries a store.
-  constexpr U64 Tops = 0x00C800C800C800C8u, Colours = 0x8000800080008000u;
-  static_assert(ScreenHeight == 0xC8);
-  for (std::size_t K = 0; K < ScreenWidth; K += 4) {
-    std::memcpy(&Render.ColumnTop[K], &Tops, 8);
-    std::memcpy(&Render.ColumnColour[K], &Colours, 8);
-  }
+  Render.ColumnTop.fill(ScreenHeight);
+  Render.ColumnColour.fill(0x8000);
 }
 
 void FollowGround(Program& P, I32 PosX, I32 PosY) {
