@@ -17,7 +17,9 @@
 #include "platform/StandardStreams.h"
 #include "platform/headless/HeadlessMachine.h"
 #include "platform/terminal/TerminalMachine.h"
+#ifdef FLYOVER_WINDOW
 #include "platform/window/WindowMachine.h"
+#endif
 #include "shell/Startup.h"
 
 namespace {
@@ -140,6 +142,7 @@ int main(int Count, char** Arguments) {
 
   if (O.Backend != BackendKind::Headless) {
     std::unique_ptr<BasicMachine> Display;
+#ifdef FLYOVER_WINDOW
     if (O.Backend != BackendKind::Terminal) {
       if (!O.ScreenshotDirectory.empty() && !IsDirectory(O.ScreenshotDirectory))
         return Fail(O.ScreenshotDirectory + ": not a directory");
@@ -158,6 +161,9 @@ int main(int Count, char** Arguments) {
         Display = std::move(Opened);
       }
     }
+#else
+    Error = "no window in this build (it was built without SDL2)";
+#endif
     if (!Display && O.Backend != BackendKind::Window) {
       TerminalOptions Terminal;
       Terminal.Fps = O.Fps;
