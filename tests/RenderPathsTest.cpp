@@ -135,7 +135,7 @@ TEST_P(RenderPathsTest, RandomSlicesAndSkiesGiveTheScalarBytesAndState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SimdPaths, RenderPathsTest,
-                         ::testing::Values(RenderPath::Sse2, RenderPath::Avx2),
+                         ::testing::Values(RenderPath::Sse2, RenderPath::Avx2, RenderPath::Neon),
                          [](const auto& Info) { return std::string(RenderPathName(Info.param)); });
 
 }  // namespace

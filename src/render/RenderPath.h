@@ -6,10 +6,10 @@
 #include <array>
 #include <string_view>
 
-enum class RenderPath { Scalar, Sse2, Avx2 };
+enum class RenderPath { Scalar, Sse2, Avx2, Neon };
 
-constexpr std::array<RenderPath, 3> AllRenderPaths{RenderPath::Scalar, RenderPath::Sse2,
-                                                   RenderPath::Avx2};
+constexpr std::array<RenderPath, 4> AllRenderPaths{RenderPath::Scalar, RenderPath::Sse2,
+                                                   RenderPath::Avx2, RenderPath::Neon};
 
 std::string_view RenderPathName(RenderPath Path);
 // Built into this program and runnable on this processor. The draw

@@ -1,6 +1,7 @@
 #include "render/Sky.h"
 
 #include "render/SimdPaths.h"
+#include "render/simd/Neon.h"
 
 SkyView SkyViewOf(const Program& P, I32 PosX, I32 PosY, I16 Heading) {
   const TableSet& T = P.Tables;
@@ -54,6 +55,12 @@ void DrawSkyOn([[maybe_unused]] RenderPath Path, Program& P, I32 PosX, I32 PosY,
   // Without gathers SSE2 has no faster way to read the texels.
   if (Path == RenderPath::Avx2 && RenderPathSupported(Path)) {
     DrawSkyAvx2(P, PosX, PosY, Heading);
+    return;
+  }
+#endif
+#ifdef FLYOVER_NEON_PATHS
+  if (Path == RenderPath::Neon) {
+    DrawSkyNeon(P, PosX, PosY, Heading);
     return;
   }
 #endif

@@ -2,6 +2,7 @@
 
 #include "render/Sampling.h"
 #include "render/SimdPaths.h"
+#include "render/simd/Neon.h"
 
 namespace {
 
@@ -66,9 +67,11 @@ void DrawSliceOn(RenderPath Path, Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I1
 #ifdef FLYOVER_X86_PATHS
     case RenderPath::Sse2: DrawSliceSse2(P, LX, LY, RX, RY, Z); break;
     case RenderPath::Avx2: DrawSliceAvx2(P, LX, LY, RX, RY, Z); break;
-#else
-    default: DrawSliceScalar(P, LX, LY, RX, RY, Z); break;
 #endif
+#ifdef FLYOVER_NEON_PATHS
+    case RenderPath::Neon: DrawSliceNeon(P, LX, LY, RX, RY, Z); break;
+#endif
+    default: DrawSliceScalar(P, LX, LY, RX, RY, Z); break;
   }
 }
 
