@@ -75,22 +75,28 @@ for arch in "${architectures[@]}"; do
   if ! ctest --test-dir "$build" -E '^cli\.' -j "$jobs" --no-tests=error --output-on-failure \
     >"$build/unit-tests.log" 2>&1; then
     echo "cross: $arch: unit tests failed:" >&2
-    grep -E 'Failed|\*\*\*|FAILED' "$build/unit-tests.log" | head -20 >&2
+    grep -E 'Failed|\*\*\*|FAILED' "$build/unit-tests.log" | head -20 >&2 || true
     failed=1
   fi
-  echo "cross: $arch: $(grep -E 'tests passed' "$build/unit-tests.log")"
+  echo "cross: $arch: $(grep -E 'tests passed' "$build/unit-tests.log" || echo "no tests ran")"
 
   for flight in "${flights[@]}"; do
     trace=$build/$flight.trace
-    "${emulator[@]}" "$build/flyover" --headless --fps 0 --script "$golden/$flight.flight" \
-      --trace "$trace" >/dev/null
     lines=$(wc -l <"$golden/$flight.trace")
+    status=0
+    "${emulator[@]}" "$build/flyover" --headless --fps 0 --script "$golden/$flight.flight" \
+      --trace "$trace" >/dev/null || status=$?
+    if [[ $status -ne 0 ]]; then
+      echo "cross: $arch: the $flight flight ended with exit code $status" >&2
+      failed=1
+      continue
+    fi
+    compared=$((compared + lines))
     if cmp -s "$golden/$flight.trace" "$trace"; then
-      compared=$((compared + lines))
       echo "cross: $arch: $flight, $lines trace lines, the golden ones"
     else
       echo "cross: $arch: the trace of the $flight flight differs from the golden one:" >&2
-      diff "$golden/$flight.trace" "$trace" | head -5 >&2
+      diff "$golden/$flight.trace" "$trace" | head -5 >&2 || true
       failed=1
     fi
   done
