@@ -11,7 +11,9 @@
 # stay as they are.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-golden=${FLYOVER_GOLDEN:-/work/shared/golden}
+# The golden flights: the project's copy once it has one.
+golden=${FLYOVER_GOLDEN:-tests/fixtures/golden}
+[[ -n ${FLYOVER_GOLDEN:-} || -d $golden ]] || golden=/work/shared/golden
 flights=(idle n1-chaos n5-break n7-low)
 # Debian's names of the architectures, and the libraries the build links.
 declare -A debian=([aarch64]=arm64 [s390x]=s390x)
