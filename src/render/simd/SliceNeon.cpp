@@ -50,6 +50,11 @@ void ReadNeighbours(Neighbourhood& N, const U8* HeightMap, const U8* ColourMap, 
 
 inline int16x8_t Widen(const U8* At) { return vreinterpretq_s16_u16(vmovl_u8(vld1_u8(At))); }
 
+// Lanes that wrap at 16 bits are computed as unsigned lanes: a signed
+// lane's overflow is as undefined as a signed integer's.
+inline uint16x8_t Unsigned(int16x8_t V) { return vreinterpretq_u16_s16(V); }
+inline int16x8_t Signed(uint16x8_t V) { return vreinterpretq_s16_u16(V); }
+
 // A + floor((B - A) F / 32768): the doubling multiply's high half is the
 // offset itself.
 inline int16x8_t HeightBlend(int16x8_t A, int16x8_t B, int16x8_t F) {
@@ -61,7 +66,7 @@ inline uint16x8_t ColourBlend(int16x8_t A, int16x8_t B, int16x8_t F) {
   const int16x8_t D = vsubq_s16(B, A);
   const int16x8_t Offset = vcombine_s16(vshrn_n_s32(vmull_s16(vget_low_s16(D), vget_low_s16(F)), 7),
                                         vshrn_n_s32(vmull_high_s16(D, F), 7));
-  return vreinterpretq_u16_s16(vaddq_s16(vshlq_n_s16(A, 8), Offset));
+  return vaddq_u16(vshlq_n_u16(Unsigned(A), 8), Unsigned(Offset));
 }
 
 // The truncated quotients of Dividend times 2^Shift by the divisors, the
@@ -129,8 +134,9 @@ void FinishColumns(const SliceSetting& S, const Neighbourhood& N, int First) {
                 ColourBlend(Widen(N.Colour[Up] + First), Widen(N.Colour[Down] + First), FY)),
       1);
 
-  const int16x8_t D = vsubq_s16(Height, vdupq_n_s16(S.CameraAltitude));
-  int16x8_t Row = vaddq_s16(Divide<8>(D, S.Z, S.Z), vdupq_n_s16(100));
+  const int16x8_t D =
+      Signed(vsubq_u16(Unsigned(Height), vdupq_n_u16(static_cast<U16>(S.CameraAltitude))));
+  int16x8_t Row = Signed(vaddq_u16(Unsigned(Divide<8>(D, S.Z, S.Z)), vdupq_n_u16(100)));
   Row = vmaxq_s16(vminq_s16(Row, vdupq_n_s16(ScreenHeight)), vdupq_n_s16(0));
   const uint16x8_t F = vqsubq_u16(Colour, vdupq_n_u16(S.Fog));
 
@@ -148,24 +154,22 @@ void FinishColumns(const SliceSetting& S, const Neighbourhood& N, int First) {
   if (vmaxvq_u16(Paint) == 0) return;
   const int16x8_t Rows = vmaxq_s16(vsubq_s16(Row, Top), vdupq_n_s16(1));
   const int16x8_t Step =
-      Divide<0>(vreinterpretq_s16_u16(vsubq_u16(F, Previous)),
-                vcvtq_f32_s32(vmovl_s16(vget_low_s16(Rows))), vcvtq_f32_s32(vmovl_high_s16(Rows)));
+      Divide<0>(Signed(vsubq_u16(F, Previous)), vcvtq_f32_s32(vmovl_s16(vget_low_s16(Rows))),
+                vcvtq_f32_s32(vmovl_high_s16(Rows)));
 
   // Only the rows that some column paints. Colours wrap at 16 bits, so each
   // lane's colour can start at FirstRow, one step back per row above its
   // top, and step every row.
   const int FirstRow = vminvq_s16(vbslq_s16(Paint, Top, vdupq_n_s16(ScreenHeight)));
   const int EndRow = vmaxvq_s16(vbslq_s16(Paint, Row, vdupq_n_s16(0)));
-  const int16x8_t Start = vsubq_s16(vdupq_n_s16(static_cast<I16>(FirstRow)), Top);
-  const uint16x8_t Span = vandq_u16(Paint, vreinterpretq_u16_s16(vsubq_s16(Row, Top)));
-  const uint16x8_t V =
-      vreinterpretq_u16_s16(vmlaq_s16(vreinterpretq_s16_u16(Previous), Step, Start));
+  const uint16x8_t Start = vsubq_u16(vdupq_n_u16(static_cast<U16>(FirstRow)), Unsigned(Top));
+  const uint16x8_t Span = vandq_u16(Paint, vsubq_u16(Unsigned(Row), Unsigned(Top)));
+  const uint16x8_t V = vmlaq_u16(Previous, Unsigned(Step), Start);
   U8* Pixel = S.FrameBuffer + FirstRow * ScreenWidth + (S.LowDetail ? 4 : 2) * First;
-  const uint16x8_t Counter = vreinterpretq_u16_s16(Start);
   if (S.LowDetail)
-    PaintRows<true>(Pixel, EndRow - FirstRow, Counter, Span, V, vreinterpretq_u16_s16(Step));
+    PaintRows<true>(Pixel, EndRow - FirstRow, Start, Span, V, Unsigned(Step));
   else
-    PaintRows<false>(Pixel, EndRow - FirstRow, Counter, Span, V, vreinterpretq_u16_s16(Step));
+    PaintRows<false>(Pixel, EndRow - FirstRow, Start, Span, V, Unsigned(Step));
 }
 
 }  // namespace
