@@ -1,11 +1,10 @@
 // The sky sixteen samples at a time: the texture positions and the texel
 // indices of sixteen samples in NEON lanes, the texels read one by one (NEON
 // has no gather), their sky colours made and stored in one register.
-#include "render/simd/Kernels.h"
-
 #include <arm_neon.h>
 
 #include "render/Sky.h"
+#include "render/simd/Kernels.h"
 
 namespace {
 
@@ -67,4 +66,3 @@ void DrawSkyNeon(Program& P, I32 PosX, I32 PosY, I16 Heading) {
     }
   }
 }
-

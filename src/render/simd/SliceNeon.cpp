@@ -8,11 +8,10 @@
 // Divisions run in single precision: every dividend lies within 2^24, so
 // the rounded quotient never crosses an integer and truncation gives the
 // exact integer quotient.
-#include "render/simd/Kernels.h"
-
 #include <arm_neon.h>
 
 #include "render/Sampling.h"
+#include "render/simd/Kernels.h"
 
 namespace {
 
@@ -190,4 +189,3 @@ void DrawSliceNeon(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
                        LowDetail};
   for (int First = 0; First < Columns; First += Lanes) FinishColumns(S, N, First);
 }
-
