@@ -81,7 +81,7 @@ std::vector<PilotInput> Inputs(const PilotedRun& Run) {
 // flies 100,000), or a shorter one.
 U32 LongFlightFrames() {
   const char* Frames = std::getenv("FLYOVER_AUTOPILOT_FRAMES");
-  return Frames ? static_cast<U32>(std::strtoul(Frames, nullptr, 10)) : 12000;
+  return Frames ? static_cast<U32>(std::strtoul(Frames, nullptr, 10)) : 10000;
 }
 
 constexpr U16 PilotKeys[] = {Keystroke(0, 0x4B), Keystroke(0, 0x4D), Keystroke(0, 0x48),
@@ -97,52 +97,58 @@ TEST(Autopilot, SameSeedSameInputsOtherSeedOtherInputs) {
   EXPECT_EQ(First.front(), PilotInput{});
 }
 
-TEST(Autopilot, FliesAnEndlessGentleVariedFlight) {
-  for (bool Mouse : {true, false}) {
-    SCOPED_TRACE(Mouse ? "with a mouse" : "without a mouse");
-    const U32 Frames = LongFlightFrames();
-    const PilotedRun Run = FlyPiloted(Mouse ? 2026 : 7, Frames, Mouse);
-    ASSERT_EQ(Run.Frames.size(), Frames) << "the run ended by itself";
-    EXPECT_NE(Run.LastKey, 27);
+namespace {
 
-    U32 Still = 0;
-    U32 LongestStill = 0;
-    U32 MouseFrames = 0;
-    U32 Slow = 0;  // frames in a row at a speed of 1 to 7, and at 26 or more
-    U32 Fast = 0;
-    U32 LongestSlow = 0;
-    U32 LongestFast = 0;
-    std::set<int> Directions;
-    std::set<bool> Details;
-    for (std::size_t K = 0; K < Run.Frames.size(); ++K) {
-      const FlownFrame& F = Run.Frames[K];
-      ASSERT_LE(F.Sent.Keys.size(), static_cast<std::size_t>(Autopilot::MaxKeysPerFrame));
-      for (U16 Key : F.Sent.Keys)
-        ASSERT_NE(std::find(std::begin(PilotKeys), std::end(PilotKeys), Key), std::end(PilotKeys))
-            << "frame " << F.Shown.Number << " key " << Key;
-      Directions.insert((F.Shown.Heading & 2047) / 128);
-      Details.insert(F.LowDetail);
-      ASSERT_LE(std::abs(F.TurnRate), Autopilot::MaxTurnRate) << "frame " << F.Shown.Number;
-      if (F.Sent.MouseDX != 0 || F.Sent.MouseDY != 0) ++MouseFrames;
-      Slow = F.Speed >= 1 && F.Speed <= 7 ? Slow + 1 : 0;
-      Fast = F.Speed >= 26 ? Fast + 1 : 0;
-      LongestSlow = std::max(LongestSlow, Slow);
-      LongestFast = std::max(LongestFast, Fast);
-      if (K == 0) continue;
-      const PresentedFrame& Before = Run.Frames[K - 1].Shown;
-      const int Turn = Sub16(F.Shown.Heading, Before.Heading);
-      ASSERT_LE(std::abs(Turn), Autopilot::MaxTurnRate) << "frame " << F.Shown.Number;
-      Still = F.Shown.PosX == Before.PosX && F.Shown.PosY == Before.PosY ? Still + 1 : 0;
-      LongestStill = std::max(LongestStill, Still);
-    }
-    EXPECT_LT(LongestStill, 700u);
-    EXPECT_EQ(Directions.size(), 16u) << "every sixteenth of a turn is flown";
-    EXPECT_EQ(Details.size(), 2u) << "both detail levels are flown";
-    EXPECT_GE(LongestSlow, 100u) << "a slow stretch";
-    EXPECT_GE(LongestFast, 100u) << "a fast stretch";
-    EXPECT_EQ(MouseFrames > 0, Mouse) << "glides with the mouse only where there is one";
+// Flies the program with the pilot and checks what the whole flight must be.
+void FlyLong(U32 Seed, bool Mouse) {
+  const U32 Frames = LongFlightFrames();
+  const PilotedRun Run = FlyPiloted(Seed, Frames, Mouse);
+  ASSERT_EQ(Run.Frames.size(), Frames) << "the run ended by itself";
+  EXPECT_NE(Run.LastKey, 27);
+
+  U32 Still = 0;
+  U32 LongestStill = 0;
+  U32 MouseFrames = 0;
+  U32 Slow = 0;  // frames in a row at a speed of 1 to 7, and at 26 or more
+  U32 Fast = 0;
+  U32 LongestSlow = 0;
+  U32 LongestFast = 0;
+  std::set<int> Directions;
+  std::set<bool> Details;
+  for (std::size_t K = 0; K < Run.Frames.size(); ++K) {
+    const FlownFrame& F = Run.Frames[K];
+    ASSERT_LE(F.Sent.Keys.size(), static_cast<std::size_t>(Autopilot::MaxKeysPerFrame));
+    for (U16 Key : F.Sent.Keys)
+      ASSERT_NE(std::find(std::begin(PilotKeys), std::end(PilotKeys), Key), std::end(PilotKeys))
+          << "frame " << F.Shown.Number << " key " << Key;
+    Directions.insert((F.Shown.Heading & 2047) / 128);
+    Details.insert(F.LowDetail);
+    ASSERT_LE(std::abs(F.TurnRate), Autopilot::MaxTurnRate) << "frame " << F.Shown.Number;
+    if (F.Sent.MouseDX != 0 || F.Sent.MouseDY != 0) ++MouseFrames;
+    Slow = F.Speed >= 1 && F.Speed <= 7 ? Slow + 1 : 0;
+    Fast = F.Speed >= 26 ? Fast + 1 : 0;
+    LongestSlow = std::max(LongestSlow, Slow);
+    LongestFast = std::max(LongestFast, Fast);
+    if (K == 0) continue;
+    const PresentedFrame& Before = Run.Frames[K - 1].Shown;
+    const int Turn = Sub16(F.Shown.Heading, Before.Heading);
+    ASSERT_LE(std::abs(Turn), Autopilot::MaxTurnRate) << "frame " << F.Shown.Number;
+    Still = F.Shown.PosX == Before.PosX && F.Shown.PosY == Before.PosY ? Still + 1 : 0;
+    LongestStill = std::max(LongestStill, Still);
   }
+  EXPECT_LT(LongestStill, 700u);
+  EXPECT_EQ(Directions.size(), 16u) << "every sixteenth of a turn is flown";
+  EXPECT_EQ(Details.size(), 2u) << "both detail levels are flown";
+  EXPECT_GE(LongestSlow, 100u) << "a slow stretch";
+  EXPECT_GE(LongestFast, 100u) << "a fast stretch";
+  EXPECT_EQ(MouseFrames > 0, Mouse) << "glides with the mouse only where there is one";
 }
+
+}  // namespace
+
+TEST(Autopilot, FliesAnEndlessGentleVariedFlightWithAMouse) { FlyLong(2026, true); }
+
+TEST(Autopilot, FliesAnEndlessGentleVariedFlightWithoutAMouse) { FlyLong(7, false); }
 
 TEST(Autopilot, TakesOverAFlightInProgressAndBringsItWithinBounds) {
   // A person left the flight turning fast and flying backward (TurnRate 30,

@@ -1,5 +1,6 @@
 #include "platform/Autopilot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 

@@ -59,7 +59,6 @@ class Autopilot {
   I16 LastHeading = 0;
   I32 LastPosX = 0;
   I32 LastPosY = 0;
-  I16 SentTurn = 0;
   I32 SentSpeed = 0;
   bool SentMouse = false;
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "platform/KeyboardBuffer.h"
 #include "shell/Arithmetic.h"
@@ -37,8 +38,8 @@ struct GamepadState {
   std::array<bool, PadButtonCount> Buttons{};
   U32 TimeMs = 0;  // when it was sampled, on any clock in milliseconds; may wrap
 
-  I16 Axis(PadAxis A) const { return Axes[static_cast<int>(A)]; }
-  bool Button(PadButton B) const { return Buttons[static_cast<int>(B)]; }
+  I16 Axis(PadAxis A) const { return Axes[static_cast<std::size_t>(A)]; }
+  bool Button(PadButton B) const { return Buttons[static_cast<std::size_t>(B)]; }
 };
 
 // An arrow key typed by a stick's deflection one way along an axis, or by a
