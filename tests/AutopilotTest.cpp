@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <string>
 
 #include "TestMachine.h"
 #include "platform/Autopilot.h"
 #include "platform/KeyboardBuffer.h"
+#include "platform/TraceLine.h"
 #include "shell/Startup.h"
 
 namespace {
@@ -21,6 +23,7 @@ struct FlownFrame {
   I32 Speed = 0;
   bool LowDetail = false;
   PilotInput Sent;
+  std::string Trace;  // the frame's trace line, in traced runs
 };
 
 class PilotMachine : public TestMachine {
@@ -39,8 +42,8 @@ class PilotMachine : public TestMachine {
     }
     for (U16 Key : In.Keys) EXPECT_TRUE(Keys().Put(Key)) << "frame " << Frame.Number;
     AddMouseMotion(In.MouseDX, In.MouseDY);
-    Flown.push_back(
-        {Frame, Flight->Flight.TurnRate, Flight->Flight.Speed, Flight->View.LowDetail, In});
+    Flown.push_back({Frame, Flight->Flight.TurnRate, Flight->Flight.Speed, Flight->View.LowDetail,
+                     In, Traced ? TraceLine(Frame, VideoMemory()) : ""});
     if (Frame.Number == Frames) ExitProcess(0);
   }
 
@@ -48,6 +51,7 @@ class PilotMachine : public TestMachine {
   U32 Frames;
   std::vector<U16> Person;  // typed over the first PersonFrames frames
   U32 PersonFrames = 0;
+  bool Traced = false;
   const Program* Flight = nullptr;
   std::vector<FlownFrame> Flown;
 };
@@ -58,8 +62,9 @@ struct PilotedRun {
 };
 
 PilotedRun FlyPiloted(U32 Seed, U32 Frames, bool Mouse = true, std::vector<U16> Person = {},
-                      U32 PersonFrames = 0) {
+                      U32 PersonFrames = 0, bool Traced = false) {
   PilotMachine Machine(Seed, Frames, Mouse);
+  Machine.Traced = Traced;
   Machine.Person = std::move(Person);
   Machine.PersonFrames = PersonFrames;
   Program P(Machine);
@@ -71,9 +76,18 @@ PilotedRun FlyPiloted(U32 Seed, U32 Frames, bool Mouse = true, std::vector<U16> 
   return {std::move(Machine.Flown), P.Controls.LastKey};
 }
 
-std::vector<PilotInput> Inputs(const PilotedRun& Run) {
-  std::vector<PilotInput> Result;
-  for (const FlownFrame& F : Run.Frames) Result.push_back(F.Sent);
+// What a trace shows of a run, and what the pilot sent in it.
+struct Flight {
+  std::vector<std::string> Trace;
+  std::vector<PilotInput> Inputs;
+};
+
+Flight Recorded(const PilotedRun& Run) {
+  Flight Result;
+  for (const FlownFrame& F : Run.Frames) {
+    Result.Trace.push_back(F.Trace);
+    Result.Inputs.push_back(F.Sent);
+  }
   return Result;
 }
 
@@ -89,12 +103,16 @@ constexpr U16 PilotKeys[] = {Keystroke(0, 0x4B), Keystroke(0, 0x4D), Keystroke(0
 
 }  // namespace
 
-TEST(Autopilot, SameSeedSameInputsOtherSeedOtherInputs) {
-  const auto First = Inputs(FlyPiloted(1, 2500));
-  EXPECT_EQ(First, Inputs(FlyPiloted(1, 2500)));
-  EXPECT_NE(First, Inputs(FlyPiloted(2, 2500)));
+TEST(Autopilot, SameSeedSameFlightOtherSeedOtherFlight) {
+  const Flight First = Recorded(FlyPiloted(1, 1500, true, {}, 0, true));
+  const Flight Again = Recorded(FlyPiloted(1, 1500, true, {}, 0, true));
+  const Flight Other = Recorded(FlyPiloted(2, 1500, true, {}, 0, true));
+  EXPECT_EQ(First.Inputs, Again.Inputs);
+  EXPECT_EQ(First.Trace, Again.Trace);
+  EXPECT_NE(First.Inputs, Other.Inputs);
+  EXPECT_NE(First.Trace, Other.Trace);
   // The first frame is only looked at.
-  EXPECT_EQ(First.front(), PilotInput{});
+  EXPECT_EQ(First.Inputs.front(), PilotInput{});
 }
 
 namespace {
