@@ -186,6 +186,19 @@ TEST(Autopilot, TakesOverAFlightInProgressAndBringsItWithinBounds) {
   }
 }
 
+TEST(Autopilot, AfterAGapInTheFramesItOnlyLooks) {
+  // A camera that stands still: once the pilot has seen two frames in a row
+  // it presses the up arrow at once.
+  Autopilot Pilot(3);
+  const auto PressesUp = [](const PilotInput& In) {
+    return std::find(In.Keys.begin(), In.Keys.end(), Keystroke(0, 0x48)) != In.Keys.end();
+  };
+  EXPECT_EQ(Pilot.Next({.Number = 1}), PilotInput{});
+  EXPECT_TRUE(PressesUp(Pilot.Next({.Number = 2})));
+  EXPECT_EQ(Pilot.Next({.Number = 9}), PilotInput{});
+  EXPECT_TRUE(PressesUp(Pilot.Next({.Number = 10})));
+}
+
 TEST(Autopilot, AnyRealInputHandsBack) {
   struct Case {
     bool Key;

@@ -66,6 +66,7 @@ PilotInput Autopilot::Next(const PresentedFrame& Frame) {
       Cruise(In);
   } else {
     GroundHeight = Ground;
+    SentSpeed = 0;
   }
   Seen = true;
   LastNumber = Frame.Number;
