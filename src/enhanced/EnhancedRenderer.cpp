@@ -1,0 +1,312 @@
+#include "enhanced/EnhancedRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "render/Font.h"
+#include "render/Overlays.h"
+
+namespace {
+
+// Columns of one task; even, so that the column pairs of low detail never
+// straddle two tasks.
+constexpr int StripWidth = 64;
+// The ball is painted among the slices where the exact frame paints it,
+// between the slices at 38 and 36 map units.
+constexpr I64 BallDistance = 37;
+constexpr int ExactSlices = 49;
+// The shadow disc's reach in cells, squared distances in 16ths of a cell.
+constexpr I32 ShadowReachFixed = 7 * 32768;  // 3.5 cells, Fixed16
+constexpr int ShadeSteps = 16;
+constexpr U8 CaptionColour = 63;
+
+constexpr I64 FloorDiv(I64 A, I64 B) { return A / B - ((A % B != 0) && ((A < 0) != (B < 0))); }
+
+// A Fixed16 difference taken on the 256-unit map: -128 to 128 units.
+constexpr I32 MapOffset(I32 A, I32 B) {
+  return static_cast<I32>(static_cast<U32>(A - static_cast<I64>(B)) << 8) >> 8;
+}
+
+// The sky ramp entry of a texel, as the exact sky paints it.
+constexpr U8 SkyColour(U8 Texel) { return static_cast<U8>((Texel >> 2) | 0x40); }
+
+}  // namespace
+
+EnhancedRenderer::EnhancedRenderer(int Threads) : Workers(std::max(1, Threads)) {
+  // The shade disc's factor, 64 x distance / 3.5 capped at 63, for every
+  // squared distance the sampled offsets can give.
+  const int Reach = ShadowReachFixed >> 12;
+  ShadeFactor.resize(static_cast<std::size_t>(2 * Reach * Reach + 1));
+  for (std::size_t I = 0; I < ShadeFactor.size(); ++I) {
+    const double Distance = std::sqrt(static_cast<double>(I)) / ShadeSteps;
+    ShadeFactor[I] = static_cast<U8>(std::min(63.0, std::nearbyint(64.0 * Distance / 3.5)));
+  }
+}
+
+void EnhancedRenderer::PrepareSize(int Width, int Height) {
+  W = Width;
+  H = Height;
+  // A wider shape widens the view, a taller one heightens it: the 4:3 view
+  // is the largest that fits.
+  ViewHeight = std::min(H, W * 3 / 4);
+
+  // The ball's formula at this scale. The exact ball is 31 of the PC's tall
+  // pixels across; round, with the same area, it has this radius.
+  const double Radius = 15.5 * ViewHeight / std::sqrt(200.0 * 240.0);
+  // Its centre lies on the exact ball's centre column (160.5 of 320) and on
+  // a pixel centre of its row.
+  const double CentreX = W / 2.0 + ViewHeight / 480.0;
+  const int Reach = static_cast<int>(std::ceil(Radius));
+  BallLeft = static_cast<int>(std::floor(CentreX - Radius));
+  BallSide = static_cast<int>(std::ceil(CentreX + Radius)) - BallLeft;
+  BallReachRows = Reach;
+  BallImage.assign(static_cast<std::size_t>(BallSide * (2 * Reach + 1)), -1);
+  for (int I = -Reach; I <= Reach; ++I)
+    for (int J = 0; J < BallSide; ++J) {
+      const double X = I / Radius;
+      const double Y = (BallLeft + J + 0.5 - CentreX) / Radius;
+      double Z = (1.0 - Y * Y) - X * X;
+      if (Z < 0.0) continue;
+      Z = std::sqrt(Z);
+      double D = 0.4 * Z;
+      const double RX = 2.0 * X * Z;
+      const double RZ = 2.0 * Z * Z - 1.0;
+      const double S = 0.3 * (RZ - 2.0 * RX);
+      if (S > 0.0) D += S;
+      D = std::clamp(D, 0.0, 1.0);
+      BallImage[static_cast<std::size_t>((I + Reach) * BallSide + J)] =
+          static_cast<I16>(191 - static_cast<int>(std::nearbyint(48.0 * (1.0 - D))));
+    }
+}
+
+void EnhancedRenderer::PrepareFrame(const SceneState& Scene, const TableSet& Tables) {
+  const auto Left = static_cast<std::size_t>(Sub16(Scene.Heading, 256) & 2047);
+  const auto Right = static_cast<std::size_t>(Add16(Scene.Heading, 256) & 2047);
+  const I64 CosL = Tables.CosTable[Left], SinL = Tables.SinTable[Left];
+  const I64 CosR = Tables.CosTable[Right], SinR = Tables.SinTable[Right];
+
+  // Depth slices at least W / 320 times as dense as the exact frame's 49,
+  // their distances on the same curve: 1 + 104 (n^2 - 4) / 2496 for n from
+  // 50 down to 2, here in fine steps of n.
+  const int Count = std::max(ExactSlices, (ExactSlices * W + ScreenWidth - 1) / ScreenWidth);
+  const I64 Steps = Count - 1;
+  const I64 Square = Steps * Steps;
+  Slices.resize(static_cast<std::size_t>(Count));
+  BallBefore = Slices.size();
+  for (int S = 0; S < Count; ++S) {
+    const I64 N = 50 * Steps - 48 * S;  // n times Steps
+    const I64 T = 65536 + (104 * 65536 * (N * N - 4 * Square)) / (2496 * Square);  // 16.16
+    Slice& E = Slices[static_cast<std::size_t>(S)];
+    E.LX = static_cast<I64>(Scene.PosX) * 65536 + T * CosL;
+    E.LY = static_cast<I64>(Scene.PosY) * 65536 + T * SinL;
+    E.DX = T * (CosR - CosL);
+    E.DY = T * (SinR - SinL);
+    // The exact frame's 256 / z rows per unit, z being 256 t / 12, scaled
+    // from 200 rows to the view's.
+    E.Scale = (static_cast<I64>(12 * ViewHeight) << 32) / (200 * T);
+    E.Fog = static_cast<I32>(T / 768);  // 4 z
+    if (BallBefore == Slices.size() && T < BallDistance * 65536)
+      BallBefore = static_cast<std::size_t>(S);
+  }
+
+  // The sky: the exact row r shows the plane at 2000000 / (110 - r), r + 0.5
+  // being the row's centre; row y here has its centre at the exact
+  // 100 + (2y + 1 - H) 100 / ViewHeight. Across a row the chord runs
+  // from the left edge's direction (u = 0) toward the right one's (u = 1),
+  // the exact samples lying half a pixel left of their pixels' centres.
+  const U64 X6 = static_cast<U64>(static_cast<U32>(Scene.PosX) << 6) << 32;
+  const U64 Y6 = static_cast<U64>(static_cast<U32>(Scene.PosY) << 6) << 32;
+  const __int128 Denominator = static_cast<__int128>(5120) * ViewHeight;
+  const __int128 U0 = 640 * (4 * static_cast<I64>(ViewHeight) + 3 * (1 - static_cast<I64>(W))) -
+                      8 * static_cast<I64>(ViewHeight);  // u at column 0, times Denominator
+  Sky.resize(static_cast<std::size_t>(H / 2));
+  for (int Y = 0; Y < H / 2; ++Y) {
+    const I64 D = (I64{4000000} * ViewHeight) /
+                  (21 * static_cast<I64>(ViewHeight) - (2 * static_cast<I64>(Y) + 1 - H) * 200);
+    const auto Point = [&](I64 Cos, I64 Diff, __int128 U) {
+      return static_cast<U64>(
+          static_cast<unsigned __int128>((static_cast<__int128>(D) * (Cos * Denominator + U * Diff)
+                                          << 32) /
+                                         Denominator));
+    };
+    const auto Step = [&](I64 Diff) {
+      return static_cast<U64>(static_cast<unsigned __int128>(
+          (static_cast<__int128>(D) * Diff * 3840 << 32) / Denominator));
+    };
+    Sky[static_cast<std::size_t>(Y)] = {X6 + Point(CosL, CosR - CosL, U0),
+                                        Y6 + Point(SinL, SinR - SinL, U0), Step(CosR - CosL),
+                                        Step(SinR - SinL)};
+  }
+
+  // The ball's centre: the exact centre row, 100 + (altitude - camera)
+  // 256 / 682 + 0.5, on the view's scale, taken to the pixel.
+  const I64 Rise = static_cast<I64>(Scene.BallAltitude) - Scene.CameraAltitude;
+  BallCentreRow = static_cast<int>(FloorDiv(static_cast<I64>(H) * 136400 + (512 * Rise + 682) * ViewHeight, 272800));
+
+  // The shadow lies around the centre of the cell under the ball's point,
+  // 20 units ahead of the camera.
+  const auto A = static_cast<std::size_t>(Scene.Heading & 2047);
+  const I32 BallX = Add32(Scene.PosX, Mul32(Tables.CosTable[A], 20));
+  const I32 BallY = Add32(Scene.PosY, Mul32(Tables.SinTable[A], 20));
+  ShadowX = static_cast<I32>((static_cast<U32>(BallX) & 0xFFFF0000u) | 0x8000u);
+  ShadowY = static_cast<I32>((static_cast<U32>(BallY) & 0xFFFF0000u) | 0x8000u);
+}
+
+void EnhancedRenderer::DrawStrip(int Strip, const SceneState& Scene, const WorldMaps& World,
+                                 EnhancedFrame& Frame, int Left, int Right) const {
+  const int Start = Strip * StripWidth;
+  const int From = std::max(Start, Left);
+  const int To = std::min({Start + StripWidth, Right, W});
+  if (From >= To) return;
+  const int Width = Scene.LowDetail ? 2 : 1;
+  // The column units of this strip that touch the window.
+  const int FirstUnit = (From - Start) / Width;
+  const int EndUnit = (To - Start + Width - 1) / Width;
+  U8* const Pixels = Frame.Pixels.data();
+  const auto At = [&](int Y, int X) { return Pixels + static_cast<std::size_t>(Y) * static_cast<std::size_t>(W) + X; };
+  // Paints Colour into the window's pixels of unit J on row Y.
+  const auto PaintUnit = [&](int Y, int J, U8 Colour) {
+    const int X = Start + J * Width;
+    const int A = std::max(X, From), B = std::min(X + Width, To);
+    U8* Row = At(Y, 0);
+    for (int K = A; K < B; ++K) Row[K] = Colour;
+  };
+
+  // Sky: one sample per unit, at the unit's left pixel.
+  const U8* HeightMap = World.HeightMap;
+  for (int Y = 0; Y < H / 2; ++Y) {
+    const SkyRow& R = Sky[static_cast<std::size_t>(Y)];
+    const auto X = static_cast<U64>(Start + FirstUnit * Width);
+    U64 U = R.U + X * R.DU, V = R.V + X * R.DV;
+    const U64 DU = R.DU * static_cast<U64>(Width), DV = R.DV * static_cast<U64>(Width);
+    for (int J = FirstUnit; J < EndUnit; ++J, U += DU, V += DV)
+      PaintUnit(Y, J, SkyColour(HeightMap[((U >> 56) << 8) | (V >> 56)]));
+  }
+  // Haze: the exact rows 100 to 199 run from entry 127 down by one a row.
+  for (int Y = H / 2; Y < H; ++Y) {
+    const I64 Below = ((2 * static_cast<I64>(Y) + 1 - H) * 100) / ViewHeight;
+    std::memset(At(Y, From), static_cast<int>(std::max<I64>(0, 127 - Below)), static_cast<std::size_t>(To - From));
+  }
+
+  // Terrain, far to near, with the exact frame's samplers carried to finer
+  // steps: heights keep their fraction, colours stay 8.8. Rows are kept
+  // with 8 fraction bits; a pixel belongs to a span when its centre does.
+  const U8* ColourMap = World.ColourMap;
+  I32 Top[StripWidth];
+  I32 Colour[StripWidth];
+  std::fill(Top, Top + StripWidth, H << 8);
+  std::fill(Colour, Colour + StripWidth, 0x8000);
+  const I64 Camera = static_cast<I64>(Scene.CameraAltitude) * 65536;
+  const I64 Horizon = static_cast<I64>(H) << 7;
+  const I64 Bottom = static_cast<I64>(H) << 8;
+  const I64 EightView = 8 * static_cast<I64>(ViewHeight);
+  for (std::size_t S = 0; S < Slices.size(); ++S) {
+    if (S == BallBefore) {
+      // The ball, between the slices the exact frame paints it between.
+      for (int I = -BallReachRows; I <= BallReachRows; ++I) {
+        const int Y = BallCentreRow + I;
+        if (Y < 0 || Y >= H) continue;
+        const I16* Entry = &BallImage[static_cast<std::size_t>((I + BallReachRows) * BallSide)];
+        U8* Row = At(Y, 0);
+        for (int X = std::max(From, BallLeft); X < std::min(To, BallLeft + BallSide); ++X)
+          if (Entry[X - BallLeft] >= 0) Row[X] = static_cast<U8>(Entry[X - BallLeft]);
+      }
+    }
+    const Slice& E = Slices[S];
+    // u of the first unit's centre, 4:3 view edges at 0 and 1, times 8 ViewHeight.
+    const I64 Centre2 = 2 * static_cast<I64>(Start + FirstUnit * Width) + Width;
+    const I64 U = 4 * static_cast<I64>(ViewHeight) + 3 * (Centre2 - W);
+    I64 PX = E.LX + E.DX * U / EightView;
+    I64 PY = E.LY + E.DY * U / EightView;
+    const I64 StepX = E.DX * 6 * Width / EightView;
+    const I64 StepY = E.DY * 6 * Width / EightView;
+    for (int J = FirstUnit; J < EndUnit; ++J, PX += StepX, PY += StepY) {
+      const auto X = static_cast<I32>(static_cast<U32>(static_cast<U64>(PX >> 16)));
+      const auto Y = static_cast<I32>(static_cast<U32>(static_cast<U64>(PY >> 16)));
+      const auto Cell = static_cast<U16>(((static_cast<U32>(Y) >> 8) & 0xFF00u) |
+                                         ((static_cast<U32>(X) >> 16) & 0xFFu));
+      const U16 L = static_cast<U16>(Cell - 1), R = static_cast<U16>(Cell + 1);
+      const U16 Up = static_cast<U16>(Cell - 256), Down = static_cast<U16>(Cell + 256);
+      const I32 FX = static_cast<I32>((static_cast<U32>(X) & 0xFFFFu) >> 1);
+      const I32 FY = static_cast<I32>((static_cast<U32>(Y) & 0xFFFFu) >> 1);
+      // The exact blends before their floors: the height sum in 32768ths.
+      const I32 Sum = (HeightMap[L] << 15) + (HeightMap[R] - HeightMap[L]) * FX +
+                      (HeightMap[Up] << 15) + (HeightMap[Down] - HeightMap[Up]) * FY;
+      const I64 Rise = -static_cast<I64>(Sum) - Camera;  // 65536ths of a unit
+      const I64 Row = std::clamp<I64>(Horizon + ((Rise * E.Scale) >> 24), 0, Bottom);
+
+      const I32 CL = ColourMap[L], CU = ColourMap[Up];
+      const I32 KX = 256 * CL + (((ColourMap[R] - CL) * FX) >> 7);
+      const I32 KY = 256 * CU + (((ColourMap[Down] - CU) * FY) >> 7);
+      I32 C = static_cast<I32>(static_cast<U16>(KX + KY) >> 1);
+      const I32 SX = MapOffset(X, ShadowX), SY = MapOffset(Y, ShadowY);
+      if (SX > -ShadowReachFixed && SX < ShadowReachFixed && SY > -ShadowReachFixed &&
+          SY < ShadowReachFixed) {
+        const I32 QX = (SX + 2048) >> 12, QY = (SY + 2048) >> 12;
+        C = C * ShadeFactor[static_cast<std::size_t>(QX * QX + QY * QY)] / 63;
+      }
+      const I32 F = C < E.Fog ? 0 : C - E.Fog;
+
+      I32& ColumnTop = Top[J];
+      I32& ColumnColour = Colour[J];
+      const auto Row8 = static_cast<I32>(Row);
+      if (Row8 > ColumnTop) {
+        const int Y0 = (ColumnTop + 127) >> 8, Y1 = (Row8 + 127) >> 8;
+        if (Y1 > Y0) {
+          const I64 Step = (static_cast<I64>(F - ColumnColour) << 24) / (Row8 - ColumnTop);
+          I64 V = (static_cast<I64>(ColumnColour) << 16) +
+                  Step * ((static_cast<I64>(Y0) << 8) + 128 - ColumnTop) / 256;
+          for (int PY0 = Y0; PY0 < Y1; ++PY0, V += Step) PaintUnit(PY0, J, static_cast<U8>(V >> 25));
+        }
+      }
+      ColumnTop = Row8;
+      ColumnColour = F;
+    }
+  }
+
+  // The caption in the bottom-right corner, in the PC's glyphs scaled by
+  // whole pixels.
+  const int Scale = std::max(1, ViewHeight / ScreenHeight);
+  const auto Length = static_cast<int>(static_cast<U8>(Caption[0]));
+  const int CaptionLeft = W - 8 * Scale * Length, CaptionTop = H - 8 * Scale;
+  for (int K = 0; K < Length; ++K) {
+    const int Glyph = static_cast<U8>(Caption[static_cast<std::size_t>(K + 1)]) - 1;
+    for (int Y = 0; Y < 8 * Scale; ++Y) {
+      const U8 Bits = RomFont[static_cast<std::size_t>(8 * Glyph + Y / Scale)];
+      U8* Row = At(CaptionTop + Y, 0);
+      const int X0 = CaptionLeft + 8 * Scale * K;
+      for (int X = std::max(From, X0); X < std::min(To, X0 + 8 * Scale); ++X)
+        if (Bits & (0x80u >> ((X - X0) / Scale))) Row[X] = CaptionColour;
+    }
+  }
+}
+
+void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
+                              const TableSet& Tables, int Width, int Height,
+                              EnhancedFrame& Frame) {
+  Width = std::clamp(Width, EnhancedMinWidth, EnhancedMaxWidth);
+  Height = std::clamp(Height, EnhancedMinHeight, EnhancedMaxHeight);
+  if (Frame.Width != Width || Frame.Height != Height) {
+    Frame.Width = Width;
+    Frame.Height = Height;
+    Frame.Pixels.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), 0);
+    Frame.LastHalfWidth = -1;
+  }
+  if (W != Width || H != Height) PrepareSize(Width, Height);
+  PrepareFrame(Scene, Tables);
+
+  // As the exact presentation: the whole picture after a change of the
+  // window, otherwise only the centred window of the same fraction.
+  int Left = 0, Right = W;
+  if (Frame.LastHalfWidth == Scene.HalfWidth) {
+    const int Half = std::clamp<int>(Scene.HalfWidth, 0, ScreenWidth / 2);
+    Left = static_cast<int>(static_cast<I64>(ScreenWidth / 2 - Half) * W / ScreenWidth);
+    Right = W - Left;
+  }
+  Frame.LastHalfWidth = Scene.HalfWidth;
+  if (Left >= Right) return;
+  const int First = Left / StripWidth;
+  const int Last = (Right - 1) / StripWidth;
+  Workers.Run(Last - First + 1, [&](int K) { DrawStrip(First + K, Scene, World, Frame, Left, Right); });
+}

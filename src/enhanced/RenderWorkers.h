@@ -1,0 +1,46 @@
+// A fixed pool of threads for the parts of a picture: created once, asleep
+// on a condition variable between pictures, never spinning.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "shell/Arithmetic.h"
+
+// The machine's cores, 1 to 8.
+int DefaultRenderThreads();
+
+class RenderWorkers {
+ public:
+  // Threads in all, at least 1: the caller of Run is one of them, the others
+  // are started here.
+  explicit RenderWorkers(int Threads);
+  ~RenderWorkers();
+  RenderWorkers(const RenderWorkers&) = delete;
+  RenderWorkers& operator=(const RenderWorkers&) = delete;
+
+  int Threads() const { return static_cast<int>(Pool.size()) + 1; }
+
+  // Runs Task(0) to Task(Count - 1), each once, on whichever thread is free;
+  // returns when all have finished.
+  void Run(int Count, const std::function<void(int)>& Task);
+
+ private:
+  void TakeTasks();
+  void Work();
+
+  std::vector<std::thread> Pool;
+  std::mutex Lock;
+  std::condition_variable Wake;
+  std::condition_variable Finished;
+  const std::function<void(int)>* Current = nullptr;
+  int Count = 0;
+  std::atomic<int> Next{0};
+  int Busy = 0;  // workers not yet done with the current round
+  U64 Round = 0;
+  bool Stopping = false;
+};
