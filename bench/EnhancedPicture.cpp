@@ -45,8 +45,8 @@ int main(int Count, char** Arguments) {
   FlightScript Script;
   ScriptError Error;
   if (!ParseFlightScript(Text.str(), Script, Error)) {
-    std::fprintf(stderr, "flyover_enhanced_picture: %s:%d: %s\n", FLYOVER_BENCH_FLIGHT,
-                 Error.Line, Error.Message.c_str());
+    std::fprintf(stderr, "flyover_enhanced_picture: %s:%d: %s\n", FLYOVER_BENCH_FLIGHT, Error.Line,
+                 Error.Message.c_str());
     return 1;
   }
   Options.Script = Script;

@@ -95,7 +95,7 @@ void EnhancedRenderer::PrepareFrame(const SceneState& Scene, const TableSet& Tab
   Slices.resize(static_cast<std::size_t>(Count));
   BallBefore = Slices.size();
   for (int S = 0; S < Count; ++S) {
-    const I64 N = 50 * Steps - 48 * S;  // n times Steps
+    const I64 N = 50 * Steps - 48 * S;                                             // n times Steps
     const I64 T = 65536 + (104 * 65536 * (N * N - 4 * Square)) / (2496 * Square);  // 16.16
     Slice& E = Slices[static_cast<std::size_t>(S)];
     E.LX = static_cast<I64>(Scene.PosX) * 65536 + T * CosL;
@@ -125,10 +125,8 @@ void EnhancedRenderer::PrepareFrame(const SceneState& Scene, const TableSet& Tab
     const I64 D = (I64{4000000} * ViewHeight) /
                   (21 * static_cast<I64>(ViewHeight) - (2 * static_cast<I64>(Y) + 1 - H) * 200);
     const auto Point = [&](I64 Cos, I64 Diff, __int128 U) {
-      return static_cast<U64>(
-          static_cast<unsigned __int128>((static_cast<__int128>(D) * (Cos * Denominator + U * Diff)
-                                          << 32) /
-                                         Denominator));
+      return static_cast<U64>(static_cast<unsigned __int128>(
+          (static_cast<__int128>(D) * (Cos * Denominator + U * Diff) << 32) / Denominator));
     };
     const auto Step = [&](I64 Diff) {
       return static_cast<U64>(static_cast<unsigned __int128>(
@@ -142,7 +140,8 @@ void EnhancedRenderer::PrepareFrame(const SceneState& Scene, const TableSet& Tab
   // The ball's centre: the exact centre row, 100 + (altitude - camera)
   // 256 / 682 + 0.5, on the view's scale, taken to the pixel.
   const I64 Rise = static_cast<I64>(Scene.BallAltitude) - Scene.CameraAltitude;
-  BallCentreRow = static_cast<int>(FloorDiv(static_cast<I64>(H) * 136400 + (512 * Rise + 682) * ViewHeight, 272800));
+  BallCentreRow = static_cast<int>(
+      FloorDiv(static_cast<I64>(H) * 136400 + (512 * Rise + 682) * ViewHeight, 272800));
 
   // The shadow lies around the centre of the cell under the ball's point,
   // 20 units ahead of the camera.
@@ -164,7 +163,9 @@ void EnhancedRenderer::DrawStrip(int Strip, const SceneState& Scene, const World
   const int FirstUnit = (From - Start) / Width;
   const int EndUnit = (To - Start + Width - 1) / Width;
   U8* const Pixels = Frame.Pixels.data();
-  const auto At = [&](int Y, int X) { return Pixels + static_cast<std::size_t>(Y) * static_cast<std::size_t>(W) + X; };
+  const auto At = [&](int Y, int X) {
+    return Pixels + static_cast<std::size_t>(Y) * static_cast<std::size_t>(W) + X;
+  };
   // Paints Colour into the window's pixels of unit J on row Y.
   const auto PaintUnit = [&](int Y, int J, U8 Colour) {
     const int X = Start + J * Width;
@@ -186,7 +187,8 @@ void EnhancedRenderer::DrawStrip(int Strip, const SceneState& Scene, const World
   // Haze: the exact rows 100 to 199 run from entry 127 down by one a row.
   for (int Y = H / 2; Y < H; ++Y) {
     const I64 Below = ((2 * static_cast<I64>(Y) + 1 - H) * 100) / ViewHeight;
-    std::memset(At(Y, From), static_cast<int>(std::max<I64>(0, 127 - Below)), static_cast<std::size_t>(To - From));
+    std::memset(At(Y, From), static_cast<int>(std::max<I64>(0, 127 - Below)),
+                static_cast<std::size_t>(To - From));
   }
 
   // Terrain, far to near, with the exact frame's samplers carried to finer
@@ -257,7 +259,8 @@ void EnhancedRenderer::DrawStrip(int Strip, const SceneState& Scene, const World
           const I64 Step = (static_cast<I64>(F - ColumnColour) << 24) / (Row8 - ColumnTop);
           I64 V = (static_cast<I64>(ColumnColour) << 16) +
                   Step * ((static_cast<I64>(Y0) << 8) + 128 - ColumnTop) / 256;
-          for (int PY0 = Y0; PY0 < Y1; ++PY0, V += Step) PaintUnit(PY0, J, static_cast<U8>(V >> 25));
+          for (int PY0 = Y0; PY0 < Y1; ++PY0, V += Step)
+            PaintUnit(PY0, J, static_cast<U8>(V >> 25));
         }
       }
       ColumnTop = Row8;
@@ -283,8 +286,7 @@ void EnhancedRenderer::DrawStrip(int Strip, const SceneState& Scene, const World
 }
 
 void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
-                              const TableSet& Tables, int Width, int Height,
-                              EnhancedFrame& Frame) {
+                              const TableSet& Tables, int Width, int Height, EnhancedFrame& Frame) {
   Width = std::clamp(Width, EnhancedMinWidth, EnhancedMaxWidth);
   Height = std::clamp(Height, EnhancedMinHeight, EnhancedMaxHeight);
   if (Frame.Width != Width || Frame.Height != Height) {
@@ -308,5 +310,6 @@ void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
   if (Left >= Right) return;
   const int First = Left / StripWidth;
   const int Last = (Right - 1) / StripWidth;
-  Workers.Run(Last - First + 1, [&](int K) { DrawStrip(First + K, Scene, World, Frame, Left, Right); });
+  Workers.Run(Last - First + 1,
+              [&](int K) { DrawStrip(First + K, Scene, World, Frame, Left, Right); });
 }

@@ -64,7 +64,7 @@ class EnhancedRenderer {
   int W = 0, H = 0;
   int ViewHeight = 0;  // the height of the 4:3 view the exact frame shows
   int BallLeft = 0, BallSide = 0, BallReachRows = 0;
-  std::vector<I16> BallImage;  // BallSide columns x (2 BallReachRows + 1) rows, -1 transparent
+  std::vector<I16> BallImage;   // BallSide columns x (2 BallReachRows + 1) rows, -1 transparent
   std::vector<U8> ShadeFactor;  // 0 to 63 by squared distance from the shadow's centre
   // Worked out for each frame.
   std::vector<Slice> Slices;
