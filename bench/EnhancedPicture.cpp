@@ -1,12 +1,14 @@
 // Writes one enhanced picture as a PNG, for looking at it:
-//   flyover_enhanced_picture OUT.png WIDTH HEIGHT [FRAMES [low]]
-// flies the benchmark flight headless for FRAMES frames (default 200) and
-// draws the scene of the last one.
+//   flyover_enhanced_picture OUT.png WIDTH HEIGHT [FRAMES [FLIGHT]]
+// flies FLIGHT (default the benchmark flight) headless for FRAMES frames
+// (default 200) and draws the scene of the last one; the exact frame of the
+// same tick goes beside it, as OUT.png.exact.png.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "enhanced/EnhancedRenderer.h"
 #include "platform/PngFile.h"
@@ -23,7 +25,9 @@ class SceneMachine : public HeadlessMachine {
   void FramePresented(const PresentedFrame& Frame) override {
     HeadlessMachine::FramePresented(Frame);
     Scene = SceneOf(*Flown);
+    Exact.assign(Frame.FrameBuffer, Frame.FrameBuffer + ScreenBytes);
   }
+  std::vector<U8> Exact;
   const Program* Flown = nullptr;
   SceneState Scene;
 };
@@ -32,13 +36,15 @@ class SceneMachine : public HeadlessMachine {
 
 int main(int Count, char** Arguments) {
   if (Count < 4) {
-    std::fprintf(stderr, "usage: flyover_enhanced_picture OUT.png WIDTH HEIGHT [FRAMES [low]]\n");
+    std::fprintf(stderr,
+                 "usage: flyover_enhanced_picture OUT.png WIDTH HEIGHT [FRAMES [FLIGHT]]\n");
     return 2;
   }
   const int Width = std::atoi(Arguments[2]);
   const int Height = std::atoi(Arguments[3]);
   const auto Frames = static_cast<U32>(Count > 4 ? std::atoi(Arguments[4]) : 200);
-  std::ifstream File(FLYOVER_BENCH_FLIGHT);
+  const std::string Flight = Count > 5 ? Arguments[5] : FLYOVER_BENCH_FLIGHT;
+  std::ifstream File(Flight);
   std::ostringstream Text;
   Text << File.rdbuf();
   HeadlessOptions Options;
@@ -58,13 +64,14 @@ int main(int Count, char** Arguments) {
     RunProgram(P);
   } catch (const ProcessExit&) {
   }
-  SceneState Scene = Machine.Scene;
-  if (Count > 5 && std::string(Arguments[5]) == "low") Scene.LowDetail = true;
   EnhancedRenderer Renderer;
   EnhancedFrame Picture;
-  Renderer.Render(Scene, P.World, P.Tables, Width, Height, Picture);
-  const std::string Failure = WritePng(Arguments[1], Picture.Width, Picture.Height,
-                                       Picture.Pixels.data(), &Machine.Palette());
+  Renderer.Render(Machine.Scene, P.World, P.Tables, Width, Height, Picture);
+  std::string Failure = WritePng(Arguments[1], Picture.Width, Picture.Height, Picture.Pixels.data(),
+                                 &Machine.Palette());
+  if (Failure.empty())
+    Failure = WritePng(std::string(Arguments[1]) + ".exact.png", ScreenWidth, ScreenHeight,
+                       Machine.Exact.data(), &Machine.Palette());
   if (!Failure.empty()) {
     std::fprintf(stderr, "flyover_enhanced_picture: %s\n", Failure.c_str());
     return 1;

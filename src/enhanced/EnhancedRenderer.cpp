@@ -50,6 +50,14 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
   // A wider shape widens the view, a taller one heightens it: the 4:3 view
   // is the largest that fits.
   ViewHeight = std::min(H, W * 3 / 4);
+  Tiles.assign(static_cast<std::size_t>(Workers.Threads()),
+               std::vector<U8>(static_cast<std::size_t>(StripWidth * H)));
+  // The exact rows 100 to 199 of haze run from entry 127 down by one a row.
+  Haze.resize(static_cast<std::size_t>(H));
+  for (int Y = H / 2; Y < H; ++Y) {
+    const I64 Below = ((2 * static_cast<I64>(Y) + 1 - H) * 100) / ViewHeight;
+    Haze[static_cast<std::size_t>(Y)] = static_cast<U8>(std::max<I64>(0, 127 - Below));
+  }
 
   // The ball's formula at this scale. The exact ball is 31 of the PC's tall
   // pixels across; round, with the same area, it has this radius.
@@ -152,27 +160,21 @@ void EnhancedRenderer::PrepareFrame(const SceneState& Scene, const TableSet& Tab
   ShadowY = static_cast<I32>((static_cast<U32>(BallY) & 0xFFFF0000u) | 0x8000u);
 }
 
-void EnhancedRenderer::DrawStrip(int Strip, const SceneState& Scene, const WorldMaps& World,
-                                 EnhancedFrame& Frame, int Left, int Right) const {
+void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
+                                 const WorldMaps& World, EnhancedFrame& Frame, int Left,
+                                 int Right) {
   const int Start = Strip * StripWidth;
   const int From = std::max(Start, Left);
   const int To = std::min({Start + StripWidth, Right, W});
   if (From >= To) return;
   const int Width = Scene.LowDetail ? 2 : 1;
-  // The column units of this strip that touch the window.
+  // The column units of this strip that touch the window, drawn into this
+  // thread's tile: StripWidth columns a row, at hand in the cache, copied
+  // into the frame at the end.
   const int FirstUnit = (From - Start) / Width;
   const int EndUnit = (To - Start + Width - 1) / Width;
-  U8* const Pixels = Frame.Pixels.data();
-  const auto At = [&](int Y, int X) {
-    return Pixels + static_cast<std::size_t>(Y) * static_cast<std::size_t>(W) + X;
-  };
-  // Paints Colour into the window's pixels of unit J on row Y.
-  const auto PaintUnit = [&](int Y, int J, U8 Colour) {
-    const int X = Start + J * Width;
-    const int A = std::max(X, From), B = std::min(X + Width, To);
-    U8* Row = At(Y, 0);
-    for (int K = A; K < B; ++K) Row[K] = Colour;
-  };
+  U8* const Tile = Tiles[static_cast<std::size_t>(Thread)].data();
+  const auto TileRow = [&](int Y) { return Tile + static_cast<std::size_t>(Y) * StripWidth; };
 
   // Sky: one sample per unit, at the unit's left pixel.
   const U8* HeightMap = World.HeightMap;
@@ -180,29 +182,33 @@ void EnhancedRenderer::DrawStrip(int Strip, const SceneState& Scene, const World
     const SkyRow& R = Sky[static_cast<std::size_t>(Y)];
     const auto X = static_cast<U64>(Start + FirstUnit * Width);
     U64 U = R.U + X * R.DU, V = R.V + X * R.DV;
-    const U64 DU = R.DU * static_cast<U64>(Width), DV = R.DV * static_cast<U64>(Width);
-    for (int J = FirstUnit; J < EndUnit; ++J, U += DU, V += DV)
-      PaintUnit(Y, J, SkyColour(HeightMap[((U >> 56) << 8) | (V >> 56)]));
+    U8* Row = TileRow(Y);
+    if (Width == 1) {
+      for (int J = FirstUnit; J < EndUnit; ++J, U += R.DU, V += R.DV)
+        Row[J] = SkyColour(HeightMap[((U >> 56) << 8) | (V >> 56)]);
+    } else {
+      const U64 DU = 2 * R.DU, DV = 2 * R.DV;
+      for (int J = FirstUnit; J < EndUnit; ++J, U += DU, V += DV)
+        Row[2 * J] = Row[2 * J + 1] = SkyColour(HeightMap[((U >> 56) << 8) | (V >> 56)]);
+    }
   }
-  // Haze: the exact rows 100 to 199 run from entry 127 down by one a row.
-  for (int Y = H / 2; Y < H; ++Y) {
-    const I64 Below = ((2 * static_cast<I64>(Y) + 1 - H) * 100) / ViewHeight;
-    std::memset(At(Y, From), static_cast<int>(std::max<I64>(0, 127 - Below)),
-                static_cast<std::size_t>(To - From));
-  }
+
+  // Haze under the horizon, painted over by the terrain.
+  for (int Y = H / 2; Y < H; ++Y)
+    std::memset(TileRow(Y), Haze[static_cast<std::size_t>(Y)], StripWidth);
 
   // Terrain, far to near, with the exact frame's samplers carried to finer
   // steps: heights keep their fraction, colours stay 8.8. Rows are kept
   // with 8 fraction bits; a pixel belongs to a span when its centre does.
   const U8* ColourMap = World.ColourMap;
-  I32 Top[StripWidth];
-  I32 Colour[StripWidth];
+  I32 Top[StripWidth], Colour[StripWidth];
   std::fill(Top, Top + StripWidth, H << 8);
   std::fill(Colour, Colour + StripWidth, 0x8000);
   const I64 Camera = static_cast<I64>(Scene.CameraAltitude) * 65536;
   const I64 Horizon = static_cast<I64>(H) << 7;
   const I64 Bottom = static_cast<I64>(H) << 8;
   const I64 EightView = 8 * static_cast<I64>(ViewHeight);
+  const int BallFrom = std::max(From, BallLeft), BallTo = std::min(To, BallLeft + BallSide);
   for (std::size_t S = 0; S < Slices.size(); ++S) {
     if (S == BallBefore) {
       // The ball, between the slices the exact frame paints it between.
@@ -210,13 +216,14 @@ void EnhancedRenderer::DrawStrip(int Strip, const SceneState& Scene, const World
         const int Y = BallCentreRow + I;
         if (Y < 0 || Y >= H) continue;
         const I16* Entry = &BallImage[static_cast<std::size_t>((I + BallReachRows) * BallSide)];
-        U8* Row = At(Y, 0);
-        for (int X = std::max(From, BallLeft); X < std::min(To, BallLeft + BallSide); ++X)
+        U8* Row = TileRow(Y) - Start;
+        for (int X = BallFrom; X < BallTo; ++X)
           if (Entry[X - BallLeft] >= 0) Row[X] = static_cast<U8>(Entry[X - BallLeft]);
       }
     }
     const Slice& E = Slices[S];
-    // u of the first unit's centre, 4:3 view edges at 0 and 1, times 8 ViewHeight.
+    // u of the first unit's centre (the 4:3 view's edges at 0 and 1), times
+    // 8 ViewHeight.
     const I64 Centre2 = 2 * static_cast<I64>(Start + FirstUnit * Width) + Width;
     const I64 U = 4 * static_cast<I64>(ViewHeight) + 3 * (Centre2 - W);
     I64 PX = E.LX + E.DX * U / EightView;
@@ -236,7 +243,8 @@ void EnhancedRenderer::DrawStrip(int Strip, const SceneState& Scene, const World
       const I32 Sum = (HeightMap[L] << 15) + (HeightMap[R] - HeightMap[L]) * FX +
                       (HeightMap[Up] << 15) + (HeightMap[Down] - HeightMap[Up]) * FY;
       const I64 Rise = -static_cast<I64>(Sum) - Camera;  // 65536ths of a unit
-      const I64 Row = std::clamp<I64>(Horizon + ((Rise * E.Scale) >> 24), 0, Bottom);
+      const auto Row =
+          static_cast<I32>(std::clamp<I64>(Horizon + ((Rise * E.Scale) >> 24), 0, Bottom));
 
       const I32 CL = ColourMap[L], CU = ColourMap[Up];
       const I32 KX = 256 * CL + (((ColourMap[R] - CL) * FX) >> 7);
@@ -250,21 +258,26 @@ void EnhancedRenderer::DrawStrip(int Strip, const SceneState& Scene, const World
       }
       const I32 F = C < E.Fog ? 0 : C - E.Fog;
 
-      I32& ColumnTop = Top[J];
-      I32& ColumnColour = Colour[J];
-      const auto Row8 = static_cast<I32>(Row);
-      if (Row8 > ColumnTop) {
-        const int Y0 = (ColumnTop + 127) >> 8, Y1 = (Row8 + 127) >> 8;
+      const I32 T = Top[J];
+      if (Row > T) {
+        const int Y0 = (T + 127) >> 8, Y1 = (Row + 127) >> 8;
         if (Y1 > Y0) {
-          const I64 Step = (static_cast<I64>(F - ColumnColour) << 24) / (Row8 - ColumnTop);
-          I64 V = (static_cast<I64>(ColumnColour) << 16) +
-                  Step * ((static_cast<I64>(Y0) << 8) + 128 - ColumnTop) / 256;
-          for (int PY0 = Y0; PY0 < Y1; ++PY0, V += Step)
-            PaintUnit(PY0, J, static_cast<U8>(V >> 25));
+          // The span shaded from the farther point's colour toward this one's.
+          const I64 Step = (static_cast<I64>(F - Colour[J]) << 24) / (Row - T);
+          I64 V = (static_cast<I64>(Colour[J]) << 16) +
+                  Step * ((static_cast<I64>(Y0) << 8) + 128 - T) / 256;
+          U8* Pixel = TileRow(Y0) + J * Width;
+          if (Width == 1) {
+            for (int K = Y0; K < Y1; ++K, V += Step, Pixel += StripWidth)
+              *Pixel = static_cast<U8>(V >> 25);
+          } else {
+            for (int K = Y0; K < Y1; ++K, V += Step, Pixel += StripWidth)
+              Pixel[0] = Pixel[1] = static_cast<U8>(V >> 25);
+          }
         }
       }
-      ColumnTop = Row8;
-      ColumnColour = F;
+      Top[J] = Row;
+      Colour[J] = F;
     }
   }
 
@@ -275,14 +288,19 @@ void EnhancedRenderer::DrawStrip(int Strip, const SceneState& Scene, const World
   const int CaptionLeft = W - 8 * Scale * Length, CaptionTop = H - 8 * Scale;
   for (int K = 0; K < Length; ++K) {
     const int Glyph = static_cast<U8>(Caption[static_cast<std::size_t>(K + 1)]) - 1;
+    const int X0 = CaptionLeft + 8 * Scale * K;
     for (int Y = 0; Y < 8 * Scale; ++Y) {
       const U8 Bits = RomFont[static_cast<std::size_t>(8 * Glyph + Y / Scale)];
-      U8* Row = At(CaptionTop + Y, 0);
-      const int X0 = CaptionLeft + 8 * Scale * K;
+      U8* Row = TileRow(CaptionTop + Y) - Start;
       for (int X = std::max(From, X0); X < std::min(To, X0 + 8 * Scale); ++X)
         if (Bits & (0x80u >> ((X - X0) / Scale))) Row[X] = CaptionColour;
     }
   }
+
+  for (int Y = 0; Y < H; ++Y)
+    std::memcpy(
+        Frame.Pixels.data() + static_cast<std::size_t>(Y) * static_cast<std::size_t>(W) + From,
+        TileRow(Y) + (From - Start), static_cast<std::size_t>(To - From));
 }
 
 void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
@@ -310,6 +328,7 @@ void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
   if (Left >= Right) return;
   const int First = Left / StripWidth;
   const int Last = (Right - 1) / StripWidth;
-  Workers.Run(Last - First + 1,
-              [&](int K) { DrawStrip(First + K, Scene, World, Frame, Left, Right); });
+  Workers.Run(Last - First + 1, [&](int K, int Thread) {
+    DrawStrip(First + K, Thread, Scene, World, Frame, Left, Right);
+  });
 }

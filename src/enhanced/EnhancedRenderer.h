@@ -56,16 +56,18 @@ class EnhancedRenderer {
 
   void PrepareSize(int Width, int Height);
   void PrepareFrame(const SceneState& Scene, const TableSet& Tables);
-  void DrawStrip(int Strip, const SceneState& Scene, const WorldMaps& World, EnhancedFrame& Frame,
-                 int Left, int Right) const;
+  void DrawStrip(int Strip, int Thread, const SceneState& Scene, const WorldMaps& World,
+                 EnhancedFrame& Frame, int Left, int Right);
 
   RenderWorkers Workers;
   // Fixed for a size.
   int W = 0, H = 0;
   int ViewHeight = 0;  // the height of the 4:3 view the exact frame shows
   int BallLeft = 0, BallSide = 0, BallReachRows = 0;
-  std::vector<I16> BallImage;   // BallSide columns x (2 BallReachRows + 1) rows, -1 transparent
-  std::vector<U8> ShadeFactor;  // 0 to 63 by squared distance from the shadow's centre
+  std::vector<I16> BallImage;  // BallSide columns x (2 BallReachRows + 1) rows, -1 transparent
+  std::vector<U8> Haze;        // by row, in the lower half
+  std::vector<std::vector<U8>> Tiles;  // one strip's picture per thread
+  std::vector<U8> ShadeFactor;         // 0 to 63 by squared distance from the shadow's centre
   // Worked out for each frame.
   std::vector<Slice> Slices;
   std::size_t BallBefore = 0;  // the first slice painted over the ball

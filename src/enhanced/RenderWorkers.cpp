@@ -7,7 +7,7 @@ int DefaultRenderThreads() {
 }
 
 RenderWorkers::RenderWorkers(int Threads) {
-  for (int K = 1; K < Threads; ++K) Pool.emplace_back([this] { Work(); });
+  for (int K = 1; K < Threads; ++K) Pool.emplace_back([this, K] { Work(K); });
 }
 
 RenderWorkers::~RenderWorkers() {
@@ -19,13 +19,13 @@ RenderWorkers::~RenderWorkers() {
   for (std::thread& T : Pool) T.join();
 }
 
-void RenderWorkers::TakeTasks() {
-  for (int K = Next.fetch_add(1); K < Count; K = Next.fetch_add(1)) (*Current)(K);
+void RenderWorkers::TakeTasks(int Thread) {
+  for (int K = Next.fetch_add(1); K < Count; K = Next.fetch_add(1)) (*Current)(K, Thread);
 }
 
-void RenderWorkers::Run(int Tasks, const std::function<void(int)>& Task) {
+void RenderWorkers::Run(int Tasks, const TaskFunction& Task) {
   if (Pool.empty()) {
-    for (int K = 0; K < Tasks; ++K) Task(K);
+    for (int K = 0; K < Tasks; ++K) Task(K, 0);
     return;
   }
   {
@@ -37,7 +37,7 @@ void RenderWorkers::Run(int Tasks, const std::function<void(int)>& Task) {
     ++Round;
   }
   Wake.notify_all();
-  TakeTasks();
+  TakeTasks(0);
   // Every worker reports back, so that none still reads this round's task
   // when the next one begins.
   std::unique_lock<std::mutex> Guard(Lock);
@@ -45,7 +45,7 @@ void RenderWorkers::Run(int Tasks, const std::function<void(int)>& Task) {
   Current = nullptr;
 }
 
-void RenderWorkers::Work() {
+void RenderWorkers::Work(int Thread) {
   U64 Seen = 0;
   while (true) {
     {
@@ -54,7 +54,7 @@ void RenderWorkers::Work() {
       if (Stopping) return;
       Seen = Round;
     }
-    TakeTasks();
+    TakeTasks(Thread);
     std::lock_guard<std::mutex> Guard(Lock);
     if (--Busy == 0) Finished.notify_one();
   }

@@ -25,19 +25,21 @@ class RenderWorkers {
 
   int Threads() const { return static_cast<int>(Pool.size()) + 1; }
 
-  // Runs Task(0) to Task(Count - 1), each once, on whichever thread is free;
-  // returns when all have finished.
-  void Run(int Count, const std::function<void(int)>& Task);
+  // Runs Task(0, Thread) to Task(Count - 1, Thread), each once, on
+  // whichever thread is free, Thread (0 for the caller, up to Threads() - 1)
+  // naming it; returns when all have finished.
+  using TaskFunction = std::function<void(int Task, int Thread)>;
+  void Run(int Count, const TaskFunction& Task);
 
  private:
-  void TakeTasks();
-  void Work();
+  void TakeTasks(int Thread);
+  void Work(int Thread);
 
   std::vector<std::thread> Pool;
   std::mutex Lock;
   std::condition_variable Wake;
   std::condition_variable Finished;
-  const std::function<void(int)>* Current = nullptr;
+  const TaskFunction* Current = nullptr;
   int Count = 0;
   std::atomic<int> Next{0};
   int Busy = 0;  // workers not yet done with the current round

@@ -1,0 +1,286 @@
+// The enhanced picture: the same bytes on any number of threads, the exact
+// frame's scene when box-filtered down to 320 x 200, and the refreshed
+// window and the detail level as the exact program has them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestWorld.h"
+#include "enhanced/EnhancedRenderer.h"
+#include "platform/headless/HeadlessMachine.h"
+#include "render/Font.h"
+#include "render/Overlays.h"
+#include "shell/Startup.h"
+
+namespace {
+
+// A frame of a flight: the scene and the exact picture.
+struct Sample {
+  SceneState Scene;
+  std::vector<U8> Exact;
+};
+
+// Keeps the scene and exact frame of every Every-th presented frame.
+class SamplingMachine : public HeadlessMachine {
+ public:
+  SamplingMachine(HeadlessOptions Options, U32 Every)
+      : HeadlessMachine({}, std::move(Options)), Every(Every) {}
+  int WriteStandardOutput(const char*, std::size_t) override { return 0; }
+  void FramePresented(const PresentedFrame& Frame) override {
+    HeadlessMachine::FramePresented(Frame);
+    if (Frame.Number % Every != 0) return;
+    Samples.push_back({SceneOf(*Flown), {Frame.FrameBuffer, Frame.FrameBuffer + ScreenBytes}});
+    // The palette of graphics mode, which the return to text mode replaces.
+    Colours = Palette();
+  }
+  PaletteTable Colours{};
+  const Program* Flown = nullptr;
+  U32 Every;
+  std::vector<Sample> Samples;
+};
+
+// A flight of the fixtures flown headless, its world kept for drawing.
+struct FlownFlight {
+  FlownFlight(const std::string& Name, U32 Every) : Machine(Options(Name), Every), P(Machine) {
+    Machine.Flown = &P;
+    try {
+      RunProgram(P);
+    } catch (const ProcessExit&) {
+    }
+  }
+  static HeadlessOptions Options(const std::string& Name) {
+    std::ifstream File(std::string(FLYOVER_FIXTURES) + "/" + Name + ".flight");
+    std::ostringstream Text;
+    Text << File.rdbuf();
+    HeadlessOptions O;
+    FlightScript Script;
+    ScriptError Error;
+    EXPECT_TRUE(File && ParseFlightScript(Text.str(), Script, Error)) << Name;
+    O.Script = Script;
+    return O;
+  }
+  SamplingMachine Machine;
+  Program P;
+};
+
+// A scene drawn whole into a fresh picture.
+std::vector<U8> Draw(EnhancedRenderer& R, const Program& P, const SceneState& S, int W, int H) {
+  EnhancedFrame Frame;
+  R.Render(S, P.World, P.Tables, W, H, Frame);
+  return Frame.Pixels;
+}
+
+constexpr int FilterWidth = 1600, FilterHeight = 1200;  // 4:3, 5 x 6 pixels an exact one
+
+// Colours through the palette, averaged over Block x Block exact pixels.
+using Colours = std::vector<double>;  // red, green and blue of each block
+Colours Blocks(const std::vector<U8>& Pixels, int W, int H, const PaletteTable& Palette, int Block,
+               int ShiftRows = 0) {
+  const int SX = W / ScreenWidth * Block, SY = H / ScreenHeight * Block;
+  const int BW = ScreenWidth / Block, BH = ScreenHeight / Block;
+  Colours Out(static_cast<std::size_t>(BW * BH * 3));
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      const int From = std::clamp(Y - ShiftRows * H / ScreenHeight, 0, H - 1);
+      const U8 Index = Pixels[static_cast<std::size_t>(From * W + X)];
+      const auto B = static_cast<std::size_t>(((Y / SY) * BW + X / SX) * 3);
+      for (std::size_t C = 0; C < 3; ++C)
+        Out[B + C] += Palette[static_cast<std::size_t>(Index * 3) + C] / double(SX * SY);
+    }
+  return Out;
+}
+double MeanDistance(const Colours& A, const Colours& B) {
+  double Sum = 0;
+  for (std::size_t K = 0; K < A.size(); K += 3)
+    Sum += std::sqrt((A[K] - B[K]) * (A[K] - B[K]) + (A[K + 1] - B[K + 1]) * (A[K + 1] - B[K + 1]) +
+                     (A[K + 2] - B[K + 2]) * (A[K + 2] - B[K + 2]));
+  return Sum / double(A.size() / 3);
+}
+// How far a 4:3 picture, box-filtered to 320 x 200 (and moved down by
+// ShiftRows of those rows), lies from the exact frame, in the palette's
+// 6-bit components: the mean distance of 4 x 4 blocks of pixels, which
+// passes over the exact frame's pixel grain but not over a moved horizon or
+// a turn, and the mean distance of single pixels on the exact ball.
+struct Distance {
+  double Frame = 0;
+  double Ball = 0;
+  int BallPixels = 0;
+};
+Distance Compare(const std::vector<U8>& Picture, const Sample& S, const PaletteTable& Palette,
+                 int ShiftRows = 0) {
+  Distance D;
+  D.Frame = MeanDistance(Blocks(Picture, FilterWidth, FilterHeight, Palette, 4, ShiftRows),
+                         Blocks(S.Exact, ScreenWidth, ScreenHeight, Palette, 4));
+  const Colours Fine = Blocks(Picture, FilterWidth, FilterHeight, Palette, 1, ShiftRows);
+  const Colours Exact = Blocks(S.Exact, ScreenWidth, ScreenHeight, Palette, 1);
+  double BallSum = 0;
+  for (std::size_t K = 0; K < ScreenBytes; ++K)
+    if (S.Exact[K] >= 128) {  // the ball's ramp
+      const auto At = static_cast<long>(3 * K);
+      BallSum += MeanDistance(Colours(Fine.begin() + At, Fine.begin() + At + 3),
+                              Colours(Exact.begin() + At, Exact.begin() + At + 3));
+      ++D.BallPixels;
+    }
+  D.Ball = D.BallPixels > 0 ? BallSum / D.BallPixels : 0;
+  return D;
+}
+
+// Between what the reference flights' scenes give (at most 1.08 and 8.6)
+// and what a picture turned by 3 degrees (at least 2.7), moved by 3 rows
+// (1.72) or without its ball (38) gives.
+constexpr double FrameLimit = 1.4;
+constexpr double BallLimit = 16;
+// The ball is judged where at least this much of it shows: its rim, a
+// pixel wide, differs where it is round and the exact ball is tall.
+constexpr int BallPixelsJudged = 200;
+
+TEST(Enhanced, HeldToTheExactFramesOfTheReferenceFlights) {
+  EnhancedRenderer Renderer;
+  int Frames = 0, BallFrames = 0;
+  for (const char* Name : {"idle", "n1-chaos", "n5-break", "n7-low"}) {
+    FlownFlight F(Name, 40);
+    const PaletteTable& Palette = F.Machine.Colours;
+    for (const Sample& S : F.Machine.Samples) {
+      SCOPED_TRACE(std::string(Name) + ", sample " + std::to_string(Frames));
+      const std::vector<U8> Picture = Draw(Renderer, F.P, S.Scene, FilterWidth, FilterHeight);
+      const Distance Same = Compare(Picture, S, Palette);
+      EXPECT_LT(Same.Frame, FrameLimit);
+      const bool BallShows = Same.BallPixels >= BallPixelsJudged;
+      if (BallShows) {
+        EXPECT_LT(Same.Ball, BallLimit);
+      }
+      BallFrames += BallShows;
+
+      // The faults the comparison must catch, on every other sample.
+      if (Frames++ % 2 != 0) continue;
+      SceneState Turned = S.Scene;
+      Turned.Heading = Add16(Turned.Heading, 17);  // 3 degrees
+      EXPECT_GT(Compare(Draw(Renderer, F.P, Turned, FilterWidth, FilterHeight), S, Palette).Frame,
+                FrameLimit);
+      EXPECT_GT(Compare(Picture, S, Palette, 3).Frame, FrameLimit);
+      if (!BallShows) continue;
+      SceneState NoBall = S.Scene;
+      NoBall.BallAltitude = Sub16(NoBall.CameraAltitude, 10000);  // far above the picture
+      EXPECT_GT(Compare(Draw(Renderer, F.P, NoBall, FilterWidth, FilterHeight), S, Palette).Ball,
+                BallLimit);
+    }
+  }
+  EXPECT_GT(Frames, 100);  // one in 40 of about 4,800
+  EXPECT_GT(BallFrames, Frames / 2);
+}
+
+// Scenes of a started program: a turn, low detail, a narrow window, the
+// ball low over the camera.
+std::vector<SceneState> VariedScenes(const Program& P) {
+  SceneState S = SceneOf(P);
+  S.CameraAltitude = -150;
+  S.BallAltitude = -260;
+  std::vector<SceneState> Scenes{S};
+  S.Heading = 700;
+  S.PosX = Add32(S.PosX, 0x123456);
+  Scenes.push_back(S);
+  S.LowDetail = true;
+  Scenes.push_back(S);
+  S.HalfWidth = 57;
+  Scenes.push_back(S);
+  S.BallAltitude = -120;
+  S.HalfWidth = 160;
+  Scenes.push_back(S);
+  return Scenes;
+}
+
+TEST(Enhanced, SameBytesOnOneAndOnEightThreads) {
+  StartedProgram S;
+  EnhancedRenderer One(1), Eight(8);
+  EXPECT_EQ(Eight.Threads(), 8);
+  const int Sizes[][2] = {{320, 200}, {333, 217}, {1920, 1080}, {600, 1000}, {2560, 1080}};
+  for (const auto& Size : Sizes) {
+    EnhancedFrame A, B;
+    for (const SceneState& Scene : VariedScenes(S.P)) {
+      One.Render(Scene, S.P.World, S.P.Tables, Size[0], Size[1], A);
+      Eight.Render(Scene, S.P.World, S.P.Tables, Size[0], Size[1], B);
+      ASSERT_TRUE(A.Pixels == B.Pixels) << Size[0] << " x " << Size[1];
+    }
+  }
+}
+
+TEST(Enhanced, OutsideTheRefreshedWindowTheLastPictureStays) {
+  StartedProgram S;
+  EnhancedRenderer R(3);
+  constexpr int W = 1000, H = 600;
+  SceneState Scene = VariedScenes(S.P)[0];
+  Scene.HalfWidth = 100;
+  EnhancedFrame Frame;
+  R.Render(Scene, S.P.World, S.P.Tables, W, H, Frame);  // a first picture: whole
+  const std::vector<U8> First = Frame.Pixels;
+  Scene.Heading = Add16(Scene.Heading, 300);
+  R.Render(Scene, S.P.World, S.P.Tables, W, H, Frame);  // the same window: only its columns
+  const std::vector<U8> Turned = Draw(R, S.P, Scene, W, H);
+  // Columns (160 - 100) / 320 of the width to the same from the right.
+  constexpr int Left = 60 * W / 320, Right = W - Left;
+  int Changed = 0;
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      const auto K = static_cast<std::size_t>(Y * W + X);
+      const bool Inside = X >= Left && X < Right;
+      ASSERT_EQ(Frame.Pixels[K], Inside ? Turned[K] : First[K]) << X << ", " << Y;
+      Changed += First[K] != Turned[K];
+    }
+  EXPECT_GT(Changed, W * H / 2);
+  Scene.HalfWidth = 99;  // a changed window: whole again
+  R.Render(Scene, S.P.World, S.P.Tables, W, H, Frame);
+  EXPECT_TRUE(Frame.Pixels == Draw(R, S.P, Scene, W, H));
+}
+
+TEST(Enhanced, LowDetailHalvesTheColumnsOfTerrainAndSky) {
+  StartedProgram S;
+  EnhancedRenderer R(2);
+  SceneState Scene = VariedScenes(S.P)[1];
+  Scene.BallAltitude = Sub16(Scene.CameraAltitude, 10000);  // no ball
+  constexpr int W = 800, H = 600;
+  for (bool Low : {false, true}) {
+    Scene.LowDetail = Low;
+    const std::vector<U8> Picture = Draw(R, S.P, Scene, W, H);
+    int Unequal = 0;
+    for (int Y = 0; Y < H - 8 * 3; ++Y)  // above the caption
+      for (int X = 0; X < W; X += 2)
+        Unequal += Picture[static_cast<std::size_t>(Y * W + X)] !=
+                   Picture[static_cast<std::size_t>(Y * W + X + 1)];
+    if (Low)
+      EXPECT_EQ(Unequal, 0);
+    else
+      EXPECT_GT(Unequal, W * H / 20);
+  }
+}
+
+TEST(Enhanced, CaptionInTheCornerAtTheSmallestAndLargestSizes) {
+  StartedProgram S;
+  EnhancedRenderer R;
+  // The glyphs scaled by whole pixels, 1 and 21 times: what the exact frame
+  // shows in its bottom-right 32 x 8 pixels, each pixel a square block.
+  const int Sizes[][3] = {{320, 200, 1}, {7680, 4320, 21}};
+  for (const auto& Size : Sizes) {
+    const int W = Size[0], H = Size[1], Scale = Size[2];
+    const std::vector<U8> Picture = Draw(R, S.P, VariedScenes(S.P)[0], W, H);
+    for (int Y = 0; Y < 8; ++Y)
+      for (int X = 0; X < 32; ++X) {
+        const bool Lit =
+            RomFont[static_cast<std::size_t>(8 * (static_cast<U8>(Caption[1 + X / 8]) - 1) + Y)] &
+            (0x80 >> (X % 8));
+        for (int J = 0; J < Scale; ++J)
+          for (int I = 0; I < Scale; ++I) {
+            const U8 P = Picture[static_cast<std::size_t>(H - 8 * Scale + Y * Scale + J) * W +
+                                 static_cast<std::size_t>(W - 32 * Scale + X * Scale + I)];
+            if (Lit) {
+              ASSERT_EQ(P, 63) << W << ": " << X << ", " << Y;
+            }
+          }
+      }
+  }
+}
+
+}  // namespace
