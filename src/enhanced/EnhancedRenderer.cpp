@@ -101,15 +101,24 @@ void EnhancedRenderer::PrepareFrame(const SceneState& Scene, const TableSet& Tab
   const I64 Steps = Count - 1;
   const I64 Square = Steps * Steps;
   Slices.resize(static_cast<std::size_t>(Count));
+  const I64 EightView = 8 * static_cast<I64>(ViewHeight);
+  const I64 Edge = 4 * static_cast<I64>(ViewHeight) - 3 * static_cast<I64>(W);
   BallBefore = Slices.size();
   for (int S = 0; S < Count; ++S) {
     const I64 N = 50 * Steps - 48 * S;                                             // n times Steps
     const I64 T = 65536 + (104 * 65536 * (N * N - 4 * Square)) / (2496 * Square);  // 16.16
     Slice& E = Slices[static_cast<std::size_t>(S)];
-    E.LX = static_cast<I64>(Scene.PosX) * 65536 + T * CosL;
-    E.LY = static_cast<I64>(Scene.PosY) * 65536 + T * SinL;
-    E.DX = T * (CosR - CosL);
-    E.DY = T * (SinR - SinL);
+    // Across the picture u runs from the 4:3 view's left edge (0) to its
+    // right edge (1), 6 / (8 ViewHeight) a column; the picture's left edge
+    // lies at u = (4 ViewHeight - 3 W) / (8 ViewHeight).
+    const I64 DX = T * (CosR - CosL), DY = T * (SinR - SinL);
+    E.X = static_cast<I64>(Scene.PosX) * 65536 + T * CosL + DX * Edge / EightView;
+    E.Y = static_cast<I64>(Scene.PosY) * 65536 + T * SinL + DY * Edge / EightView;
+    E.HalfX = DX * 3 / EightView;
+    E.HalfY = DY * 3 / EightView;
+    // The slice's points lie 0.7071 t ahead of the camera, the shadow's
+    // cells within 5 units of the ball's point 20 units ahead.
+    E.Shadowed = std::abs(T * 46341 / 65536 - 20 * 65536) < 11 * 32768;
     // The exact frame's 256 / z rows per unit, z being 256 t / 12, scaled
     // from 200 rows to the view's.
     E.Scale = (static_cast<I64>(12 * ViewHeight) << 32) / (200 * T);
@@ -178,16 +187,18 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
 
   // Sky: one sample per unit, at the unit's left pixel.
   const U8* HeightMap = World.HeightMap;
+  // Copies, not references: the byte stores could alias anything read
+  // through one.
   for (int Y = 0; Y < H / 2; ++Y) {
-    const SkyRow& R = Sky[static_cast<std::size_t>(Y)];
+    const SkyRow R = Sky[static_cast<std::size_t>(Y)];
     const auto X = static_cast<U64>(Start + FirstUnit * Width);
     U64 U = R.U + X * R.DU, V = R.V + X * R.DV;
+    const U64 DU = R.DU * static_cast<U64>(Width), DV = R.DV * static_cast<U64>(Width);
     U8* Row = TileRow(Y);
     if (Width == 1) {
-      for (int J = FirstUnit; J < EndUnit; ++J, U += R.DU, V += R.DV)
+      for (int J = FirstUnit; J < EndUnit; ++J, U += DU, V += DV)
         Row[J] = SkyColour(HeightMap[((U >> 56) << 8) | (V >> 56)]);
     } else {
-      const U64 DU = 2 * R.DU, DV = 2 * R.DV;
       for (int J = FirstUnit; J < EndUnit; ++J, U += DU, V += DV)
         Row[2 * J] = Row[2 * J + 1] = SkyColour(HeightMap[((U >> 56) << 8) | (V >> 56)]);
     }
@@ -207,7 +218,8 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
   const I64 Camera = static_cast<I64>(Scene.CameraAltitude) * 65536;
   const I64 Horizon = static_cast<I64>(H) << 7;
   const I64 Bottom = static_cast<I64>(H) << 8;
-  const I64 EightView = 8 * static_cast<I64>(ViewHeight);
+  const I32 ShadeX = ShadowX, ShadeY = ShadowY;
+  const U8* Shade = ShadeFactor.data();
   const int BallFrom = std::max(From, BallLeft), BallTo = std::min(To, BallLeft + BallSide);
   for (std::size_t S = 0; S < Slices.size(); ++S) {
     if (S == BallBefore) {
@@ -221,15 +233,13 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
           if (Entry[X - BallLeft] >= 0) Row[X] = static_cast<U8>(Entry[X - BallLeft]);
       }
     }
-    const Slice& E = Slices[S];
-    // u of the first unit's centre (the 4:3 view's edges at 0 and 1), times
-    // 8 ViewHeight.
+    const Slice E = Slices[S];
+    // From the first unit's centre, in half columns from the left edge.
     const I64 Centre2 = 2 * static_cast<I64>(Start + FirstUnit * Width) + Width;
-    const I64 U = 4 * static_cast<I64>(ViewHeight) + 3 * (Centre2 - W);
-    I64 PX = E.LX + E.DX * U / EightView;
-    I64 PY = E.LY + E.DY * U / EightView;
-    const I64 StepX = E.DX * 6 * Width / EightView;
-    const I64 StepY = E.DY * 6 * Width / EightView;
+    I64 PX = E.X + E.HalfX * Centre2;
+    I64 PY = E.Y + E.HalfY * Centre2;
+    const I64 StepX = E.HalfX * 2 * Width;
+    const I64 StepY = E.HalfY * 2 * Width;
     for (int J = FirstUnit; J < EndUnit; ++J, PX += StepX, PY += StepY) {
       const auto X = static_cast<I32>(static_cast<U32>(static_cast<U64>(PX >> 16)));
       const auto Y = static_cast<I32>(static_cast<U32>(static_cast<U64>(PY >> 16)));
@@ -250,11 +260,13 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
       const I32 KX = 256 * CL + (((ColourMap[R] - CL) * FX) >> 7);
       const I32 KY = 256 * CU + (((ColourMap[Down] - CU) * FY) >> 7);
       I32 C = static_cast<I32>(static_cast<U16>(KX + KY) >> 1);
-      const I32 SX = MapOffset(X, ShadowX), SY = MapOffset(Y, ShadowY);
-      if (SX > -ShadowReachFixed && SX < ShadowReachFixed && SY > -ShadowReachFixed &&
-          SY < ShadowReachFixed) {
-        const I32 QX = (SX + 2048) >> 12, QY = (SY + 2048) >> 12;
-        C = C * ShadeFactor[static_cast<std::size_t>(QX * QX + QY * QY)] / 63;
+      if (E.Shadowed) {
+        const I32 SX = MapOffset(X, ShadeX), SY = MapOffset(Y, ShadeY);
+        if (SX > -ShadowReachFixed && SX < ShadowReachFixed && SY > -ShadowReachFixed &&
+            SY < ShadowReachFixed) {
+          const I32 QX = (SX + 2048) >> 12, QY = (SY + 2048) >> 12;
+          C = C * Shade[QX * QX + QY * QY] / 63;
+        }
       }
       const I32 F = C < E.Fog ? 0 : C - E.Fog;
 
@@ -263,7 +275,10 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
         const int Y0 = (T + 127) >> 8, Y1 = (Row + 127) >> 8;
         if (Y1 > Y0) {
           // The span shaded from the farther point's colour toward this one's.
-          const I64 Step = (static_cast<I64>(F - Colour[J]) << 24) / (Row - T);
+          // In double, whose division is exact to the last bit everywhere and
+          // several times faster than a 64-bit integer one.
+          const auto Step = static_cast<I64>(static_cast<double>(F - Colour[J]) * 16777216.0 /
+                                             static_cast<double>(Row - T));
           I64 V = (static_cast<I64>(Colour[J]) << 16) +
                   Step * ((static_cast<I64>(Y0) << 8) + 128 - T) / 256;
           U8* Pixel = TileRow(Y0) + J * Width;

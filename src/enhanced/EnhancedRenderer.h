@@ -43,10 +43,11 @@ class EnhancedRenderer {
  private:
   // What every depth slice of a frame shares across its columns.
   struct Slice {
-    I64 LX, LY;  // left end, Fixed16 with 16 more fraction bits
-    I64 DX, DY;  // right end minus left end, same units
-    I64 Scale;   // screen rows per height unit, 16 fraction bits
-    I32 Fog;     // lowering of the 8.8 colour
+    I64 X, Y;          // the point at the picture's left edge, Fixed16 with 16 more fraction bits
+    I64 HalfX, HalfY;  // the step per half column, same units
+    I64 Scale;         // screen rows per height unit, 16 fraction bits
+    I32 Fog;           // lowering of the 8.8 colour
+    bool Shadowed;     // near enough to the ball's point to cross its shadow
   };
   // A sky row's texture point at column 0 and its step per column, with
   // 32 fraction bits below the texture's 32.
