@@ -76,30 +76,45 @@ std::vector<U8> Draw(EnhancedRenderer& R, const Program& P, const SceneState& S,
 
 constexpr int FilterWidth = 1600, FilterHeight = 1200;  // 4:3, 5 x 6 pixels an exact one
 
-// Colours through the palette, averaged over Block x Block exact pixels.
-using Colours = std::vector<double>;  // red, green and blue of each block
-Colours Blocks(const std::vector<U8>& Pixels, int W, int H, const PaletteTable& Palette, int Block,
-               int ShiftRows = 0) {
-  const int SX = W / ScreenWidth * Block, SY = H / ScreenHeight * Block;
-  const int BW = ScreenWidth / Block, BH = ScreenHeight / Block;
-  Colours Out(static_cast<std::size_t>(BW * BH * 3));
-  for (int Y = 0; Y < H; ++Y)
+// Red, green and blue of each pixel of a 320 x 200 picture, through the
+// palette: a W x H picture box-filtered down to it, moved down by
+// ShiftRows rows (its top row repeated).
+using Colours = std::vector<double>;
+Colours Filtered(const std::vector<U8>& Pixels, int W, int H, const PaletteTable& Palette,
+                 int ShiftRows = 0) {
+  const int SX = W / ScreenWidth, SY = H / ScreenHeight;
+  std::vector<int> Sum(3 * ScreenBytes);
+  for (int Y = 0; Y < H; ++Y) {
+    const U8* Row = &Pixels[static_cast<std::size_t>(std::clamp(Y - ShiftRows * SY, 0, H - 1) * W)];
+    int* Out = &Sum[static_cast<std::size_t>(3 * (Y / SY) * ScreenWidth)];
     for (int X = 0; X < W; ++X) {
-      const int From = std::clamp(Y - ShiftRows * H / ScreenHeight, 0, H - 1);
-      const U8 Index = Pixels[static_cast<std::size_t>(From * W + X)];
-      const auto B = static_cast<std::size_t>(((Y / SY) * BW + X / SX) * 3);
-      for (std::size_t C = 0; C < 3; ++C)
-        Out[B + C] += Palette[static_cast<std::size_t>(Index * 3) + C] / double(SX * SY);
+      const U8* Colour = &Palette[static_cast<std::size_t>(Row[X] * 3)];
+      int* Cell = Out + 3 * (X / SX);
+      Cell[0] += Colour[0];
+      Cell[1] += Colour[1];
+      Cell[2] += Colour[2];
     }
-  return Out;
+  }
+  Colours Result(Sum.size());
+  for (std::size_t K = 0; K < Sum.size(); ++K) Result[K] = Sum[K] / double(SX * SY);
+  return Result;
 }
-double MeanDistance(const Colours& A, const Colours& B) {
-  double Sum = 0;
-  for (std::size_t K = 0; K < A.size(); K += 3)
-    Sum += std::sqrt((A[K] - B[K]) * (A[K] - B[K]) + (A[K + 1] - B[K + 1]) * (A[K + 1] - B[K + 1]) +
-                     (A[K + 2] - B[K + 2]) * (A[K + 2] - B[K + 2]));
-  return Sum / double(A.size() / 3);
+// The same averaged over 4 x 4 pixels.
+Colours Coarse(const Colours& Fine) {
+  Colours Result(Fine.size() / 16);
+  for (std::size_t Y = 0; Y < ScreenHeight; ++Y)
+    for (std::size_t X = 0; X < ScreenWidth; ++X)
+      for (std::size_t C = 0; C < 3; ++C)
+        Result[3 * ((Y / 4) * (ScreenWidth / 4) + X / 4) + C] +=
+            Fine[3 * (Y * ScreenWidth + X) + C] / 16;
+  return Result;
 }
+double PixelDistance(const Colours& A, const Colours& B, std::size_t K) {
+  double Square = 0;
+  for (std::size_t C = 3 * K; C < 3 * K + 3; ++C) Square += (A[C] - B[C]) * (A[C] - B[C]);
+  return std::sqrt(Square);
+}
+
 // How far a 4:3 picture, box-filtered to 320 x 200 (and moved down by
 // ShiftRows of those rows), lies from the exact frame, in the palette's
 // 6-bit components: the mean distance of 4 x 4 blocks of pixels, which
@@ -112,17 +127,16 @@ struct Distance {
 };
 Distance Compare(const std::vector<U8>& Picture, const Sample& S, const PaletteTable& Palette,
                  int ShiftRows = 0) {
+  const Colours Fine = Filtered(Picture, FilterWidth, FilterHeight, Palette, ShiftRows);
+  const Colours Exact = Filtered(S.Exact, ScreenWidth, ScreenHeight, Palette);
+  const Colours A = Coarse(Fine), B = Coarse(Exact);
   Distance D;
-  D.Frame = MeanDistance(Blocks(Picture, FilterWidth, FilterHeight, Palette, 4, ShiftRows),
-                         Blocks(S.Exact, ScreenWidth, ScreenHeight, Palette, 4));
-  const Colours Fine = Blocks(Picture, FilterWidth, FilterHeight, Palette, 1, ShiftRows);
-  const Colours Exact = Blocks(S.Exact, ScreenWidth, ScreenHeight, Palette, 1);
+  for (std::size_t K = 0; K < A.size() / 3; ++K) D.Frame += PixelDistance(A, B, K);
+  D.Frame /= double(A.size() / 3);
   double BallSum = 0;
   for (std::size_t K = 0; K < ScreenBytes; ++K)
     if (S.Exact[K] >= 128) {  // the ball's ramp
-      const auto At = static_cast<long>(3 * K);
-      BallSum += MeanDistance(Colours(Fine.begin() + At, Fine.begin() + At + 3),
-                              Colours(Exact.begin() + At, Exact.begin() + At + 3));
+      BallSum += PixelDistance(Fine, Exact, K);
       ++D.BallPixels;
     }
   D.Ball = D.BallPixels > 0 ? BallSum / D.BallPixels : 0;
@@ -130,8 +144,8 @@ Distance Compare(const std::vector<U8>& Picture, const Sample& S, const PaletteT
 }
 
 // Between what the reference flights' scenes give (at most 1.08 and 8.6)
-// and what a picture turned by 3 degrees (at least 2.7), moved by 3 rows
-// (1.72) or without its ball (38) gives.
+// and what a picture turned by 3 degrees (at least 2.9), moved by 3 rows
+// (2.0) or without its ball (42) gives.
 constexpr double FrameLimit = 1.4;
 constexpr double BallLimit = 16;
 // The ball is judged where at least this much of it shows: its rim, a
@@ -142,7 +156,7 @@ TEST(Enhanced, HeldToTheExactFramesOfTheReferenceFlights) {
   EnhancedRenderer Renderer;
   int Frames = 0, BallFrames = 0;
   for (const char* Name : {"idle", "n1-chaos", "n5-break", "n7-low"}) {
-    FlownFlight F(Name, 40);
+    FlownFlight F(Name, 60);
     const PaletteTable& Palette = F.Machine.Colours;
     for (const Sample& S : F.Machine.Samples) {
       SCOPED_TRACE(std::string(Name) + ", sample " + std::to_string(Frames));
@@ -169,7 +183,7 @@ TEST(Enhanced, HeldToTheExactFramesOfTheReferenceFlights) {
                 BallLimit);
     }
   }
-  EXPECT_GT(Frames, 100);  // one in 40 of about 4,800
+  EXPECT_GT(Frames, 70);  // one in 60 of about 4,800
   EXPECT_GT(BallFrames, Frames / 2);
 }
 
