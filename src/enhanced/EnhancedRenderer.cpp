@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "render/Font.h"
 #include "render/Overlays.h"
 
@@ -31,9 +35,129 @@ constexpr I32 MapOffset(I32 A, I32 B) {
 // The sky ramp entry of a texel, as the exact sky paints it.
 constexpr U8 SkyColour(U8 Texel) { return static_cast<U8>((Texel >> 2) | 0x40); }
 
+// The map points of one slice's units and what is sampled there: the
+// surface's row (8 fraction bits, clamped to the picture) and its 8.8
+// colour, before shadow and fog.
+struct Samples {
+  I32 X[StripWidth], Y[StripWidth];
+  I32 Row[StripWidth], Colour[StripWidth];
+};
+struct Sampling {
+  const U8* HeightMap;  // both with 3 bytes to spare at the end
+  const U8* ColourMap;
+  I32 Camera;     // 256ths of a height unit
+  float Scale;    // rows per height unit
+  float Horizon;  // rows in 256ths
+  float Bottom;
+};
+
+// The exact samplers' blends before their floors: the height keeps its
+// fraction, the colour the exact 8.8 value; the projection in float, whose
+// steps round alike everywhere.
+void SampleUnits(const Sampling& A, int Count, Samples& S) {
+  for (int K = 0; K < Count; ++K) {
+    const auto X = static_cast<U32>(S.X[K]), Y = static_cast<U32>(S.Y[K]);
+    const U32 Cell = ((Y >> 8) & 0xFF00u) | ((X >> 16) & 0xFFu);
+    const U32 L = (Cell - 1) & 0xFFFFu, R = (Cell + 1) & 0xFFFFu;
+    const U32 Up = (Cell - 256) & 0xFFFFu, Down = (Cell + 256) & 0xFFFFu;
+    const auto FX = static_cast<I32>((X & 0xFFFFu) >> 1);
+    const auto FY = static_cast<I32>((Y & 0xFFFFu) >> 1);
+    const U8* H = A.HeightMap;
+    const I32 Sum = (H[L] << 15) + (H[R] - H[L]) * FX + (H[Up] << 15) + (H[Down] - H[Up]) * FY;
+    const I32 Rise = -(Sum >> 8) - A.Camera;
+    const float Row = A.Horizon + static_cast<float>(Rise) * A.Scale;
+    S.Row[K] = static_cast<I32>(std::min(std::max(Row, 0.0f), A.Bottom));
+    const U8* C = A.ColourMap;
+    const I32 KX = 256 * C[L] + (((C[R] - C[L]) * FX) >> 7);
+    const I32 KY = 256 * C[Up] + (((C[Down] - C[Up]) * FY) >> 7);
+    S.Colour[K] = ((KX + KY) & 0xFFFF) >> 1;
+  }
+}
+
+#if defined(__x86_64__)
+// The map bytes at eight cells.
+__attribute__((target("avx2"))) inline __m256i ReadCells(const int* Map, __m256i Cells) {
+  return _mm256_and_si256(_mm256_i32gather_epi32(Map, Cells, 1), _mm256_set1_epi32(0xFF));
+}
+
+// The same, eight units at a time.
+__attribute__((target("avx2"))) void SampleUnitsAvx2(const Sampling& A, int Count, Samples& S) {
+  const __m256i Byte = _mm256_set1_epi32(0xFF), Word = _mm256_set1_epi32(0xFFFF);
+  const __m256i One = _mm256_set1_epi32(1), Line = _mm256_set1_epi32(256);
+  const __m256i Camera = _mm256_set1_epi32(A.Camera);
+  const __m256 Scale = _mm256_set1_ps(A.Scale), Horizon = _mm256_set1_ps(A.Horizon);
+  const __m256 Bottom = _mm256_set1_ps(A.Bottom), Zero = _mm256_setzero_ps();
+  const auto* H = reinterpret_cast<const int*>(A.HeightMap);
+  const auto* C = reinterpret_cast<const int*>(A.ColourMap);
+  int K = 0;
+  for (; K + 8 <= Count; K += 8) {
+    const __m256i X = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S.X + K));
+    const __m256i Y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S.Y + K));
+    const __m256i Cell =
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(Y, 8), _mm256_set1_epi32(0xFF00)),
+                        _mm256_and_si256(_mm256_srli_epi32(X, 16), Byte));
+    const __m256i L = _mm256_and_si256(_mm256_sub_epi32(Cell, One), Word);
+    const __m256i R = _mm256_and_si256(_mm256_add_epi32(Cell, One), Word);
+    const __m256i Up = _mm256_and_si256(_mm256_sub_epi32(Cell, Line), Word);
+    const __m256i Down = _mm256_and_si256(_mm256_add_epi32(Cell, Line), Word);
+    const __m256i FX = _mm256_srli_epi32(_mm256_and_si256(X, Word), 1);
+    const __m256i FY = _mm256_srli_epi32(_mm256_and_si256(Y, Word), 1);
+    const __m256i HL = ReadCells(H, L), HR = ReadCells(H, R), HU = ReadCells(H, Up),
+                  HD = ReadCells(H, Down);
+    const __m256i Sum =
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(HL, 15),
+                                          _mm256_mullo_epi32(_mm256_sub_epi32(HR, HL), FX)),
+                         _mm256_add_epi32(_mm256_slli_epi32(HU, 15),
+                                          _mm256_mullo_epi32(_mm256_sub_epi32(HD, HU), FY)));
+    const __m256i Rise = _mm256_sub_epi32(
+        _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_srai_epi32(Sum, 8)), Camera);
+    const __m256 Row = _mm256_add_ps(Horizon, _mm256_mul_ps(_mm256_cvtepi32_ps(Rise), Scale));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(S.Row + K),
+                        _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(Row, Zero), Bottom)));
+    const __m256i CL = ReadCells(C, L), CR = ReadCells(C, R), CU = ReadCells(C, Up),
+                  CD = ReadCells(C, Down);
+    const __m256i KX =
+        _mm256_add_epi32(_mm256_slli_epi32(CL, 8),
+                         _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(CR, CL), FX), 7));
+    const __m256i KY =
+        _mm256_add_epi32(_mm256_slli_epi32(CU, 8),
+                         _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(CD, CU), FY), 7));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(S.Colour + K),
+                        _mm256_srli_epi32(_mm256_and_si256(_mm256_add_epi32(KX, KY), Word), 1));
+  }
+  // The rest one at a time.
+  if (K < Count) {
+    Samples Rest;
+    for (int J = K; J < Count; ++J) {
+      Rest.X[J - K] = S.X[J];
+      Rest.Y[J - K] = S.Y[J];
+    }
+    SampleUnits(A, Count - K, Rest);
+    for (int J = K; J < Count; ++J) {
+      S.Row[J] = Rest.Row[J - K];
+      S.Colour[J] = Rest.Colour[J - K];
+    }
+  }
+}
+#endif
+
 }  // namespace
 
-EnhancedRenderer::EnhancedRenderer(int Threads) : Workers(std::max(1, Threads)) {
+namespace {
+bool HasAvx2() {
+#if defined(__x86_64__)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+}  // namespace
+
+EnhancedRenderer::EnhancedRenderer(int Threads, bool Vectors)
+    : Workers(std::max(1, Threads)),
+      Vectors(Vectors && HasAvx2()),
+      HeightPad(MapBytes + 3),
+      ColourPad(MapBytes + 3) {
   // The shade disc's factor, 64 x distance / 3.5 capped at 63, for every
   // squared distance the sampled offsets can give.
   const int Reach = ShadowReachFixed >> 12;
@@ -121,7 +245,7 @@ void EnhancedRenderer::PrepareFrame(const SceneState& Scene, const TableSet& Tab
     E.Shadowed = std::abs(T * 46341 / 65536 - 20 * 65536) < 11 * 32768;
     // The exact frame's 256 / z rows per unit, z being 256 t / 12, scaled
     // from 200 rows to the view's.
-    E.Scale = (static_cast<I64>(12 * ViewHeight) << 32) / (200 * T);
+    E.Scale = static_cast<float>(12.0 * ViewHeight * 65536.0 / (200.0 * static_cast<double>(T)));
     E.Fog = static_cast<I32>(T / 768);  // 4 z
     if (BallBefore == Slices.size() && T < BallDistance * 65536)
       BallBefore = static_cast<std::size_t>(S);
@@ -211,13 +335,13 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
   // Terrain, far to near, with the exact frame's samplers carried to finer
   // steps: heights keep their fraction, colours stay 8.8. Rows are kept
   // with 8 fraction bits; a pixel belongs to a span when its centre does.
-  const U8* ColourMap = World.ColourMap;
   I32 Top[StripWidth], Colour[StripWidth];
   std::fill(Top, Top + StripWidth, H << 8);
   std::fill(Colour, Colour + StripWidth, 0x8000);
-  const I64 Camera = static_cast<I64>(Scene.CameraAltitude) * 65536;
-  const I64 Horizon = static_cast<I64>(H) << 7;
-  const I64 Bottom = static_cast<I64>(H) << 8;
+  const I32 Camera = Scene.CameraAltitude * 256;
+  const auto Horizon = static_cast<float>(H * 128);
+  const auto Bottom = static_cast<float>(H * 256);
+  Samples Point;
   const I32 ShadeX = ShadowX, ShadeY = ShadowY;
   const U8* Shade = ShadeFactor.data();
   const int BallFrom = std::max(From, BallLeft), BallTo = std::min(To, BallLeft + BallSide);
@@ -240,28 +364,24 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
     I64 PY = E.Y + E.HalfY * Centre2;
     const I64 StepX = E.HalfX * 2 * Width;
     const I64 StepY = E.HalfY * 2 * Width;
-    for (int J = FirstUnit; J < EndUnit; ++J, PX += StepX, PY += StepY) {
-      const auto X = static_cast<I32>(static_cast<U32>(static_cast<U64>(PX >> 16)));
-      const auto Y = static_cast<I32>(static_cast<U32>(static_cast<U64>(PY >> 16)));
-      const auto Cell = static_cast<U16>(((static_cast<U32>(Y) >> 8) & 0xFF00u) |
-                                         ((static_cast<U32>(X) >> 16) & 0xFFu));
-      const U16 L = static_cast<U16>(Cell - 1), R = static_cast<U16>(Cell + 1);
-      const U16 Up = static_cast<U16>(Cell - 256), Down = static_cast<U16>(Cell + 256);
-      const I32 FX = static_cast<I32>((static_cast<U32>(X) & 0xFFFFu) >> 1);
-      const I32 FY = static_cast<I32>((static_cast<U32>(Y) & 0xFFFFu) >> 1);
-      // The exact blends before their floors: the height sum in 32768ths.
-      const I32 Sum = (HeightMap[L] << 15) + (HeightMap[R] - HeightMap[L]) * FX +
-                      (HeightMap[Up] << 15) + (HeightMap[Down] - HeightMap[Up]) * FY;
-      const I64 Rise = -static_cast<I64>(Sum) - Camera;  // 65536ths of a unit
-      const auto Row =
-          static_cast<I32>(std::clamp<I64>(Horizon + ((Rise * E.Scale) >> 24), 0, Bottom));
-
-      const I32 CL = ColourMap[L], CU = ColourMap[Up];
-      const I32 KX = 256 * CL + (((ColourMap[R] - CL) * FX) >> 7);
-      const I32 KY = 256 * CU + (((ColourMap[Down] - CU) * FY) >> 7);
-      I32 C = static_cast<I32>(static_cast<U16>(KX + KY) >> 1);
+    const int Count = EndUnit - FirstUnit;
+    for (int K = 0; K < Count; ++K, PX += StepX, PY += StepY) {
+      Point.X[K] = static_cast<I32>(static_cast<U32>(static_cast<U64>(PX >> 16)));
+      Point.Y[K] = static_cast<I32>(static_cast<U32>(static_cast<U64>(PY >> 16)));
+    }
+    const Sampling Args{HeightPad.data(), ColourPad.data(), Camera, E.Scale, Horizon, Bottom};
+#if defined(__x86_64__)
+    if (Vectors)
+      SampleUnitsAvx2(Args, Count, Point);
+    else
+#endif
+      SampleUnits(Args, Count, Point);
+    for (int J = FirstUnit; J < EndUnit; ++J) {
+      const int K = J - FirstUnit;
+      const I32 Row = Point.Row[K];
+      I32 C = Point.Colour[K];
       if (E.Shadowed) {
-        const I32 SX = MapOffset(X, ShadeX), SY = MapOffset(Y, ShadeY);
+        const I32 SX = MapOffset(Point.X[K], ShadeX), SY = MapOffset(Point.Y[K], ShadeY);
         if (SX > -ShadowReachFixed && SX < ShadowReachFixed && SY > -ShadowReachFixed &&
             SY < ShadowReachFixed) {
           const I32 QX = (SX + 2048) >> 12, QY = (SY + 2048) >> 12;
@@ -330,6 +450,8 @@ void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
   }
   if (W != Width || H != Height) PrepareSize(Width, Height);
   PrepareFrame(Scene, Tables);
+  std::memcpy(HeightPad.data(), World.HeightMap, MapBytes);
+  std::memcpy(ColourPad.data(), World.ColourMap, MapBytes);
 
   // As the exact presentation: the whole picture after a change of the
   // window, otherwise only the centred window of the same fraction.

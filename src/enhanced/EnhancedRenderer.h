@@ -27,7 +27,9 @@ struct EnhancedFrame {
 
 class EnhancedRenderer {
  public:
-  explicit EnhancedRenderer(int Threads = DefaultRenderThreads());
+  // Vectors: sample the terrain with the processor's vector unit where it
+  // has one (AVX2); the plain loop gives the same bytes.
+  explicit EnhancedRenderer(int Threads = DefaultRenderThreads(), bool Vectors = true);
 
   int Threads() const { return Workers.Threads(); }
 
@@ -45,7 +47,7 @@ class EnhancedRenderer {
   struct Slice {
     I64 X, Y;          // the point at the picture's left edge, Fixed16 with 16 more fraction bits
     I64 HalfX, HalfY;  // the step per half column, same units
-    I64 Scale;         // screen rows per height unit, 16 fraction bits
+    float Scale;       // screen rows per height unit
     I32 Fog;           // lowering of the 8.8 colour
     bool Shadowed;     // near enough to the ball's point to cross its shadow
   };
@@ -61,6 +63,10 @@ class EnhancedRenderer {
                  EnhancedFrame& Frame, int Left, int Right);
 
   RenderWorkers Workers;
+  bool Vectors;
+  // The maps with 3 bytes to spare, so that 4-byte reads at any cell stay
+  // inside; copied for every frame.
+  std::vector<U8> HeightPad, ColourPad;
   // Fixed for a size.
   int W = 0, H = 0;
   int ViewHeight = 0;  // the height of the 4:3 view the exact frame shows

@@ -207,9 +207,10 @@ std::vector<SceneState> VariedScenes(const Program& P) {
   return Scenes;
 }
 
-TEST(Enhanced, SameBytesOnOneAndOnEightThreads) {
+TEST(Enhanced, SameBytesOnOneAndOnEightThreadsWithAndWithoutVectors) {
   StartedProgram S;
-  EnhancedRenderer One(1), Eight(8);
+  // One thread and the plain loop, eight and the vector unit.
+  EnhancedRenderer One(1, false), Eight(8);
   EXPECT_EQ(Eight.Threads(), 8);
   const int Sizes[][2] = {{320, 200}, {333, 217}, {1920, 1080}, {600, 1000}, {2560, 1080}};
   for (const auto& Size : Sizes) {
