@@ -74,7 +74,49 @@ void SampleUnits(const Sampling& A, int Count, Samples& S) {
   }
 }
 
+// Count sky samples from texture point (U, V) on, each painted into Width
+// pixels.
+void SkyUnits(const U8* Texture, U32 U, U32 V, U32 DU, U32 DV, int Count, int Width, U8* Pixels) {
+  for (int K = 0; K < Count; ++K, U += DU, V += DV) {
+    const U8 Colour = SkyColour(Texture[((U >> 16) & 0xFF00u) | (V >> 24)]);
+    for (int I = 0; I < Width; ++I) *Pixels++ = Colour;
+  }
+}
+
 #if defined(__x86_64__)
+// The same, one pixel a sample, eight at a time.
+__attribute__((target("avx2"))) void SkyUnitsAvx2(const U8* Texture, U32 U, U32 V, U32 DU, U32 DV,
+                                                  int Count, U8* Pixels) {
+  const __m256i Lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i LU = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(U)),
+                                _mm256_mullo_epi32(Lanes, _mm256_set1_epi32(static_cast<int>(DU))));
+  __m256i LV = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(V)),
+                                _mm256_mullo_epi32(Lanes, _mm256_set1_epi32(static_cast<int>(DV))));
+  const __m256i EightU = _mm256_set1_epi32(static_cast<int>(8 * DU));
+  const __m256i EightV = _mm256_set1_epi32(static_cast<int>(8 * DV));
+  const auto* Map = reinterpret_cast<const int*>(Texture);
+  // The low byte of each lane, the eight of them side by side.
+  const __m256i Bytes =
+      _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1,
+                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  int K = 0;
+  for (; K + 8 <= Count; K += 8) {
+    const __m256i Cells =
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(LU, 16), _mm256_set1_epi32(0xFF00)),
+                        _mm256_srli_epi32(LV, 24));
+    const __m256i Texels =
+        _mm256_and_si256(_mm256_i32gather_epi32(Map, Cells, 1), _mm256_set1_epi32(0xFF));
+    const __m256i Colours = _mm256_or_si256(_mm256_srli_epi32(Texels, 2), _mm256_set1_epi32(0x40));
+    const __m256i Packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(Colours, Bytes),
+                                                       _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(Pixels + K), _mm256_castsi256_si128(Packed));
+    LU = _mm256_add_epi32(LU, EightU);
+    LV = _mm256_add_epi32(LV, EightV);
+  }
+  SkyUnits(Texture, U + static_cast<U32>(K) * DU, V + static_cast<U32>(K) * DV, DU, DV, Count - K,
+           1, Pixels + K);
+}
+
 // The map bytes at eight cells.
 __attribute__((target("avx2"))) inline __m256i ReadCells(const int* Map, __m256i Cells) {
   return _mm256_and_si256(_mm256_i32gather_epi32(Map, Cells, 1), _mm256_set1_epi32(0xFF));
@@ -294,8 +336,7 @@ void EnhancedRenderer::PrepareFrame(const SceneState& Scene, const TableSet& Tab
 }
 
 void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
-                                 const WorldMaps& World, EnhancedFrame& Frame, int Left,
-                                 int Right) {
+                                 EnhancedFrame& Frame, int Left, int Right) {
   const int Start = Strip * StripWidth;
   const int From = std::max(Start, Left);
   const int To = std::min({Start + StripWidth, Right, W});
@@ -309,23 +350,24 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
   U8* const Tile = Tiles[static_cast<std::size_t>(Thread)].data();
   const auto TileRow = [&](int Y) { return Tile + static_cast<std::size_t>(Y) * StripWidth; };
 
-  // Sky: one sample per unit, at the unit's left pixel.
-  const U8* HeightMap = World.HeightMap;
-  // Copies, not references: the byte stores could alias anything read
-  // through one.
+  // Sky: one sample per unit, at the unit's left pixel; the texture point
+  // of the first unit exactly, the steps in 32 bits from there.
+  const U8* Texture = HeightPad.data();
   for (int Y = 0; Y < H / 2; ++Y) {
     const SkyRow R = Sky[static_cast<std::size_t>(Y)];
     const auto X = static_cast<U64>(Start + FirstUnit * Width);
-    U64 U = R.U + X * R.DU, V = R.V + X * R.DV;
-    const U64 DU = R.DU * static_cast<U64>(Width), DV = R.DV * static_cast<U64>(Width);
-    U8* Row = TileRow(Y);
-    if (Width == 1) {
-      for (int J = FirstUnit; J < EndUnit; ++J, U += DU, V += DV)
-        Row[J] = SkyColour(HeightMap[((U >> 56) << 8) | (V >> 56)]);
-    } else {
-      for (int J = FirstUnit; J < EndUnit; ++J, U += DU, V += DV)
-        Row[2 * J] = Row[2 * J + 1] = SkyColour(HeightMap[((U >> 56) << 8) | (V >> 56)]);
+    const auto U = static_cast<U32>((R.U + X * R.DU) >> 32);
+    const auto V = static_cast<U32>((R.V + X * R.DV) >> 32);
+    const auto DU = static_cast<U32>((R.DU * static_cast<U64>(Width)) >> 32);
+    const auto DV = static_cast<U32>((R.DV * static_cast<U64>(Width)) >> 32);
+    U8* Row = TileRow(Y) + FirstUnit * Width;
+#if defined(__x86_64__)
+    if (Vectors && Width == 1) {
+      SkyUnitsAvx2(Texture, U, V, DU, DV, EndUnit - FirstUnit, Row);
+      continue;
     }
+#endif
+    SkyUnits(Texture, U, V, DU, DV, EndUnit - FirstUnit, Width, Row);
   }
 
   // Haze under the horizon, painted over by the terrain.
@@ -465,7 +507,6 @@ void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
   if (Left >= Right) return;
   const int First = Left / StripWidth;
   const int Last = (Right - 1) / StripWidth;
-  Workers.Run(Last - First + 1, [&](int K, int Thread) {
-    DrawStrip(First + K, Thread, Scene, World, Frame, Left, Right);
-  });
+  Workers.Run(Last - First + 1,
+              [&](int K, int Thread) { DrawStrip(First + K, Thread, Scene, Frame, Left, Right); });
 }

@@ -59,8 +59,8 @@ class EnhancedRenderer {
 
   void PrepareSize(int Width, int Height);
   void PrepareFrame(const SceneState& Scene, const TableSet& Tables);
-  void DrawStrip(int Strip, int Thread, const SceneState& Scene, const WorldMaps& World,
-                 EnhancedFrame& Frame, int Left, int Right);
+  void DrawStrip(int Strip, int Thread, const SceneState& Scene, EnhancedFrame& Frame, int Left,
+                 int Right);
 
   RenderWorkers Workers;
   bool Vectors;
