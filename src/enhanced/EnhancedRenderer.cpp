@@ -1,6 +1,7 @@
 #include "enhanced/EnhancedRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -73,6 +74,46 @@ void SampleUnits(const Sampling& A, int Count, Samples& S) {
     S.Colour[K] = ((KX + KY) & 0xFFFF) >> 1;
   }
 }
+
+// Lowers the colours by the fog, never below 0, and returns the units
+// whose surface row reaches the pixel centres below their previous one:
+// the spans to paint.
+U64 FogAndSpans(Samples& S, I32 Fog, const I32* Top, int Count) {
+  U64 Spans = 0;
+  for (int K = 0; K < Count; ++K) {
+    S.Colour[K] = std::max(S.Colour[K] - Fog, 0);
+    if (((S.Row[K] + 127) >> 8) > ((Top[K] + 127) >> 8)) Spans |= U64{1} << K;
+  }
+  return Spans;
+}
+
+#if defined(__x86_64__)
+// The same, eight units at a time.
+__attribute__((target("avx2"))) U64 FogAndSpansAvx2(Samples& S, I32 Fog, const I32* Top,
+                                                    int Count) {
+  const __m256i Lowering = _mm256_set1_epi32(Fog), Half = _mm256_set1_epi32(127);
+  U64 Spans = 0;
+  int K = 0;
+  for (; K + 8 <= Count; K += 8) {
+    auto* Colour = reinterpret_cast<__m256i*>(S.Colour + K);
+    _mm256_storeu_si256(Colour,
+                        _mm256_max_epi32(_mm256_sub_epi32(_mm256_loadu_si256(Colour), Lowering),
+                                         _mm256_setzero_si256()));
+    const __m256i Below = _mm256_srai_epi32(
+        _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(S.Row + K)), Half), 8);
+    const __m256i Above = _mm256_srai_epi32(
+        _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Top + K)), Half), 8);
+    const auto Bits = static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(Below, Above))));
+    Spans |= static_cast<U64>(Bits) << K;
+  }
+  for (; K < Count; ++K) {
+    S.Colour[K] = std::max(S.Colour[K] - Fog, 0);
+    if (((S.Row[K] + 127) >> 8) > ((Top[K] + 127) >> 8)) Spans |= U64{1} << K;
+  }
+  return Spans;
+}
+#endif
 
 // Count sky samples from texture point (U, V) on, each painted into Width
 // pixels.
@@ -418,44 +459,43 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
     else
 #endif
       SampleUnits(Args, Count, Point);
-    for (int J = FirstUnit; J < EndUnit; ++J) {
-      const int K = J - FirstUnit;
-      const I32 Row = Point.Row[K];
-      I32 C = Point.Colour[K];
-      if (E.Shadowed) {
+    if (E.Shadowed)
+      for (int K = 0; K < Count; ++K) {
         const I32 SX = MapOffset(Point.X[K], ShadeX), SY = MapOffset(Point.Y[K], ShadeY);
         if (SX > -ShadowReachFixed && SX < ShadowReachFixed && SY > -ShadowReachFixed &&
             SY < ShadowReachFixed) {
           const I32 QX = (SX + 2048) >> 12, QY = (SY + 2048) >> 12;
-          C = C * Shade[QX * QX + QY * QY] / 63;
+          Point.Colour[K] = Point.Colour[K] * Shade[QX * QX + QY * QY] / 63;
         }
       }
-      const I32 F = C < E.Fog ? 0 : C - E.Fog;
-
-      const I32 T = Top[J];
-      if (Row > T) {
-        const int Y0 = (T + 127) >> 8, Y1 = (Row + 127) >> 8;
-        if (Y1 > Y0) {
-          // The span shaded from the farther point's colour toward this one's.
-          // In double, whose division is exact to the last bit everywhere and
-          // several times faster than a 64-bit integer one.
-          const auto Step = static_cast<I64>(static_cast<double>(F - Colour[J]) * 16777216.0 /
-                                             static_cast<double>(Row - T));
-          I64 V = (static_cast<I64>(Colour[J]) << 16) +
-                  Step * ((static_cast<I64>(Y0) << 8) + 128 - T) / 256;
-          U8* Pixel = TileRow(Y0) + J * Width;
-          if (Width == 1) {
-            for (int K = Y0; K < Y1; ++K, V += Step, Pixel += StripWidth)
-              *Pixel = static_cast<U8>(V >> 25);
-          } else {
-            for (int K = Y0; K < Y1; ++K, V += Step, Pixel += StripWidth)
-              Pixel[0] = Pixel[1] = static_cast<U8>(V >> 25);
-          }
-        }
+#if defined(__x86_64__)
+    const U64 Spans = Vectors ? FogAndSpansAvx2(Point, E.Fog, Top + FirstUnit, Count)
+                              : FogAndSpans(Point, E.Fog, Top + FirstUnit, Count);
+#else
+    const U64 Spans = FogAndSpans(Point, E.Fog, Top + FirstUnit, Count);
+#endif
+    for (U64 Left = Spans; Left != 0; Left &= Left - 1) {
+      const int K = std::countr_zero(Left), J = FirstUnit + K;
+      const I32 Row = Point.Row[K], F = Point.Colour[K], T = Top[J];
+      const int Y0 = (T + 127) >> 8, Y1 = (Row + 127) >> 8;
+      // The span shaded from the farther point's colour toward this one's.
+      // In double, whose division is exact to the last bit everywhere and
+      // several times faster than a 64-bit integer one.
+      const auto Step = static_cast<I64>(static_cast<double>(F - Colour[J]) * 16777216.0 /
+                                         static_cast<double>(Row - T));
+      I64 V = (static_cast<I64>(Colour[J]) << 16) +
+              Step * ((static_cast<I64>(Y0) << 8) + 128 - T) / 256;
+      U8* Pixel = TileRow(Y0) + J * Width;
+      if (Width == 1) {
+        for (int Y = Y0; Y < Y1; ++Y, V += Step, Pixel += StripWidth)
+          *Pixel = static_cast<U8>(V >> 25);
+      } else {
+        for (int Y = Y0; Y < Y1; ++Y, V += Step, Pixel += StripWidth)
+          Pixel[0] = Pixel[1] = static_cast<U8>(V >> 25);
       }
-      Top[J] = Row;
-      Colour[J] = F;
     }
+    std::memcpy(Top + FirstUnit, Point.Row, static_cast<std::size_t>(Count) * sizeof(I32));
+    std::memcpy(Colour + FirstUnit, Point.Colour, static_cast<std::size_t>(Count) * sizeof(I32));
   }
 
   // The caption in the bottom-right corner, in the PC's glyphs scaled by
