@@ -108,6 +108,7 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--headless", "--frames=1", "--fullscreen"}, "--fullscreen is for the window only"},
       {{"--headless", "--frames=1", "--integer-scale"}, "--integer-scale is for the window only"},
       {{"--headless", "--frames=1", "--square-pixels"}, "--square-pixels is for the window only"},
+      {{"--terminal", "--pause-unfocused"}, "--pause-unfocused is for the window only"},
       {{"--headless", "--frames=1", "--screenshot-dir=."},
        "--screenshot-dir is for the window only"},
       {{"--terminal", "--script", "a.flight"}, "--script needs --headless"},
@@ -158,11 +159,16 @@ TEST(CommandLine, HelpListsEveryRuleOfTheTableOnItsOwnLine) {
 
 TEST(CommandLine, HelpNamesEveryOption) {
   const std::string Help = HelpText();
-  for (const char* Option :
-       {"--window",      "--terminal",   "--headless",      "--fps",           "--no-mouse",
-        "--mouse-scale", "--frames",     "--script",        "--trace",         "--png",
-        "--screenshot",  "--memory",     "--export-maps",   "--help",          "--version",
-        "--scale",       "--fullscreen", "--integer-scale", "--square-pixels", "--screenshot-dir",
-        "--record"})
+  for (const char* Option : {"--window",        "--terminal",
+                             "--headless",      "--fps",
+                             "--no-mouse",      "--mouse-scale",
+                             "--frames",        "--script",
+                             "--trace",         "--png",
+                             "--screenshot",    "--memory",
+                             "--export-maps",   "--help",
+                             "--version",       "--scale",
+                             "--fullscreen",    "--integer-scale",
+                             "--square-pixels", "--screenshot-dir",
+                             "--record",        "--pause-unfocused"})
     EXPECT_NE(Help.find(Option), std::string::npos) << Option;
 }

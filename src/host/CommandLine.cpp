@@ -169,6 +169,9 @@ const std::vector<OptionRule>& OptionTable() {
        Flag(&O::IntegerScale)},
       {"--square-pixels", "", "", Window, "show 320 x 200 with square pixels instead of at 4:3", "",
        Flag(&O::SquarePixels)},
+      {"--pause-unfocused", "", "", Window,
+       "pause while the window has no focus, as the Pause key does (the PC never did)", "",
+       Flag(&O::PauseUnfocused)},
       {"--screenshot-dir", "", "DIR", Window,
        "where F12 writes its screenshots (default: the current folder)", "",
        TextInto(&O::ScreenshotDirectory)},
@@ -268,6 +271,7 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       {O.Fullscreen, "--fullscreen"},
       {O.IntegerScale, "--integer-scale"},
       {O.SquarePixels, "--square-pixels"},
+      {O.PauseUnfocused, "--pause-unfocused"},
       {!O.ScreenshotDirectory.empty(), "--screenshot-dir"}};
   const std::pair<bool, const char*> NotInTheTerminal[] = {{!O.TracePath.empty(), "--trace"},
                                                            {!O.RecordPath.empty(), "--record"}};

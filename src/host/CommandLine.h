@@ -37,6 +37,7 @@ struct CommandLineOptions {
   bool Fullscreen = false;
   bool IntegerScale = false;
   bool SquarePixels = false;
+  bool PauseUnfocused = false;
   std::string ScreenshotDirectory;
   std::string RecordPath;
   TerminalColours Colours = TerminalColours::FromEnvironment;

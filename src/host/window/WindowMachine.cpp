@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "host/window/KeyMap.h"
+#include "host/window/WindowPause.h"
+#include "platform/Signals.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ WindowMachine::WindowMachine(const MachineOptions& Machine, const WindowOptions&
     : BasicMachine(Machine), Settings(Options), MouseInstalled(Machine.MouseInstalled) {}
 
 WindowMachine::~WindowMachine() {
+  Pad.Close();
   Destroy();
   SDL_Quit();
 }
@@ -57,6 +60,7 @@ bool WindowMachine::Create(std::string& Error) {
     Error = SDL_GetError();
     return false;
   }
+  Pad.Start();
   // The window exists from the start, hidden, so that a display that cannot
   // show it is found before the program writes anything.
   const int Height = Settings.SquarePixels ? ScreenHeight : AspectHeight;
@@ -119,6 +123,9 @@ void WindowMachine::FramePresented(const PresentedFrame& Frame) {
   Show();
   Outputs.Add(Frame, ShownPicture());
   PollInput();
+  // The gamepad once a frame: its mickeys are a frame's motion.
+  const PadMotion Motion = Pad.Sample(SDL_GetTicks(), Keys());
+  AddMouseMotion(Motion.DX, Motion.DY);
 }
 
 int WindowMachine::Finish(int ExitCode) {
@@ -129,6 +136,14 @@ int WindowMachine::Finish(int ExitCode) {
 void WindowMachine::PollInput() {
   SDL_Event Event;
   while (SDL_PollEvent(&Event)) Handle(Event);
+  if (!Latch.Paused()) return;
+  // Paused: only the window goes on (and an interrupt or closing it ends
+  // the run) until the key that releases the pause.
+  while (Latch.Paused()) {
+    if (InterruptRequested()) ExitProcess(InterruptExitCode);
+    if (SDL_WaitEventTimeout(&Event, 100)) Handle(Event);
+  }
+  Pad.Release();
 }
 
 void WindowMachine::WaitForKeystroke() {
@@ -146,6 +161,11 @@ void WindowMachine::Handle(const SDL_Event& Event) {
     case SDL_QUIT: End(0);
     case SDL_WINDOWEVENT:
       if (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Capture(false);
+      if (Settings.PauseUnfocused && (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                      Event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+        Latch.SetUnfocused(Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+        ShowTitle();
+      }
       // The picture is drawn again whenever the window may have lost it,
       // also while the program waits for a keystroke.
       else if (Event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -166,6 +186,13 @@ void WindowMachine::Handle(const SDL_Event& Event) {
         case WindowCommand::ReleaseMouse: Capture(false); return;
         case WindowCommand::None: break;
       }
+      // Pause and the key that releases it never reach the PC, nor does
+      // the text that key types.
+      if (Latch.Press(HostKeyOf(Event.key.keysym.scancode), (Event.key.keysym.mod & KMOD_CTRL) != 0,
+                      Repeat) == PressFate::Consume) {
+        ShowTitle();
+        return;
+      }
       if (auto Key = KeystrokeForKey(Event.key.keysym)) {
         Keys().Put(*Key);
       } else {
@@ -179,6 +206,8 @@ void WindowMachine::Handle(const SDL_Event& Event) {
         if (auto Key = KeystrokeForText(Event.text.text, TextScanCode)) Keys().Put(*Key);
       TextFollows = false;
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED: Pad.Handle(Event); break;
     case SDL_MOUSEBUTTONDOWN:
       if (MouseInstalled) Capture(true);
       break;
@@ -250,9 +279,10 @@ void WindowMachine::Capture(bool On) {
 }
 
 void WindowMachine::ShowTitle() {
-  const char* Title = !MouseInstalled ? "flyover"
-                      : Captured      ? "flyover - mouse captured, Ctrl+F10 releases it"
-                                      : "flyover - click to steer with the mouse";
+  const char* Title = Latch.Paused()    ? "flyover - paused, press a key to go on"
+                      : !MouseInstalled ? "flyover"
+                      : Captured        ? "flyover - mouse captured, Ctrl+F10 releases it"
+                                        : "flyover - click to steer with the mouse";
   SDL_SetWindowTitle(Window, Title);
 }
 

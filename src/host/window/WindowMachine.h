@@ -11,7 +11,9 @@
 #include <string>
 
 #include "host/capture/CaptureSink.h"
+#include "host/window/WindowGamepad.h"
 #include "platform/BasicMachine.h"
+#include "platform/PauseLatch.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -24,6 +26,7 @@ struct WindowOptions {
   bool IntegerScale = false;
   bool SquarePixels = false;
   std::string ScreenshotDirectory;  // F12 writes here; empty: the current folder
+  bool PauseUnfocused = false;      // pause while the window has no focus
 };
 
 class WindowMachine : public BasicMachine {
@@ -70,4 +73,6 @@ class WindowMachine : public BasicMachine {
   U8 TextScanCode = 0;
   unsigned long long NextFrame = 0;
   CaptureSink Outputs{{}};
+  WindowGamepad Pad;
+  PauseLatch Latch;
 };
