@@ -3,7 +3,8 @@
 // native headless run's trace and last picture, that start-up failures show
 // on the page as the native program prints them, that keys, the mouse and
 // touch fly the program, including the blocking read after a keystroke of
-// code 0, and the page around it: fullscreen, Pause, a fresh run after the
+// code 0, that a gamepad flies as the keys it stands for, and the page
+// around it: fullscreen, Pause, a fresh run after the
 // end ("Fly again"), and what a page opened as a file says.
 //   node browser-test.mjs PAGEDIR NATIVEDIR [SCREENSHOT.png]
 // NATIVEDIR holds what the native program gave for the same runs: frames
@@ -194,9 +195,11 @@ try {
   await windowed();
 
   // Pause holds the program until the next key, which the pause consumes;
-  // the display refreshes go on meanwhile.
+  // the display refreshes go on meanwhile. As in the window, Shift and the
+  // browser's repeats of a held Pause do not end it.
   await page.keyboard.press('Pause');
-  check('Pause shows that the run is paused', await page.isVisible('#paused'));
+  check('Pause shows that the run is paused',
+        await page.waitForSelector('#paused', { state: 'visible', timeout: 5000 }).then(() => true, () => false));
   const refreshes = (count) => page.evaluate((left) => new Promise((done) => {
     const next = () => (left-- > 0 ? requestAnimationFrame(next) : done());
     next();
@@ -205,6 +208,12 @@ try {
   const held = await sample();
   await refreshes(20);
   check('a paused run draws no frame', (await sample()).frame === held.frame);
+  await page.keyboard.press('Shift');
+  await page.evaluate(() => document.dispatchEvent(
+      new KeyboardEvent('keydown', { key: 'Pause', code: 'Pause', repeat: true, bubbles: true })));
+  await refreshes(20);
+  check('Shift and a repeated Pause leave the run paused',
+        await page.isVisible('#paused') && (await sample()).frame === held.frame);
   await page.keyboard.press('ArrowRight');
   await framesPast(held, 2);
   check('the key after Pause goes on with the run and does not reach the program',
@@ -268,6 +277,60 @@ try {
   check('a drag on the picture flies as the same mouse motion',
         byTouch.headings === byMouse.headings && byTouch.pixels === byMouse.pixels,
         `headings ${byTouch.headings}, the last pictures ${byTouch.pixels === byMouse.pixels ? 'equal' : 'differ'}`);
+
+  // A gamepad of the standard layout, scripted frame by frame, flies as the
+  // keys it stands for: the d-pad's right at frame 2, the left stick all the
+  // way up at 4 (three steps of deflection: three presses), A at 6, Start at
+  // 8, each let go a frame later. Both runs get their input as the frame is
+  // shown, before the program reads it: the same headings, the same last
+  // picture, and Esc ending both at frame 8. A pad of another layout, listed
+  // first with every button down, is not the one that steers.
+  const flown = async (script) => {
+    const flownPage = await desktop.newPage();
+    flownPage.on('pageerror', (error) => problems.push(error.message));
+    await flownPage.addInitScript(script);
+    await flownPage.addInitScript(() => {
+      window.headings = [];
+      document.addEventListener('flyover-frame', (event) => window.headings.push(event.detail.heading));
+    });
+    await flownPage.goto(`${origin}/?fps=0&frames=20`);
+    await flownPage.waitForSelector('body[data-exit-code]', { timeout: 30000 });
+    return flownPage.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      return { headings: window.headings.join(' '), pixels: Array.from(pixels).join(','),
+               code: document.body.dataset.exitCode };
+    });
+  };
+  const byKeys = await flown(() => {
+    const keys = { 2: ['ArrowRight'], 4: ['ArrowUp', 'ArrowUp', 'ArrowUp'], 6: ['!'], 8: ['Escape'] };
+    document.addEventListener('flyover-frame', (event) => {
+      for (const key of keys[event.detail.number] ?? [])
+        document.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true }));
+    });
+  });
+  const byPad = await flown(() => {
+    const axes = [0, 0, 0, 0];
+    const pressed = new Array(17).fill(false);
+    const buttons = (down) => down.map((on) => ({ pressed: on, touched: on, value: on ? 1 : 0 }));
+    const other = { id: 'other', index: 0, connected: true, mapping: '', axes: [1, 1, 1, 1],
+                    buttons: buttons(new Array(17).fill(true)) };
+    navigator.getGamepads = () => [other, { id: 'scripted', index: 1, connected: true, mapping: 'standard',
+                                            timestamp: performance.now(), axes: axes.slice(),
+                                            buttons: buttons(pressed) }];
+    document.addEventListener('flyover-frame', (event) => {
+      const frame = event.detail.number;
+      pressed[15] = frame === 2;  // d-pad right
+      axes[1] = frame === 4 ? -1 : 0;  // left stick up
+      pressed[0] = frame === 6;  // A
+      pressed[9] = frame === 8;  // Start
+    });
+  });
+  check('Esc ends the run with the keys at frame 8',
+        byKeys.code === '0' && byKeys.headings.split(' ').length === 8, `${byKeys.code}: ${byKeys.headings}`);
+  check('a gamepad flies as the keys it stands for',
+        byPad.code === byKeys.code && byPad.headings === byKeys.headings && byPad.pixels === byKeys.pixels,
+        `headings ${byPad.headings}, the last pictures ${byPad.pixels === byKeys.pixels ? 'equal' : 'differ'}`);
 
   // The touch keys are keystrokes.
   const touchPage = await phone.newPage();

@@ -21,8 +21,14 @@ void PageFrameShown(U32 Number, int Heading);
 void PageFinished(int ExitCode);
 
 // The next key name typed on the page into Buffer (no terminator): its
-// length, or -1 when none is left.
-int PageNextKey(char* Buffer, int Size);
+// length, or -1 when none is left; Repeat says whether the browser repeats
+// a held key.
+int PageNextKey(char* Buffer, int Size, int* Repeat);
+// Shows or hides that the run is paused.
+void PageShowPaused(int Paused);
+// The first gamepad of the Gamepad API's standard layout: its axes (-1 to
+// 1) and whether its buttons are pressed; 0 when there is none.
+int PageGamepad(double* Axes, int AxisCount, bool* Pressed, int ButtonCount);
 // Pixels of pointer motion since the last call.
 void PageTakeMouseMotion(double* DX, double* DY);
 // The frame rate chosen in the page, offered first with Fps.
@@ -35,6 +41,5 @@ double PageNow();
 double PageAwaitAnimationFrame();
 // Lets the browser handle its events and update the page.
 void PageYield();
-// While the page is paused, both waits last until the pause ends.
 
 }  // extern "C"
