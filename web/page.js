@@ -1,7 +1,7 @@
 // The page around the program (flyover.js, built with MODULARIZE): turns the
 // page's query into the program's options, gathers keys, pointer and touch
-// motion, draws what the program shows, and starts a fresh program for each
-// run ("Fly again" after the end, no reload). web/bridge.js connects each
+// motion, hands the program the gamepad, draws what the program shows, and
+// starts a fresh program for each run ("Fly again" after the end, no reload). web/bridge.js connects each
 // program instance to the host object made here.
 (() => {
   const byId = (id) => document.getElementById(id);

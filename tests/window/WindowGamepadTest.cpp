@@ -13,7 +13,9 @@
 #include <string>
 
 #include "host/Fly.h"
+#include "host/window/WindowGamepad.h"
 #include "host/window/WindowMachine.h"
+#include "platform/KeyNames.h"
 
 namespace {
 
@@ -164,6 +166,54 @@ TEST(WindowGamepad, RightStickMovesLikeTheMouse) {
   EXPECT_EQ(HeadingAt(Mouse.Trace, 6) - HeadingAt(Mouse.Trace, 4), StandardBindings.MaxMickeysX);
   const Flown NoMouse = FlyWindow(Stick, false);
   EXPECT_EQ(HeadingAt(NoMouse.Trace, 6), HeadingAt(NoMouse.Trace, 4));
+}
+
+TEST(WindowGamepad, AnotherControllerTakesOverWhenTheFirstIsUnplugged) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  {
+    WindowGamepad Window;
+    KeyboardBuffer Keys;
+    auto Events = [&Window] {
+      SDL_Event E;
+      while (SDL_PollEvent(&E)) Window.Handle(E);
+    };
+    auto Typed = [&Keys] {
+      int Rights = 0;
+      while (!Keys.Empty()) Rights += Keys.Take() == PcKey::Right;
+      return Rights;
+    };
+    const int First = PlugController();
+    SDL_Joystick* FirstPad = SDL_JoystickOpen(First);
+    Events();
+    SDL_JoystickSetVirtualButton(FirstPad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_PRESSED);
+    Events();
+    Window.Sample(1000, Keys);
+    EXPECT_EQ(Typed(), 1) << "the first controller steers";
+    // A second one, its d-pad held too, waits while the first steers.
+    const int Second = PlugController();
+    SDL_Joystick* SecondPad = SDL_JoystickOpen(Second);
+    Events();
+    SDL_JoystickSetVirtualButton(SecondPad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_PRESSED);
+    SDL_JoystickSetVirtualButton(FirstPad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_RELEASED);
+    Events();
+    Window.Sample(1010, Keys);
+    EXPECT_EQ(Typed(), 0) << "the second controller does not steer yet";
+    SDL_JoystickSetVirtualButton(FirstPad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_PRESSED);
+    Events();
+    Window.Sample(1020, Keys);
+    EXPECT_EQ(Typed(), 1) << "the first controller pressed again";
+    // Unplugged while held: the second takes over, its held d-pad a press
+    // anew, then nothing more before the repeat is due.
+    SDL_JoystickClose(FirstPad);
+    SDL_JoystickDetachVirtual(First);
+    Events();
+    Window.Sample(1030, Keys);
+    EXPECT_EQ(Typed(), 1) << "the second controller after the first was unplugged";
+    Window.Sample(1040, Keys);
+    EXPECT_EQ(Typed(), 0);
+    SDL_JoystickClose(SecondPad);
+  }
+  SDL_Quit();
 }
 
 }  // namespace

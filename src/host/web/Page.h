@@ -1,6 +1,6 @@
 // What the web backend asks of the page it runs in (web/page.js): drawing,
-// text, the keys and mouse motion gathered from its events, and waiting for
-// the browser. The waits give control back to the browser and resume the
+// text, the keys and mouse motion gathered from its events, its gamepad, and
+// waiting for the browser. The waits give control back to the browser and resume the
 // program where it stopped.
 #pragma once
 

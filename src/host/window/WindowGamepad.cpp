@@ -35,6 +35,9 @@ void WindowGamepad::Handle(const SDL_Event& Event) {
              Event.cdevice.which == Instance) {
     Close();
     Pad.Release();
+    // Another controller already plugged in takes over.
+    for (int Device = 0; Device < SDL_NumJoysticks() && !Controller; ++Device)
+      if (SDL_IsGameController(Device)) Open(Device);
   }
 }
 

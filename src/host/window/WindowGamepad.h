@@ -1,7 +1,7 @@
 // A game controller in the window: SDL's game controller API read once per
 // frame into the emulated PC's gamepad (platform/Gamepad.h), which types
 // keys and moves the mouse. The first controller plugged in steers; another
-// one plugged in meanwhile waits until the first is unplugged.
+// one plugged in meanwhile takes over when the first is unplugged.
 #pragma once
 
 #include <SDL_events.h>
