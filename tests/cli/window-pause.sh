@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Pause key under a virtual X server: it holds the program until the
 # next key, which is consumed; while held, the title says so and no frame is
-# presented; an interrupt still ends the run. With --pause-unfocused, losing
+# presented; Ctrl+Pause ends it as Ctrl-Break; an interrupt still ends the
+# run. With --pause-unfocused, losing
 # the focus holds it too.
 source "$(dirname "$0")/../window/xvfb.sh"
 
@@ -43,6 +44,15 @@ expect "title after the pause" "$(title)" "flyover - click to steer with the mou
 xdotool key Right
 settle
 expect "right arrow after the pause" "$(turn)" 2
+# Ctrl+Pause ends a pause too, as Ctrl-Break (code 0): the key after it then
+# gives the program's extended code, "K" the left arrow's.
+xdotool key Pause
+wait_title "$paused"
+xdotool key ctrl+Pause
+wait_title "flyover - click to steer with the mouse"
+xdotool key K
+settle
+expect "\"K\" after Ctrl+Pause ended a pause" "$(turn)" 0
 
 # An interrupt ends a paused run with exit code 255.
 xdotool key Pause

@@ -161,16 +161,16 @@ void WindowMachine::Handle(const SDL_Event& Event) {
     case SDL_QUIT: End(0);
     case SDL_WINDOWEVENT:
       if (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Capture(false);
-      if (Settings.PauseUnfocused && (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                                      Event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
-        Latch.SetUnfocused(Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
-        ShowTitle();
-      }
       // The picture is drawn again whenever the window may have lost it,
       // also while the program waits for a keystroke.
       else if (Event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         Show();
+      if (Settings.PauseUnfocused && (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                      Event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+        Latch.SetUnfocused(Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+        ShowTitle();
+      }
       break;
     case SDL_KEYDOWN: {
       TextFollows = false;
@@ -188,11 +188,11 @@ void WindowMachine::Handle(const SDL_Event& Event) {
       }
       // Pause and the key that releases it never reach the PC, nor does
       // the text that key types.
-      if (Latch.Press(HostKeyOf(Event.key.keysym.scancode), (Event.key.keysym.mod & KMOD_CTRL) != 0,
-                      Repeat) == PressFate::Consume) {
-        ShowTitle();
-        return;
-      }
+      const bool WasPaused = Latch.Paused();
+      const PressFate Fate = Latch.Press(HostKeyOf(Event.key.keysym.scancode),
+                                         (Event.key.keysym.mod & KMOD_CTRL) != 0, Repeat);
+      if (Latch.Paused() != WasPaused) ShowTitle();
+      if (Fate == PressFate::Consume) return;
       if (auto Key = KeystrokeForKey(Event.key.keysym)) {
         Keys().Put(*Key);
       } else {
