@@ -72,6 +72,8 @@ void WebMachine::PollInput() {
       TakeKeys();
     }
     PageShowPaused(0);
+    // A control held through the pause is pressed anew, not a burst of the
+    // repeats that fell due meanwhile.
     Pad.Release();
   }
   double DX = 0;

@@ -143,6 +143,8 @@ void WindowMachine::PollInput() {
     if (InterruptRequested()) ExitProcess(InterruptExitCode);
     if (SDL_WaitEventTimeout(&Event, 100)) Handle(Event);
   }
+  // A control held through the pause is pressed anew, not a burst of the
+  // repeats that fell due meanwhile.
   Pad.Release();
 }
 
