@@ -161,6 +161,7 @@ int main(int Count, char** Arguments) {
       std::fprintf(stderr, "flyover: %s\n", Error.c_str());
       return NoDisplayExitCode;
     }
+    if (O.Autopilot) Display->FlyByAutopilot(O.AutopilotSeed);
     return Fly(*Display);
   }
 
@@ -182,5 +183,6 @@ int main(int Count, char** Arguments) {
   Headless.Trace = Trace;
   Headless.Recorder = Recorder.get();
   HeadlessMachine Flight(Machine, std::move(Headless));
+  if (O.Autopilot) Flight.FlyByAutopilot(O.AutopilotSeed);
   return Fly(Flight);
 }

@@ -119,6 +119,7 @@ void WindowMachine::FramePresented(const PresentedFrame& Frame) {
   Show();
   Outputs.Add(Frame, ShownPicture());
   PollInput();
+  Steer(Frame);
 }
 
 int WindowMachine::Finish(int ExitCode) {
