@@ -62,7 +62,8 @@ complete_line() {
     "$root/usr/share/bash-completion/completions/flyover" "$@")
 }
 for case in "--scr|--screenshot --screenshot-dir --script" "--script mi|mine.flight" \
-  "--png m|maps" "--trace |- maps mine.flight" "--fps |"; do
+  "--png m|maps" "--trace |- maps mine.flight" "--fps |" "--colours |24bit 256" \
+  "--autopilot-s|--autopilot-seed"; do
   words=${case%|*} expected=${case#*|}
   read -ra split <<<"$words"
   [[ $words == *" " ]] && split+=("")

@@ -177,7 +177,7 @@ const std::vector<OptionRule>& OptionTable() {
        "", MouseScaleInto()},
       {"--colours", "", "DEPTH", Terminal,
        "256: xterm-256 colours, dithered; 24bit: 24-bit colour (default: as COLORTERM says)", "",
-       ColoursInto()},
+       ColoursInto(), "256 24bit"},
       {"--scale", "", "N", Window, "open a window of N times 320 x 240 (default 3)", "",
        NumberInto(&O::Scale, 1, 16)},
       {"--fullscreen", "", "", Window, "start in fullscreen (Alt+Enter or F11 toggles it)", "",
