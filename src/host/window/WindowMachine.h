@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/capture/CaptureSink.h"
+#include "host/window/WindowSize.h"
 #include "platform/BasicMachine.h"
 
 struct SDL_Window;
@@ -24,6 +25,17 @@ struct WindowOptions {
   bool IntegerScale = false;
   bool SquarePixels = false;
   std::string ScreenshotDirectory;  // F12 writes here; empty: the current folder
+  bool ScaleGiven = false;          // --scale: said on standard error when reduced to fit
+  int Width = 0;                    // a size remembered from the last run, or 0
+  int Height = 0;
+  unsigned long ExistingWindow = 0;  // the X window of a screensaver, or 0
+};
+
+// What the user changed while flying, for the settings file.
+struct WindowChanges {
+  std::optional<int> Width;
+  std::optional<int> Height;
+  std::optional<bool> Fullscreen;
 };
 
 class WindowMachine : public BasicMachine {
@@ -36,6 +48,8 @@ class WindowMachine : public BasicMachine {
 
   // Trace lines and a recording of every presented frame; neither is owned.
   void RecordTo(std::FILE* Trace, GifRecorder* Recorder);
+
+  const WindowChanges& Changes() const { return Changed; }
 
   void SetVideoMode(U8 Mode) override;
   void FramePresented(const PresentedFrame& Frame) override;
@@ -56,6 +70,10 @@ class WindowMachine : public BasicMachine {
   void ToggleFullscreen();
   void ShowTitle();
   void Destroy();
+  SDL_Window* OpenFitted(int PictureHeight);
+  void NoteResize(int Width, int Height);
+  SDL_Window* OpenExisting();
+  bool HandleExisting(const SDL_Event& Event);
 
   WindowOptions Settings;
   bool MouseInstalled;
@@ -70,4 +88,7 @@ class WindowMachine : public BasicMachine {
   U8 TextScanCode = 0;
   unsigned long long NextFrame = 0;
   CaptureSink Outputs{{}};
+  Extent Opened;
+  WindowChanges Changed;
+  bool PointerKnown = false;  // in an existing window
 };

@@ -1,0 +1,27 @@
+// The screensaver: the window backend drawing into an X window that another
+// program made (xscreensaver, or its settings' preview). The window is
+// theirs: its title, size, pointer and life are left alone, and the run
+// ends cleanly on SIGTERM, on a key or on mouse motion.
+#include <SDL.h>
+
+#include "host/window/WindowMachine.h"
+
+SDL_Window* WindowMachine::OpenExisting() {
+  // The accelerated renderer may draw into it with OpenGL.
+  SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+  return SDL_CreateWindowFrom(reinterpret_cast<void*>(Settings.ExistingWindow));
+}
+
+bool WindowMachine::HandleExisting(const SDL_Event& Event) {
+  switch (Event.type) {
+    case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN: End(0);
+    case SDL_MOUSEMOTION:
+      // The first motion only tells where the pointer is.
+      if (PointerKnown) End(0);
+      PointerKnown = true;
+      return true;
+    case SDL_TEXTINPUT: return true;
+    default: return false;
+  }
+}
