@@ -63,8 +63,8 @@ bool MakeFolders(const std::string& Path, std::string& Error) {
   const std::size_t Slash = Path.rfind('/');
   if (Slash != std::string::npos && Slash > 0 && !MakeFolders(Path.substr(0, Slash), Error))
     return false;
-  if (mkdir(Path.c_str(), 0755) != 0 && errno != EEXIST) {
-    Error = Path + ": " + std::strerror(errno);
+  if (mkdir(Path.c_str(), 0755) != 0) {
+    Error = Path + ": " + (errno == EEXIST ? "not a directory" : std::strerror(errno));
     return false;
   }
   return true;

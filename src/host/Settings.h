@@ -9,11 +9,11 @@
 #include <string_view>
 
 struct Settings {
-  std::optional<int> Width;  // the window's size, from the last resize
-  std::optional<int> Height;
-  std::optional<bool> Fullscreen;
-  std::optional<bool> IntegerScale;
-  std::optional<bool> SquarePixels;
+  std::optional<int> Width = std::nullopt;  // the window's size, from the last resize
+  std::optional<int> Height = std::nullopt;
+  std::optional<bool> Fullscreen = std::nullopt;
+  std::optional<bool> IntegerScale = std::nullopt;
+  std::optional<bool> SquarePixels = std::nullopt;
 
   bool operator==(const Settings&) const = default;
 };
