@@ -20,7 +20,8 @@ std::string Read(const std::filesystem::path& Path) {
 }
 
 struct Folder {
-  Folder() : Path(std::filesystem::temp_directory_path() / ("settings-" + std::to_string(getpid()))) {
+  Folder()
+      : Path(std::filesystem::temp_directory_path() / ("settings-" + std::to_string(getpid()))) {
     std::filesystem::remove_all(Path);
     std::filesystem::create_directories(Path);
   }
@@ -66,7 +67,11 @@ TEST(Settings, WhatIsWrittenReadsBackTheSame) {
       {},
       {.Width = 1234, .Height = 567},
       {.Fullscreen = false, .IntegerScale = true, .SquarePixels = false},
-      {.Width = 320, .Height = 200, .Fullscreen = true, .IntegerScale = false, .SquarePixels = true},
+      {.Width = 320,
+       .Height = 200,
+       .Fullscreen = true,
+       .IntegerScale = false,
+       .SquarePixels = true},
   };
   for (const Settings& Values : Cases) {
     Settings Back;

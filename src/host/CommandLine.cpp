@@ -103,7 +103,8 @@ Setter AutopilotSeedInto() {
 Setter WindowIdInto() {
   return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
     O.WindowId = WindowIdOf(Text);
-    if (!O.WindowId) Error = Quoted(Text) + " is not a window id (decimal, or hexadecimal after 0x)";
+    if (!O.WindowId)
+      Error = Quoted(Text) + " is not a window id (decimal, or hexadecimal after 0x)";
     return O.WindowId.has_value();
   };
 }

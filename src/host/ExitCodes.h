@@ -21,12 +21,14 @@ struct ExitCodeNote {
 
 // Every exit code, in the order the README's table lists them.
 inline constexpr ExitCodeNote ExitCodeNotes[] = {
-    {"0", "Esc pressed, window closed, script or --frames done; the screensaver ended by "
-          "SIGTERM or by a key or mouse motion"},
+    {"0",
+     "Esc pressed, window closed, script or --frames done; the screensaver ended by "
+     "SIGTERM or by a key or mouse motion"},
     {"1", "\"Out of memory.\": the map blocks were not adjacent"},
     {"2", "a bad option, value or flight script, or an output file that cannot be created"},
-    {"3", "no display could be opened for the window, or no terminal for the terminal backend "
-          "(or one that cannot place its cursor: TERM=dumb)"},
+    {"3",
+     "no display could be opened for the window, or no terminal for the terminal backend "
+     "(or one that cannot place its cursor: TERM=dumb)"},
     {"4", "a trace, picture or recording failed while it was written"},
     {"203", "conventional memory exhausted"},
     {"255", "interrupted (Ctrl-C in the terminal, SIGINT, SIGTERM, SIGHUP or SIGQUIT)"},

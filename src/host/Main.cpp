@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -124,8 +124,9 @@ bool FindExistingWindow(CommandLineOptions& O, std::string& Error) {
   if (O.WindowId || !Asked) return true;
   O.WindowId = Named ? WindowIdOf(Named) : std::nullopt;
   if (!O.WindowId) {
-    Error = Named ? "XSCREENSAVER_WINDOW: " + Quoted(Named) + " is not a window id"
-                  : "--root needs XSCREENSAVER_WINDOW, the window to draw into (or give --window-id)";
+    Error = Named
+                ? "XSCREENSAVER_WINDOW: " + Quoted(Named) + " is not a window id"
+                : "--root needs XSCREENSAVER_WINDOW, the window to draw into (or give --window-id)";
     return false;
   }
   O.Backend = BackendKind::Window;

@@ -78,23 +78,27 @@ constexpr std::string_view Description[] = {
 };
 
 constexpr std::string_view Written[][2] = {
-    {"--trace FILE", "One line per presented frame: its number, the flight state and the "
-                         "CRC-32 of the frame buffer and of video memory."},
+    {"--trace FILE",
+     "One line per presented frame: its number, the flight state and the "
+     "CRC-32 of the frame buffer and of video memory."},
     {"--record FILE", "An animated GIF of every presented frame."},
     {"--screenshot FILE", "The last presented frame of a headless run as a PNG."},
     {"--png DIR", "Every presented frame as DIR/frame-000001.png, DIR/frame-000002.png, ..."},
-    {"F12", "A screenshot flyover-YYYY-MM-DD-HHMMSS.png in the current folder or in "
-            "--screenshot-dir DIR, named on standard error."},
+    {"F12",
+     "A screenshot flyover-YYYY-MM-DD-HHMMSS.png in the current folder or in "
+     "--screenshot-dir DIR, named on standard error."},
     {"--export-maps DIR", "The landscape's maps as DIR/height.png and DIR/colour.png."},
 };
 
 constexpr std::string_view Environment[][2] = {
-    {"COLORTERM", "truecolor or 24bit: the terminal shows 24-bit colour, otherwise xterm-256 "
-                  "colours (--colours overrides it)."},
+    {"COLORTERM",
+     "truecolor or 24bit: the terminal shows 24-bit colour, otherwise xterm-256 "
+     "colours (--colours overrides it)."},
     {"TERM", "The terminal's kind; one that cannot place its cursor (dumb) is refused."},
     {"XDG_CONFIG_HOME", "Where the settings file lives (default ~/.config)."},
-    {"XSCREENSAVER_WINDOW", "The window that --root draws into, set by xscreensaver; without "
-                            "--window-id or a backend named, it alone makes a screensaver."},
+    {"XSCREENSAVER_WINDOW",
+     "The window that --root draws into, set by xscreensaver; without "
+     "--window-id or a backend named, it alone makes a screensaver."},
     {"DISPLAY", "The X display of the window."},
 };
 
@@ -131,12 +135,13 @@ std::string ManualPage(std::string_view Date, std::string_view DocDir) {
 
   Page += ".SH FILES\n";
   Page += ".TP\n" + Italic("$XDG_CONFIG_HOME/flyover/flyover.conf") + "\n" +
-          Line("The settings of the window, remembered from one run to the next: lines of "
-               "key = value, blank lines and lines of # comments. It is written (whole, or not "
-               "at all) when the window closes, with only what was changed while flying, such as "
-               "the size after a resize or fullscreen toggled; options on the command line win "
-               "over it, and a broken file is named in one line of warning and the defaults "
-               "used. The keys:") +
+          Line(
+              "The settings of the window, remembered from one run to the next: lines of "
+              "key = value, blank lines and lines of # comments. It is written (whole, or not "
+              "at all) when the window closes, with only what was changed while flying, such as "
+              "the size after a resize or fullscreen toggled; options on the command line win "
+              "over it, and a broken file is named in one line of warning and the defaults "
+              "used. The keys:") +
           ".RS\n";
   for (const SettingNote& Setting : SettingNotes)
     Page += Tagged(Bold(Setting.Key) + " = " + Italic(Setting.Value), Sentence(Setting.Meaning));

@@ -18,7 +18,7 @@ TEST(WindowSize, TheLargestScaleThatFitsWithRoomForTheFrame) {
       {3, 200, {1366, 738}, 3},   // square pixels: 600 rows
       {4, 240, {1296, 1000}, 4},  // 1280 + 16 wide exactly
       {4, 240, {1295, 1000}, 3},
-      {2, 240, {320, 240}, 1},    // nothing fits: the smallest
+      {2, 240, {320, 240}, 1},  // nothing fits: the smallest
       {1, 240, {100, 100}, 1},
   };
   for (const Case& C : Cases)

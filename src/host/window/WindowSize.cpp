@@ -37,9 +37,9 @@ SDL_Window* WindowMachine::OpenFitted(int PictureHeight) {
     }
   }
   Opened = Size;
-  SDL_Window* Made = SDL_CreateWindow("flyover", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      Size.Width, Size.Height,
-                                      SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  SDL_Window* Made =
+      SDL_CreateWindow("flyover", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Size.Width,
+                       Size.Height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (Made) SDL_SetWindowMinimumSize(Made, ScreenWidth, PictureHeight);
   return Made;
 }
