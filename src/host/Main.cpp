@@ -131,6 +131,8 @@ bool FindExistingWindow(CommandLineOptions& O, std::string& Error) {
   }
   O.Backend = BackendKind::Window;
   O.Autopilot = true;
+  // The screensaver shows the exact picture for now: where the enhanced
+  // picture is built, this is where a screensaver asks for it.
   return true;
 }
 
