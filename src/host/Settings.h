@@ -24,7 +24,8 @@ struct SettingNote {
   std::string_view Meaning;
 };
 
-// Every key of the file, for its parser and the manual page.
+// Every key of the file, for its parser and the manual page. The enhanced
+// picture's choices join them when the window offers that picture.
 inline constexpr SettingNote SettingNotes[] = {
     {"width", "PIXELS", "the window's width (from 320), as it was last resized"},
     {"height", "PIXELS", "the window's height (from 200), as it was last resized"},
