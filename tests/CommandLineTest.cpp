@@ -61,6 +61,36 @@ TEST(CommandLine, ColoursForceTheTerminalsDepth) {
   }
 }
 
+TEST(CommandLine, TheAutopilotAndTheScreensaversWindow) {
+  struct Case {
+    std::vector<const char*> Arguments;
+    bool Autopilot;
+    U32 Seed;
+    std::optional<unsigned long> WindowId;
+    BackendKind Backend;
+  };
+  const Case Cases[] = {
+      {{}, false, 1, std::nullopt, BackendKind::Automatic},
+      {{"--autopilot"}, true, 1, std::nullopt, BackendKind::Automatic},
+      {{"--autopilot-seed=4294967295"}, true, 4294967295u, std::nullopt, BackendKind::Automatic},
+      {{"--headless", "--frames=9", "--autopilot"}, true, 1, std::nullopt, BackendKind::Headless},
+      {{"--window-id", "4194305"}, true, 1, 4194305ul, BackendKind::Window},
+      {{"--window-id=0x400001", "--autopilot-seed", "7"}, true, 7, 0x400001ul, BackendKind::Window},
+      {{"--window-id", "0XFFFFFFFF"}, true, 1, 0xFFFFFFFFul, BackendKind::Window},
+      {{"--root"}, true, 1, std::nullopt, BackendKind::Window},
+  };
+  for (const Case& C : Cases) {
+    CommandLineOptions O;
+    std::string Error;
+    ASSERT_TRUE(Parse(C.Arguments, O, Error)) << Error;
+    const std::string Named = C.Arguments.empty() ? "(none)" : C.Arguments[0];
+    EXPECT_EQ(O.Autopilot, C.Autopilot) << Named;
+    EXPECT_EQ(O.AutopilotSeed, C.Seed) << Named;
+    EXPECT_EQ(O.WindowId, C.WindowId) << Named;
+    EXPECT_EQ(O.Backend, C.Backend) << Named;
+  }
+}
+
 TEST(CommandLine, ValuesAsNextArgumentOrAfterEquals) {
   CommandLineOptions O;
   std::string Error;
@@ -122,6 +152,22 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--window", "--colours", "256"}, "--colours is for the terminal only"},
       {{"--headless", "--frames=1", "--colours=256"}, "--colours is for the terminal only"},
       {{"--scale", "2", "--colours", "256"}, "--colours is for the terminal only"},
+      {{"--window-id", "0"},
+       "--window-id: '0' is not a window id (decimal, or hexadecimal after 0x)"},
+      {{"--window-id", "0x"},
+       "--window-id: '0x' is not a window id (decimal, or hexadecimal after 0x)"},
+      {{"--window-id", "12ab"},
+       "--window-id: '12ab' is not a window id (decimal, or hexadecimal after 0x)"},
+      {{"--window-id", "0x100000000"},
+       "--window-id: '0x100000000' is not a window id (decimal, or hexadecimal after 0x)"},
+      {{"--terminal", "--window-id", "7"}, "--window-id is for the window only"},
+      {{"--headless", "--frames=1", "--root"}, "--root is for the window only"},
+      {{"--autopilot-seed", "-1"},
+       "--autopilot-seed: '-1' is not a whole number from 0 to 4294967295"},
+      {{"--headless", "--autopilot", "--script", "a.flight"},
+       "--autopilot and --script both fly: give one of them"},
+      {{"--headless", "--autopilot"},
+       "--headless needs --script or --frames, or nothing would end the run"},
   };
   for (const Case& C : Cases) {
     CommandLineOptions O;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/ExitCodes.h"
 #include "host/Quoted.h"
 #include "platform/ConventionalMemory.h"
 
@@ -78,6 +79,7 @@ constexpr std::string_view Window = "Window:";
 constexpr std::string_view Recorded = "Window and headless:";
 constexpr std::string_view Headless = "Headless:";
 constexpr std::string_view Machine = "Machine:";
+constexpr std::string_view Piloted = "Autopilot and screensaver:";
 constexpr std::string_view Other = "Other:";
 
 Setter ColoursInto() {
@@ -88,6 +90,22 @@ Setter ColoursInto() {
     }
     O.Colours = Text == "256" ? TerminalColours::Xterm256 : TerminalColours::TrueColour;
     return true;
+  };
+}
+
+Setter AutopilotSeedInto() {
+  return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+    O.Autopilot = true;
+    return NumberInto(&CommandLineOptions::AutopilotSeed, 0, 0xFFFFFFFFll)(O, Text, Error);
+  };
+}
+
+Setter WindowIdInto() {
+  return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+    O.WindowId = WindowIdOf(Text);
+    if (!O.WindowId)
+      Error = Quoted(Text) + " is not a window id (decimal, or hexadecimal after 0x)";
+    return O.WindowId.has_value();
   };
 }
 
@@ -160,7 +178,7 @@ const std::vector<OptionRule>& OptionTable() {
        "", MouseScaleInto()},
       {"--colours", "", "DEPTH", Terminal,
        "256: xterm-256 colours, dithered; 24bit: 24-bit colour (default: as COLORTERM says)", "",
-       ColoursInto()},
+       ColoursInto(), "256 24bit"},
       {"--scale", "", "N", Window, "open a window of N times 320 x 240 (default 3)", "",
        NumberInto(&O::Scale, 1, 16)},
       {"--fullscreen", "", "", Window, "start in fullscreen (Alt+Enter or F11 toggles it)", "",
@@ -191,6 +209,29 @@ const std::vector<OptionRule>& OptionTable() {
        TextInto(&O::PngDirectory)},
       {"--screenshot", "", "FILE", Headless, "the last presented frame as a PNG", "",
        TextInto(&O::ScreenshotPath)},
+      {"--autopilot", "", "", Piloted,
+       "fly by itself, endlessly, through the program's own keys and mouse; a real key or mouse "
+       "motion hands the flight back",
+       "The pilot sends keystrokes and mouse motion as a person would, once a frame: it turns "
+       "gently, changes speed and now and then the detail, never stands still for long and never "
+       "presses Esc. Headless it flies the same flight every time for one seed, so --frames N "
+       "with --trace records a reproducible flight.",
+       Flag(&O::Autopilot)},
+      {"--autopilot-seed", "", "N", Piloted,
+       "the autopilot's seed: one seed, one flight (default 1; implies --autopilot)", "",
+       AutopilotSeedInto()},
+      {"--window-id", "", "ID", Piloted,
+       "screensaver: fly by autopilot in the existing X window ID (decimal or 0x hex); a key, "
+       "mouse motion or SIGTERM ends it with exit code 0",
+       "The picture fills the window at 4:3 between black bars. The window keeps its title, the "
+       "mouse is not captured, the window keys do nothing, and the window is left on the display "
+       "when the run ends.",
+       WindowIdInto()},
+      {"--root", "", "", Piloted,
+       "screensaver: as --window-id, in the window that XSCREENSAVER_WINDOW names",
+       "This is how xscreensaver starts its hacks; without --window-id or a backend named, "
+       "XSCREENSAVER_WINDOW alone does the same.",
+       Flag(&O::Root)},
       {"--memory", "", "BYTES", Machine,
        "conventional memory for the maps and the frame buffer (default and most 589824; 195072 "
        "are needed)",
@@ -266,12 +307,10 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
   // With no backend named, asking for what only the window does (the
   // terminal keeps no trace or recording) chooses the window.
   const std::pair<bool, const char*> WindowOnly[] = {
-      {O.Scale.has_value(), "--scale"},
-      {O.Fullscreen, "--fullscreen"},
-      {O.IntegerScale, "--integer-scale"},
-      {O.SquarePixels, "--square-pixels"},
-      {O.PauseUnfocused, "--pause-unfocused"},
-      {!O.ScreenshotDirectory.empty(), "--screenshot-dir"}};
+      {O.Scale.has_value(), "--scale"},        {O.Fullscreen, "--fullscreen"},
+      {O.IntegerScale, "--integer-scale"},     {O.SquarePixels, "--square-pixels"},
+      {O.PauseUnfocused, "--pause-unfocused"}, {!O.ScreenshotDirectory.empty(), "--screenshot-dir"},
+      {O.WindowId.has_value(), "--window-id"}, {O.Root, "--root"}};
   const std::pair<bool, const char*> NotInTheTerminal[] = {{!O.TracePath.empty(), "--trace"},
                                                            {!O.RecordPath.empty(), "--record"}};
   auto AnyGiven = [](const auto& Options) {
@@ -298,6 +337,12 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       Error = std::string(Name) + " is for the window and headless runs only";
       return false;
     }
+  // A screensaver flies by itself.
+  if (O.WindowId || O.Root) O.Autopilot = true;
+  if (O.Autopilot && !O.ScriptPath.empty()) {
+    Error = "--autopilot and --script both fly: give one of them";
+    return false;
+  }
   if (Headless && O.ScriptPath.empty() && !O.Frames) {
     Error = "--headless needs --script or --frames, or nothing would end the run";
     return false;
@@ -315,14 +360,55 @@ MachineOptions MachineOptionsOf(const CommandLineOptions& O) {
   return Machine;
 }
 
+const std::vector<KeyNote>& FlightKeys() {
+  static const std::vector<KeyNote> Keys = {
+      {"Left, Right", "turn (each press adds to the turn rate)"},
+      {"Up, Down", "speed up, slow down (and on into flying backward)"},
+      {"mouse", "turn (left, right) and move (forward, back); stops keyboard motion"},
+      {"<, >", "narrow or widen the refreshed window of the screen"},
+      {"!", "switch between high and low horizontal detail"},
+      {"Esc", "leave"},
+  };
+  return Keys;
+}
+
+const std::vector<KeyNote>& WindowKeys() {
+  static const std::vector<KeyNote> Keys = {
+      {"click", "capture the mouse: it steers only while captured"},
+      {"Ctrl+F10", "release the mouse (so does switching to another window)"},
+      {"Alt+Enter, F11", "fullscreen on and off"},
+      {"F12",
+       "screenshot flyover-YYYY-MM-DD-HHMMSS.png of the picture in the current folder or "
+       "--screenshot-dir"},
+      {"closing the window", "ends the run as Esc does"},
+  };
+  return Keys;
+}
+
+std::optional<unsigned long> WindowIdOf(std::string_view Text) {
+  int Base = 10;
+  if (Text.starts_with("0x") || Text.starts_with("0X")) {
+    Text.remove_prefix(2);
+    Base = 16;
+  }
+  unsigned long Id = 0;
+  const char* End = Text.data() + Text.size();
+  auto [Stop, Status] = std::from_chars(Text.data(), End, Id, Base);
+  if (Text.empty() || Status != std::errc() || Stop != End || Id == 0 || Id > 0xFFFFFFFFul)
+    return std::nullopt;
+  return Id;
+}
+
 std::string HelpText() {
-  std::string Text = R"(Usage: flyover [OPTION]...
-Fly over a fractal landscape. The arrow keys or the mouse steer, "<" and ">"
-narrow and widen the refreshed window, "!" switches detail, Esc leaves.
-In the window, a click captures the mouse and Ctrl+F10 releases it; Alt+Enter
-or F11 switches fullscreen; F12 writes a screenshot.
-)";
-  constexpr std::size_t HelpColumn = 23;
+  static constexpr std::size_t HelpColumn = 23;
+  auto Row = [](std::string Names, std::string_view Help) {
+    Names.resize(std::max(Names.size() + 1, HelpColumn), ' ');
+    return Wrapped(Help, Names, HelpColumn);
+  };
+  std::string Text = "Usage: flyover [OPTION]...\nFly over a fractal landscape.\n\nKeys:\n";
+  for (const KeyNote& Key : FlightKeys()) Text += Row("  " + std::string(Key.Keys), Key.Effect);
+  Text += "Keys of the window (they never reach the program):\n";
+  for (const KeyNote& Key : WindowKeys()) Text += Row("  " + std::string(Key.Keys), Key.Effect);
   std::string_view Section;
   for (const OptionRule& Rule : OptionTable()) {
     if (Rule.Section != Section) {
@@ -334,25 +420,15 @@ or F11 switches fullscreen; F12 writes a screenshot.
     if (!Rule.Alias.empty()) Names.append(Rule.Alias).append(", ");
     Names.append(Rule.Name);
     if (!Rule.Value.empty()) Names.append(" ").append(Rule.Value);
-    Names.resize(std::max(Names.size() + 1, HelpColumn), ' ');
-    Text += Wrapped(Rule.Help, Names, HelpColumn);
+    Text += Row(Names, Rule.Help);
   }
-  return Text + R"(
-Options take their value as the next argument or after '='.
-
-Exit codes:
-  0    Esc pressed, window closed, script or --frames done
-  1    "Out of memory.": the map blocks were not adjacent
-  2    a bad option, value or flight script, or an output file that
-       cannot be created
-  3    no display could be opened for the window, or no terminal for the
-       terminal backend (or one that cannot place its cursor: TERM=dumb)
-  4    a trace, picture or recording failed while it was written
-  203  conventional memory exhausted
-  255  interrupted (Ctrl-C in the terminal, SIGINT, SIGTERM, SIGHUP or
-       SIGQUIT)
-  other  the error number of a progress dot that could not be written
-)";
+  Text += "\nOptions take their value as the next argument or after '='.\n\nExit codes:\n";
+  for (const ExitCodeNote& Exit : ExitCodeNotes) {
+    std::string Code = "  " + std::string(Exit.Code);
+    Code.resize(std::max(Code.size() + 2, std::size_t{7}), ' ');
+    Text += Wrapped(Exit.Meaning, Code, 7);
+  }
+  return Text;
 }
 
 std::string VersionText() { return "flyover 1.0.0\n"; }

@@ -41,6 +41,11 @@ struct CommandLineOptions {
   std::string ScreenshotDirectory;
   std::string RecordPath;
   TerminalColours Colours = TerminalColours::FromEnvironment;
+  // The autopilot, and the screensaver's foreign window (which flies it).
+  bool Autopilot = false;
+  U32 AutopilotSeed = 1;
+  std::optional<unsigned long> WindowId;
+  bool Root = false;  // the window XSCREENSAVER_WINDOW names
 };
 
 // One option of the command line: how it is written, what --help says of
@@ -55,7 +60,18 @@ struct OptionRule {
   std::string_view Help;         // one sentence, as --help shows it
   std::string_view Description;  // more for a manual page, or empty
   Setter Apply;
+  std::string_view Choices = {};  // the only values, space separated, for completion
 };
+
+// A key as --help and the manual page list it.
+struct KeyNote {
+  std::string_view Keys;
+  std::string_view Effect;
+};
+
+// The keys of the flight (the program's own) and those the window keeps.
+const std::vector<KeyNote>& FlightKeys();
+const std::vector<KeyNote>& WindowKeys();
 
 // Every option, in the order of --help.
 const std::vector<OptionRule>& OptionTable();
@@ -64,6 +80,9 @@ const std::vector<OptionRule>& OptionTable();
 // line, without the program's name).
 bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOptions& Options,
                       std::string& Error);
+
+// A window id as X writes it: decimal, or hexadecimal after 0x.
+std::optional<unsigned long> WindowIdOf(std::string_view Text);
 
 // The options that every backend shares.
 MachineOptions MachineOptionsOf(const CommandLineOptions& Options);

@@ -1,7 +1,10 @@
 // Exit codes of our own, beside those of the program itself (0 after Esc, 1
 // "Out of memory.", 203 memory exhausted, 255 interrupted, and the error
-// number of a failed progress dot).
+// number of a failed progress dot), and the one list of all of them that
+// --help and the manual page print.
 #pragma once
+
+#include <string_view>
 
 // A bad option, value or flight script, or an output file that cannot be
 // created: found before the run starts.
@@ -10,3 +13,25 @@ constexpr int UsageExitCode = 2;
 constexpr int NoDisplayExitCode = 3;
 // A trace, picture or recording failed while it was written.
 constexpr int OutputFailedExitCode = 4;
+
+struct ExitCodeNote {
+  std::string_view Code;  // "0", "128 + N", "other"
+  std::string_view Meaning;
+};
+
+// Every exit code, in the order the README's table lists them.
+inline constexpr ExitCodeNote ExitCodeNotes[] = {
+    {"0",
+     "Esc pressed, window closed, script or --frames done; the screensaver ended by "
+     "SIGTERM or by a key or mouse motion"},
+    {"1", "\"Out of memory.\": the map blocks were not adjacent"},
+    {"2", "a bad option, value or flight script, or an output file that cannot be created"},
+    {"3",
+     "no display could be opened for the window, or no terminal for the terminal backend "
+     "(or one that cannot place its cursor: TERM=dumb)"},
+    {"4", "a trace, picture or recording failed while it was written"},
+    {"203", "conventional memory exhausted"},
+    {"255", "interrupted (Ctrl-C in the terminal, SIGINT, SIGTERM, SIGHUP or SIGQUIT)"},
+    {"128 + N", "ended by another signal N that ends a process"},
+    {"other", "the error number of a progress dot that could not be written"},
+};

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "host/ExitCodes.h"
 #include "host/ExportMaps.h"
 #include "host/Fly.h"
+#include "host/Quoted.h"
+#include "host/Settings.h"
 #include "host/StandardStreams.h"
 #include "host/capture/GifRecorder.h"
 #include "host/headless/HeadlessMachine.h"
@@ -78,6 +81,62 @@ bool LoadScript(const std::string& Path, FlightScript& Script, std::string& Erro
   return true;
 }
 
+#ifdef FLYOVER_WINDOW
+// The window as the command line, the settings file and a screensaver's
+// window ask for it: the command line wins over the file.
+WindowOptions WindowOptionsOf(const CommandLineOptions& O, const Settings& Remembered) {
+  WindowOptions Window;
+  Window.ScaleGiven = O.Scale.has_value();
+  if (O.Scale) {
+    Window.Scale = *O.Scale;
+  } else if (Remembered.Width && Remembered.Height) {
+    Window.Width = *Remembered.Width;
+    Window.Height = *Remembered.Height;
+  }
+  Window.Fullscreen = O.Fullscreen || Remembered.Fullscreen.value_or(false);
+  Window.IntegerScale = O.IntegerScale || Remembered.IntegerScale.value_or(false);
+  Window.SquarePixels = O.SquarePixels || Remembered.SquarePixels.value_or(false);
+  Window.ScreenshotDirectory = O.ScreenshotDirectory;
+  Window.PauseUnfocused = O.PauseUnfocused;
+  Window.ExistingWindow = O.WindowId.value_or(0);
+  return Window;
+}
+
+// What the user changed while flying, written over the settings that were
+// read (never over a file that could not be).
+void Remember(const std::string& Path, Settings Values, const WindowChanges& Changed) {
+  if (!Changed.Width && !Changed.Fullscreen) return;
+  if (Changed.Width) {
+    Values.Width = Changed.Width;
+    Values.Height = Changed.Height;
+  }
+  if (Changed.Fullscreen) Values.Fullscreen = Changed.Fullscreen;
+  std::string Error;
+  if (!SaveSettings(Path, Values, Error))
+    std::fprintf(stderr, "flyover: the window's settings were not saved: %s\n", Error.c_str());
+}
+#endif
+
+// The screensaver's window: --window-id, or the one XSCREENSAVER_WINDOW
+// names for --root or when nothing else was asked for.
+bool FindExistingWindow(CommandLineOptions& O, std::string& Error) {
+  const char* Named = std::getenv("XSCREENSAVER_WINDOW");
+  const bool Asked = O.Root || (O.Backend == BackendKind::Automatic && Named && *Named);
+  if (O.WindowId || !Asked) return true;
+  O.WindowId = Named ? WindowIdOf(Named) : std::nullopt;
+  if (!O.WindowId) {
+    Error = Named
+                ? "XSCREENSAVER_WINDOW: " + Quoted(Named) + " is not a window id"
+                : "--root needs XSCREENSAVER_WINDOW, the window to draw into (or give --window-id)";
+    return false;
+  }
+  O.Backend = BackendKind::Window;
+  O.Autopilot = true;
+  // The screensaver shows the exact picture for now: where the enhanced
+  // picture is built, this is where a screensaver asks for it.
+  return true;
+}
+
 }  // namespace
 
 int main(int Count, char** Arguments) {
@@ -95,6 +154,7 @@ int main(int Count, char** Arguments) {
     return 0;
   }
 
+  if (!FindExistingWindow(O, Error)) return Fail(Error);
   const MachineOptions Machine = MachineOptionsOf(O);
 
   if (!O.ExportDirectory.empty()) {
@@ -125,19 +185,26 @@ int main(int Count, char** Arguments) {
   if (O.Backend != BackendKind::Headless) {
     std::unique_ptr<BasicMachine> Display;
 #ifdef FLYOVER_WINDOW
+    const WindowMachine* Window = nullptr;
+    std::string SettingsFile;
+    Settings Remembered;
+#endif
+#ifdef FLYOVER_WINDOW
     if (O.Backend != BackendKind::Terminal) {
       if (!O.ScreenshotDirectory.empty() && !IsDirectory(O.ScreenshotDirectory))
         return Fail(O.ScreenshotDirectory + ": not a directory");
-      WindowOptions Window;
-      if (O.Scale) Window.Scale = *O.Scale;
-      Window.Fullscreen = O.Fullscreen;
-      Window.IntegerScale = O.IntegerScale;
-      Window.SquarePixels = O.SquarePixels;
-      Window.PauseUnfocused = O.PauseUnfocused;
-      Window.ScreenshotDirectory = O.ScreenshotDirectory;
-      if (auto Opened = WindowMachine::Open(Machine, Window, Error)) {
+      // A screensaver neither reads nor writes the settings.
+      if (!O.WindowId) SettingsFile = SettingsPath();
+      std::string Warning;
+      if (!SettingsFile.empty()) Remembered = LoadSettings(SettingsFile, Warning);
+      if (!Warning.empty()) {
+        std::fprintf(stderr, "flyover: %s\n", Warning.c_str());
+        SettingsFile.clear();
+      }
+      if (auto Opened = WindowMachine::Open(Machine, WindowOptionsOf(O, Remembered), Error)) {
         if (int Code = OpenOutputs()) return Code;
         Opened->RecordTo(Trace, Recorder.get());
+        Window = Opened.get();
         Display = std::move(Opened);
       }
     }
@@ -162,7 +229,12 @@ int main(int Count, char** Arguments) {
       std::fprintf(stderr, "flyover: %s\n", Error.c_str());
       return NoDisplayExitCode;
     }
-    return Fly(*Display);
+    if (O.Autopilot) Display->FlyByAutopilot(O.AutopilotSeed);
+    const int Code = Fly(*Display);
+#ifdef FLYOVER_WINDOW
+    if (Window && !SettingsFile.empty()) Remember(SettingsFile, Remembered, Window->Changes());
+#endif
+    return Code;
   }
 
   HeadlessOptions Headless;
@@ -183,5 +255,6 @@ int main(int Count, char** Arguments) {
   Headless.Trace = Trace;
   Headless.Recorder = Recorder.get();
   HeadlessMachine Flight(Machine, std::move(Headless));
+  if (O.Autopilot) Flight.FlyByAutopilot(O.AutopilotSeed);
   return Fly(Flight);
 }

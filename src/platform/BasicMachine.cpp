@@ -111,6 +111,19 @@ void BasicMachine::DropPointerFraction() {
   PointerRestY = 0;
 }
 
+void BasicMachine::FlyByAutopilot(U32 Seed) { Pilot.emplace(Seed, Settings.MouseInstalled); }
+
+void BasicMachine::Steer(const PresentedFrame& Frame) {
+  if (!Pilot) return;
+  if (HandsBack(!Buffer.Empty(), MickeysX, MickeysY) || PointerRestX != 0 || PointerRestY != 0) {
+    Pilot.reset();
+    return;
+  }
+  const PilotInput In = Pilot->Next(Frame);
+  for (U16 Key : In.Keys) Buffer.Put(Key);
+  AddMouseMotion(In.MouseDX, In.MouseDY);
+}
+
 bool BasicMachine::RequestMemory(U16 Size, MemoryBlock& Block) {
   return Memory.Request(Size, Block);
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 
+#include "platform/Autopilot.h"
 #include "platform/ConventionalMemory.h"
 #include "platform/DefaultPalette.h"
 #include "platform/KeyboardBuffer.h"
@@ -63,6 +64,11 @@ class BasicMachine : public Platform, public PictureSource {
 
   const MachineOptions& Options() const { return Settings; }
 
+  // The autopilot flies from the next presented frame on, with Seed, until
+  // real input hands the flight back.
+  void FlyByAutopilot(U32 Seed);
+  bool AutopilotFlying() const { return Pilot.has_value(); }
+
   // The exact picture: video memory through the palette.
   Picture Current() const override { return {ScreenWidth, ScreenHeight, Video.data(), &Colours}; }
   // What the backend shows and captures: the exact picture unless the
@@ -83,6 +89,11 @@ class BasicMachine : public Platform, public PictureSource {
   virtual void WaitForKeystroke() = 0;
   // Gives the backend a chance to collect keys before the buffer is tested.
   virtual void PollInput() {}
+  // Every backend calls this at the end of FramePresented: the autopilot's
+  // keystrokes and motion for the frame loop to read next. A key or motion
+  // still waiting there is real input (the loop read all the pilot sent
+  // before), and hands the flight back for good.
+  void Steer(const PresentedFrame& Frame);
 
  private:
   MachineOptions Settings;
@@ -98,4 +109,5 @@ class BasicMachine : public Platform, public PictureSource {
   const PictureSource* Shown = this;
   double PointerRestX = 0;
   double PointerRestY = 0;
+  std::optional<Autopilot> Pilot;
 };

@@ -12,6 +12,13 @@ for option in $(grep -o -- '--[a-z][a-z-]*' "$work/help.out" | sort -u); do
     fail "help: $option is not in the README's table of options"
 done
 
+# The exit codes of --help (the program's one list of them) are the rows of
+# the README's table, in its order.
+help_codes=$(sed -n '/^Exit codes:$/,$p' "$work/help.out" | sed -n 's/^  \([^ ][^ ]*\( + N\)\{0,1\}\)  .*/\1/p')
+readme_codes=$(sed -n '/^## Exit codes/,/^## /p' "$readme" | sed -n 's/^| \([^|]*[^ |]\) | .*/\1/p' | sed '1d')
+[[ $help_codes == "$readme_codes" ]] ||
+  fail "exit codes: --help lists $(echo $help_codes), the README $(echo $readme_codes)"
+
 run version --version
 expect_code version 0
 expect_out version "flyover 1.0.0"

@@ -54,6 +54,11 @@ wait_exit
 [[ $status == 255 ]] || fail "SIGTERM: exit code $status"
 [[ -z $(xdotool search --name '^flyover' 2>/dev/null) ]] || fail "SIGTERM: window still open"
 
+# The resize and fullscreen toggles were remembered; the next windows
+# start afresh.
+grep -qx 'width = 800' "$XDG_CONFIG_HOME/flyover/flyover.conf" || fail "the resize was not remembered"
+rm -r "$XDG_CONFIG_HOME"
+
 # Square pixels: 320 x 200 at three times; a whole multiple when asked.
 start_flyover --square-pixels --screenshot-dir "$work/shots"
 [[ $(xdotool getwindowgeometry "$window") == *"Geometry: 960x600"* ]] || fail "square: not 960 x 600"

@@ -4,6 +4,8 @@
 set -euo pipefail
 flyover=$1
 work=$(mktemp -d)
+# The window's settings file of the test's own, not the user's.
+export XDG_CONFIG_HOME=$work/config
 xvfb_pid=
 flyover_pid=
 trap 'cleanup' EXIT

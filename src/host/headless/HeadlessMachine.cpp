@@ -43,6 +43,7 @@ void HeadlessMachine::WaitForKeystroke() {
 
 void HeadlessMachine::FramePresented(const PresentedFrame& Frame) {
   Capture.Add(Frame, ShownPicture());
+  Steer(Frame);
 }
 
 int HeadlessMachine::Finish(int ExitCode) { return Capture.Finish(ExitCode, *this); }

@@ -61,10 +61,11 @@ class TerminalMachine : public BasicMachine {
       LeaveScreen();
   }
 
-  void FramePresented(const PresentedFrame&) override {
+  void FramePresented(const PresentedFrame& Frame) override {
     Show();
     Pace();
     PollInput();
+    Steer(Frame);
   }
 
   int Finish(int ExitCode) override {

@@ -64,9 +64,7 @@ bool WindowMachine::Create(std::string& Error) {
   // The window exists from the start, hidden, so that a display that cannot
   // show it is found before the program writes anything.
   const int Height = Settings.SquarePixels ? ScreenHeight : AspectHeight;
-  Window = SDL_CreateWindow("flyover", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            Settings.Scale * ScreenWidth, Settings.Scale * Height,
-                            SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  Window = Settings.ExistingWindow ? OpenExisting() : OpenFitted(Height);
   if (Window) {
     Renderer = SDL_CreateRenderer(Window, -1, 0);
     if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
@@ -81,7 +79,6 @@ bool WindowMachine::Create(std::string& Error) {
     Error = SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(Window, ScreenWidth, Height);
   return true;
 }
 
@@ -109,10 +106,12 @@ void WindowMachine::SetVideoMode(U8 Mode) {
     return;
   }
   if (!Window) return;
-  SDL_ShowWindow(Window);
-  if (Settings.Fullscreen) SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!Settings.ExistingWindow) {
+    SDL_ShowWindow(Window);
+    if (Settings.Fullscreen) SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    ShowTitle();
+  }
   Visible = true;
-  ShowTitle();
   SDL_StartTextInput();
   Show();
   NextFrame = SDL_GetPerformanceCounter();
@@ -126,10 +125,13 @@ void WindowMachine::FramePresented(const PresentedFrame& Frame) {
   // The gamepad once a frame: its mickeys are a frame's motion.
   const PadMotion Motion = Pad.Sample(SDL_GetTicks(), Keys());
   AddMouseMotion(Motion.DX, Motion.DY);
+  Steer(Frame);
 }
 
 int WindowMachine::Finish(int ExitCode) {
   Destroy();
+  // A screensaver is ended by SIGTERM as a matter of course.
+  if (Settings.ExistingWindow && ExitCode == InterruptExitCode) ExitCode = 0;
   return Outputs.Finish(ExitCode, *this);
 }
 
@@ -159,9 +161,12 @@ void WindowMachine::End(int Code) {
 }
 
 void WindowMachine::Handle(const SDL_Event& Event) {
+  if (Settings.ExistingWindow && HandleExisting(Event)) return;
   switch (Event.type) {
     case SDL_QUIT: End(0);
     case SDL_WINDOWEVENT:
+      if (Event.window.event == SDL_WINDOWEVENT_RESIZED)
+        NoteResize(Event.window.data1, Event.window.data2);
       if (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Capture(false);
       // The picture is drawn again whenever the window may have lost it,
       // also while the program waits for a keystroke.
@@ -291,5 +296,6 @@ void WindowMachine::ShowTitle() {
 void WindowMachine::ToggleFullscreen() {
   const bool Full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(Window, Full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Changed.Fullscreen = !Full;
   Show();
 }

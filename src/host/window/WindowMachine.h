@@ -12,6 +12,7 @@
 
 #include "host/capture/CaptureSink.h"
 #include "host/window/WindowGamepad.h"
+#include "host/window/WindowSize.h"
 #include "platform/BasicMachine.h"
 #include "platform/PauseLatch.h"
 
@@ -27,6 +28,17 @@ struct WindowOptions {
   bool SquarePixels = false;
   std::string ScreenshotDirectory;  // F12 writes here; empty: the current folder
   bool PauseUnfocused = false;      // pause while the window has no focus
+  bool ScaleGiven = false;          // --scale: said on standard error when reduced to fit
+  int Width = 0;                    // a size remembered from the last run, or 0
+  int Height = 0;
+  unsigned long ExistingWindow = 0;  // the X window of a screensaver, or 0
+};
+
+// What the user changed while flying, for the settings file.
+struct WindowChanges {
+  std::optional<int> Width;
+  std::optional<int> Height;
+  std::optional<bool> Fullscreen;
 };
 
 class WindowMachine : public BasicMachine {
@@ -39,6 +51,8 @@ class WindowMachine : public BasicMachine {
 
   // Trace lines and a recording of every presented frame; neither is owned.
   void RecordTo(std::FILE* Trace, GifRecorder* Recorder);
+
+  const WindowChanges& Changes() const { return Changed; }
 
   void SetVideoMode(U8 Mode) override;
   void FramePresented(const PresentedFrame& Frame) override;
@@ -59,6 +73,10 @@ class WindowMachine : public BasicMachine {
   void ToggleFullscreen();
   void ShowTitle();
   void Destroy();
+  SDL_Window* OpenFitted(int PictureHeight);
+  void NoteResize(int Width, int Height);
+  SDL_Window* OpenExisting();
+  bool HandleExisting(const SDL_Event& Event);
 
   WindowOptions Settings;
   bool MouseInstalled;
@@ -75,4 +93,7 @@ class WindowMachine : public BasicMachine {
   CaptureSink Outputs{{}};
   WindowGamepad Pad;
   PauseLatch Latch;
+  Extent Opened;
+  WindowChanges Changed;
+  bool PointerKnown = false;  // in an existing window
 };
