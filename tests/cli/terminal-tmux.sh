@@ -75,15 +75,17 @@ eventually() {
 }
 
 # shows_frame NAME COLUMNS ROWS DEPTH [--no-mouse]: whether the screen comes
-# to equal, cell for cell, the screen after some frame of the flight without
-# input, at 70 frames a second at most since the start; sets frame to it.
+# to equal, cell for cell, within a minute, the picture of some frame of the
+# flight without input, at 20 frames a second at most since the start (the
+# runs it looks at are paced so: a capture then seldom finds a frame half
+# written); sets frame to it.
 shows_frame() {
   local name=$1 columns=$2 rows=$3 depth=$4
   shift 4
-  local deadline=$((SECONDS + 20)) last
+  local deadline=$((SECONDS + 60)) last
   while :; do
     capture "$name"
-    last=$((($(date +%s%N) - started) * 70 / 1000000000 + 2))
+    last=$((($(date +%s%N) - started) * 20 / 1000000000 + 2))
     "$terminal_frames" "$columns" "$rows" "$depth" 1 "$last" "$@" >"$work/$name.frames"
     frame=$(python3 "$screen" frame "$work/$name.screen" "$work/$name.frames" 2>"$work/$name.differ") &&
       return 0
@@ -187,13 +189,13 @@ flight() {
 }
 negate() { ! "$@"; }
 
-flight forced-truecolour 80 24 24bit COLORTERM=truecolor -- --terminal
-flight automatic-xterm 150 45 256 --
+flight forced-truecolour 80 24 24bit COLORTERM=truecolor -- --terminal --fps 20
+flight automatic-xterm 150 45 256 -- --fps 20
 
 # Without the mouse, motion reports change nothing: the flight stays the
 # flight without input. A change of size clears the screen and draws the
 # whole picture at the new size, caption and all.
-if start no-mouse 80 24 -- --terminal --no-mouse; then
+if start no-mouse 80 24 -- --terminal --no-mouse --fps 20; then
   shows_frame no-mouse 80 24 256 --no-mouse || fail "no-mouse: picture"
   pointer_moved
   before=$frame

@@ -1,9 +1,10 @@
 """Checks a terminal screen captured with `tmux capture-pane -e -p -N`.
 
   terminal_screen.py frame FILE FRAMES
-      the screen equals, cell for cell, one of the screens in FRAMES (the
+      the screen equals, cell for cell, one of the pictures in FRAMES (the
       output of flyover_terminal_frames at the terminal's size and colour
-      depth); prints the number of that frame
+      depth), but for 24-bit cells left from earlier frames; prints the
+      number of that frame
   terminal_screen.py layout FILE FRAMES
       the picture covers exactly the cells it covers in the first screen of
       FRAMES: the layout at that size, whatever the frame
@@ -90,28 +91,56 @@ def canonical(rows, columns, rows_wanted):
 
 
 def read_frames(path):
-    """(frame number, rows of cell names) of each screen in FRAMES."""
-    with open(path, encoding="ascii") as frames:
-        for line in frames:
-            number, screen = line.rstrip("\n").split(":", 1)
-            yield int(number), screen
+    """The tolerance, and (frame number, screen) of each frame in FRAMES."""
+    frames = open(path, encoding="ascii")
+    tolerance = int(frames.readline().split()[1])
+
+    def each():
+        with frames:
+            for line in frames:
+                number, screen = line.rstrip("\n").split(":", 1)
+                yield int(number), screen
+    return tolerance, each()
+
+
+def alike(shown, drawn, tolerance):
+    """Whether a 24-bit cell shown so may stay when one drawn so comes."""
+    for a, b in zip(shown.split(","), drawn.split(",")):
+        if a == b:
+            continue
+        if not (a.startswith("#") and b.startswith("#")):
+            return False
+        if any(abs(int(a[k:k + 2], 16) - int(b[k:k + 2], 16)) > tolerance for k in (1, 3, 5)):
+            return False
+    return True
 
 
 def check_frame(rows, frames_path):
-    """Empty and the frame number, or what differs from the nearest frame."""
-    nearest = found_screen = found = None
-    for number, screen in read_frames(frames_path):
+    """Empty and the frame number, or what differs from the nearest frame.
+
+    The screen shows frame m when each cell is that cell of frame m or, in
+    24-bit colour, that cell of an earlier frame still alike to frame m's:
+    the terminal is given only the cells that changed visibly, and frames it
+    was too busy to take are never drawn at all."""
+    tolerance, frames = read_frames(frames_path)
+    nearest = found_screen = found = columns = None
+    for number, screen in frames:
         if found_screen is None:
             size = screen.split("|")
-            found_screen = canonical(rows, len(size[0].split(" ")), len(size))
-            found = [row.split(" ") for row in found_screen.split("|")]
+            columns = len(size[0].split(" "))
+            found_screen = canonical(rows, columns, len(size))
+            found = found_screen.replace("|", " ").split(" ")
+            earlier = [False] * len(found)
         if screen == found_screen:
             return [], number
-        wanted = [row.split(" ") for row in screen.split("|")]
-        differ = [(x, y, found[y][x], wanted[y][x]) for y in range(len(wanted))
-                  for x in range(len(wanted[y])) if found[y][x] != wanted[y][x]]
+        wanted = screen.replace("|", " ").split(" ")
+        differ = [c for c in range(len(found)) if found[c] != wanted[c] and
+                  not (earlier[c] and alike(found[c], wanted[c], tolerance))]
+        if not differ:
+            return [], number
         if nearest is None or len(differ) < len(nearest[1]):
-            nearest = (number, differ)
+            nearest = (number, [(c % columns, c // columns, found[c], wanted[c]) for c in differ])
+        earlier = [e or f == w for e, f, w in zip(earlier, found, wanted)]
     if nearest is None:
         return ["no frames to compare with"], None
     number, differ = nearest
@@ -120,7 +149,7 @@ def check_frame(rows, frames_path):
 
 
 def check_layout(rows, frames_path):
-    number, screen = next(read_frames(frames_path))
+    number, screen = next(read_frames(frames_path)[1])
     wanted = [[name != "-,-" for name in row.split(" ")] for row in screen.split("|")]
     found = [[name != "-,-" for name in row.split(" ")]
              for row in canonical(rows, len(wanted[0]), len(wanted)).split("|")]

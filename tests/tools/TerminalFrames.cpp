@@ -1,15 +1,17 @@
-// Prints the terminal's screen as the terminal backend leaves it after each
-// frame of an input-free flight, cell by cell, so that a test can compare a
-// real terminal's screen with it exactly. The flight runs headless with the
-// terminal backend's own picture code drawing every frame at the given size
-// and colour depth; the escape codes it writes are then played on a grid of
-// cells, as a terminal would.
+// Prints the terminal's picture of each frame of an input-free flight, cell
+// by cell, so that a test can compare a real terminal's screen with it
+// exactly. The flight runs headless with the terminal backend's own picture
+// code drawing each frame whole at the given size and colour depth; the
+// escape codes it writes are then played on a grid of cells, as a terminal
+// would.
 //
 //   flyover_terminal_frames COLUMNS ROWS 24bit|256 FIRST LAST [--no-mouse]
 //
-// One line per frame from FIRST to LAST: the frame number, a colon, and the
-// rows of cells separated by '|', each cell "UPPER,LOWER" with a colour as
-// '#RRGGBB' (24-bit), '@N' (xterm-256) or '-' (not set).
+// A first line "tolerance T": how far, on each component, a 24-bit cell may
+// stay from the frame drawn over it. Then one line per frame from FIRST to
+// LAST: the frame number, a colon, and the rows of cells separated by '|',
+// each cell "UPPER,LOWER" with a colour as '#RRGGBB' (24-bit), '@N'
+// (xterm-256) or '-' (not set).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -157,28 +159,31 @@ class DrawingMachine : public HeadlessMachine {
   DrawingMachine(const MachineOptions& Machine, HeadlessOptions Options, int Columns, int Rows,
                  ColourDepth Depth, U32 First)
       : HeadlessMachine(Machine, std::move(Options)),
-        Picture(Depth),
-        Screen(Columns, Rows),
-        First(First) {
-    std::string Out;
-    Picture.Resize(Columns, Rows, Out);
-    Screen.Play(Out);
-  }
+        Columns(Columns),
+        Rows(Rows),
+        Depth(Depth),
+        First(First) {}
 
   void FramePresented(const PresentedFrame& Frame) override {
     HeadlessMachine::FramePresented(Frame);
+    if (Frame.Number < First) return;
+    // As after a change of size: the screen cleared, every cell drawn.
+    TerminalPicture Picture(Depth);
+    Grid Screen(Columns, Rows);
     std::string Out;
+    Picture.Resize(Columns, Rows, Out);
     Picture.Draw(BasicMachine::Screen().data(), Palette(), Out);
     Screen.Play(Out);
-    if (Frame.Number >= First) std::printf("%u:%s\n", Frame.Number, Screen.Line().c_str());
+    std::printf("%u:%s\n", Frame.Number, Screen.Line().c_str());
   }
 
   // The dots of the start go nowhere: standard output carries the frames.
   int WriteStandardOutput(const char*, std::size_t) override { return 0; }
 
  private:
-  TerminalPicture Picture;
-  Grid Screen;
+  int Columns;
+  int Rows;
+  ColourDepth Depth;
   U32 First;
 };
 
@@ -205,6 +210,7 @@ int main(int Count, char** Arguments) {
   Machine.MouseInstalled = !NoMouse;
   HeadlessOptions Options;
   Options.FrameLimit = Last;
+  std::printf("tolerance %d\n", TrueColourTolerance);
   DrawingMachine Flight(Machine, std::move(Options), Columns, Rows, Depth, First);
   Program P(Flight);
   try {
