@@ -57,9 +57,12 @@ class Grid {
       // One character: a byte, or a UTF-8 sequence.
       std::size_t Length = 1;
       const auto Lead = static_cast<unsigned char>(Bytes[K]);
-      if (Lead >= 0xf0) Length = 4;
-      else if (Lead >= 0xe0) Length = 3;
-      else if (Lead >= 0xc0) Length = 2;
+      if (Lead >= 0xf0)
+        Length = 4;
+      else if (Lead >= 0xe0)
+        Length = 3;
+      else if (Lead >= 0xc0)
+        Length = 2;
       Put(Bytes.substr(K, Length));
       K += Length;
     }
@@ -94,9 +97,12 @@ class Grid {
  private:
   static std::string Name(const CellColour& C) {
     char Text[16];
-    if (C.Kind == '#') std::snprintf(Text, sizeof Text, "#%06X", C.Value);
-    else if (C.Kind == '@') std::snprintf(Text, sizeof Text, "@%u", C.Value);
-    else return "-";
+    if (C.Kind == '#')
+      std::snprintf(Text, sizeof Text, "#%06X", C.Value);
+    else if (C.Kind == '@')
+      std::snprintf(Text, sizeof Text, "@%u", C.Value);
+    else
+      return "-";
     return Text;
   }
 
@@ -104,7 +110,8 @@ class Grid {
     std::vector<unsigned> Values;
     for (std::size_t K = 0; K <= Parameters.size();) {
       const std::size_t End = std::min(Parameters.find(';', K), Parameters.size());
-      Values.push_back(static_cast<unsigned>(std::strtoul(Parameters.substr(K, End - K).c_str(), nullptr, 10)));
+      Values.push_back(
+          static_cast<unsigned>(std::strtoul(Parameters.substr(K, End - K).c_str(), nullptr, 10)));
       K = End + 1;
     }
     switch (Final) {
