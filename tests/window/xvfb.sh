@@ -21,9 +21,11 @@ fail() {
 }
 
 # A virtual X server of the given size on a free display number of its own.
+# It never resets: by default it does each time its last client leaves
+# (the program that ended, an xdotool), and refuses the next one until done.
 start_xvfb() {
   local size=${1:-1280x1024}
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     grep -q . "$work/display" 2>/dev/null && break
@@ -35,6 +37,8 @@ start_xvfb() {
 
 # Starts the program in a window with a trace; waits for its first frames.
 start_flyover() {
+  # The trace of a run before would count as this one's frames.
+  rm -f "$work/trace"
   "$flyover" --trace "$work/trace" "$@" >"$work/stdout" 2>"$work/stderr" &
   flyover_pid=$!
   wait_for_frames 5
