@@ -142,7 +142,8 @@ TEST(CommandLine, HelpListsEveryRuleOfTheTableOnItsOwnLine) {
     std::string Names = "  ";
     if (!Rule.Alias.empty()) Names.append(Rule.Alias).append(", ");
     Names.append(Rule.Name);
-    if (!Rule.Value.empty()) Names.append(" ").append(Rule.Value);
+    if (!Rule.Value.empty())
+      Names.append(Rule.Value.starts_with("[") ? "" : " ").append(Rule.Value);
     Names.append(" ");
     const std::string FirstWord(Rule.Help.substr(0, Rule.Help.find(' ')));
     const auto Row = std::find_if(Lines.begin(), Lines.end(), [&](const std::string& Line) {

@@ -77,6 +77,7 @@ constexpr std::string_view Terminal = "Terminal:";
 constexpr std::string_view Window = "Window:";
 constexpr std::string_view Recorded = "Window and headless:";
 constexpr std::string_view Headless = "Headless:";
+constexpr std::string_view Enhanced = "Enhanced picture (window and headless):";
 constexpr std::string_view Machine = "Machine:";
 constexpr std::string_view Other = "Other:";
 
@@ -104,6 +105,30 @@ Setter MouseScaleInto() {
       return false;
     }
     O.MouseScale = Value;
+    return true;
+  };
+}
+
+// The smallest and largest enhanced pictures, as the renderer draws them.
+constexpr int SmallestWidth = 320, SmallestHeight = 200;
+constexpr int LargestWidth = 7680, LargestHeight = 4320;
+
+Setter EnhancedInto() {
+  return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+    O.Enhanced = true;
+    if (Text.empty()) return true;
+    const std::size_t By = Text.find('x');
+    long long W = 0, H = 0;
+    if (By == std::string_view::npos ||
+        !WholeNumber(Text.substr(0, By), SmallestWidth, LargestWidth, W) ||
+        !WholeNumber(Text.substr(By + 1), SmallestHeight, LargestHeight, H)) {
+      Error = Quoted(Text) + " is not a size WxH from " + std::to_string(SmallestWidth) + "x" +
+              std::to_string(SmallestHeight) + " to " + std::to_string(LargestWidth) + "x" +
+              std::to_string(LargestHeight);
+      return false;
+    }
+    O.EnhancedWidth = static_cast<int>(W);
+    O.EnhancedHeight = static_cast<int>(H);
     return true;
   };
 }
@@ -189,6 +214,20 @@ const std::vector<OptionRule>& OptionTable() {
        TextInto(&O::PngDirectory)},
       {"--screenshot", "", "FILE", Headless, "the last presented frame as a PNG", "",
        TextInto(&O::ScreenshotPath)},
+      {"--enhanced", "", "[=WxH]", Enhanced,
+       "show the enhanced picture: the same flight drawn finer, at the window's size, or at W x H "
+       "(320x200 to 7680x4320; needed headless) scaled to the window",
+       "The exact program runs underneath frame for frame, so --trace is the same with or "
+       "without it; the window, F12, --screenshot, --png and --record show the enhanced "
+       "picture. In the window F8 switches between the enhanced and the exact picture.",
+       EnhancedInto()},
+      {"--widescreen", "", "", Enhanced,
+       "with --enhanced in the window: fill the window's whole width, seeing more to the sides, "
+       "instead of a 4:3 picture between bars",
+       "", Flag(&O::Widescreen)},
+      {"--threads", "", "N", Enhanced,
+       "draw the enhanced picture on N threads (1 to 64; default: the machine's cores, at most 8)",
+       "", NumberInto(&O::Threads, 1, 64)},
       {"--memory", "", "BYTES", Machine,
        "conventional memory for the maps and the frame buffer (default and most 589824; 195072 "
        "are needed)",
@@ -233,7 +272,9 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       return false;
     }
     std::string_view Value;
-    if (Rule->Value.empty()) {
+    if (Rule->Value.starts_with("[")) {
+      Value = Inline.value_or("");
+    } else if (Rule->Value.empty()) {
       if (Inline) {
         Error = std::string(Name) + " takes no value";
         return false;
@@ -268,9 +309,12 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       {O.Fullscreen, "--fullscreen"},
       {O.IntegerScale, "--integer-scale"},
       {O.SquarePixels, "--square-pixels"},
-      {!O.ScreenshotDirectory.empty(), "--screenshot-dir"}};
+      {!O.ScreenshotDirectory.empty(), "--screenshot-dir"},
+      {O.Widescreen, "--widescreen"}};
+  // The terminal's cells are coarser than 320 x 200: it shows the exact picture only.
   const std::pair<bool, const char*> NotInTheTerminal[] = {{!O.TracePath.empty(), "--trace"},
-                                                           {!O.RecordPath.empty(), "--record"}};
+                                                           {!O.RecordPath.empty(), "--record"},
+                                                           {O.Enhanced, "--enhanced"}};
   auto AnyGiven = [](const auto& Options) {
     return std::any_of(std::begin(Options), std::end(Options),
                        [](const auto& Option) { return Option.first; });
@@ -295,6 +339,14 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       Error = std::string(Name) + " is for the window and headless runs only";
       return false;
     }
+  if (O.Widescreen && !O.Enhanced) {
+    Error = "--widescreen needs --enhanced";
+    return false;
+  }
+  if (O.Widescreen && O.EnhancedWidth != 0) {
+    Error = "--widescreen needs --enhanced without a size: a picture of WxH keeps its shape";
+    return false;
+  }
   if (Headless && O.ScriptPath.empty() && !O.Frames) {
     Error = "--headless needs --script or --frames, or nothing would end the run";
     return false;
@@ -317,7 +369,8 @@ std::string HelpText() {
 Fly over a fractal landscape. The arrow keys or the mouse steer, "<" and ">"
 narrow and widen the refreshed window, "!" switches detail, Esc leaves.
 In the window, a click captures the mouse and Ctrl+F10 releases it; Alt+Enter
-or F11 switches fullscreen; F12 writes a screenshot.
+or F11 switches fullscreen; F8 switches to the enhanced picture and back; F12
+writes a screenshot.
 )";
   constexpr std::size_t HelpColumn = 23;
   std::string_view Section;
@@ -330,7 +383,8 @@ or F11 switches fullscreen; F12 writes a screenshot.
     std::string Names = "  ";
     if (!Rule.Alias.empty()) Names.append(Rule.Alias).append(", ");
     Names.append(Rule.Name);
-    if (!Rule.Value.empty()) Names.append(" ").append(Rule.Value);
+    if (!Rule.Value.empty())
+      Names.append(Rule.Value.starts_with("[") ? "" : " ").append(Rule.Value);
     Names.resize(std::max(Names.size() + 1, HelpColumn), ' ');
     Text += Wrapped(Rule.Help, Names, HelpColumn);
   }

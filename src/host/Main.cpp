@@ -9,7 +9,9 @@
 #include <memory>
 #include <sstream>
 
+#include "enhanced/RenderWorkers.h"
 #include "host/CommandLine.h"
+#include "host/EnhancedPictures.h"
 #include "host/ExitCodes.h"
 #include "host/ExportMaps.h"
 #include "host/Fly.h"
@@ -96,6 +98,9 @@ int main(int Count, char** Arguments) {
   }
 
   const MachineOptions Machine = MachineOptionsOf(O);
+  const int Threads = O.Threads.value_or(DefaultRenderThreads());
+  if (O.Enhanced && O.EnhancedWidth == 0 && O.Backend == BackendKind::Headless)
+    return Fail("--enhanced needs a size in a headless run: --enhanced=WxH");
 
   if (!O.ExportDirectory.empty()) {
     if (!IsDirectory(O.ExportDirectory)) return Fail(O.ExportDirectory + ": not a directory");
@@ -134,10 +139,15 @@ int main(int Count, char** Arguments) {
       Window.IntegerScale = O.IntegerScale;
       Window.SquarePixels = O.SquarePixels;
       Window.ScreenshotDirectory = O.ScreenshotDirectory;
+      Window.Widescreen = O.Widescreen;
       if (auto Opened = WindowMachine::Open(Machine, Window, Error)) {
         if (int Code = OpenOutputs()) return Code;
         Opened->RecordTo(Trace, Recorder.get());
-        Display = std::move(Opened);
+        // F8 switches to the enhanced picture also when it is not shown first.
+        EnhancedPictures Enhanced(*Opened, Threads, O.EnhancedWidth, O.EnhancedHeight);
+        Opened->ShowPicturesOf(Enhanced);
+        if (!O.Enhanced) Opened->SwitchPictures();
+        return FlyEnhanced(*Opened, Enhanced);
       }
     }
 #else
@@ -182,5 +192,8 @@ int main(int Count, char** Arguments) {
   Headless.Trace = Trace;
   Headless.Recorder = Recorder.get();
   HeadlessMachine Flight(Machine, std::move(Headless));
-  return Fly(Flight);
+  if (!O.Enhanced) return Fly(Flight);
+  EnhancedPictures Enhanced(Flight, Threads, O.EnhancedWidth, O.EnhancedHeight);
+  Flight.ShowPicturesOf(Enhanced);
+  return FlyEnhanced(Flight, Enhanced);
 }

@@ -24,6 +24,7 @@ struct WindowOptions {
   bool IntegerScale = false;
   bool SquarePixels = false;
   std::string ScreenshotDirectory;  // F12 writes here; empty: the current folder
+  bool Widescreen = false;          // a picture not of the exact size fills the whole window
 };
 
 class WindowMachine : public BasicMachine {
@@ -51,6 +52,8 @@ class WindowMachine : public BasicMachine {
   [[noreturn]] void End(int Code);
   void Handle(const SDL_Event& Event);
   void Show();
+  void ShowFitted(const Picture& Shown);
+  void SwitchShownPictures();
   void Pace();
   void Capture(bool On);
   void ToggleFullscreen();
@@ -64,6 +67,8 @@ class WindowMachine : public BasicMachine {
   SDL_Texture* Texture = nullptr;
   int TextureWidth = ScreenWidth;
   int TextureHeight = ScreenHeight;
+  int TitledWidth = 0;  // the size of the picture the title names; 0: the exact picture
+  int TitledHeight = 0;
   bool Visible = false;
   bool Captured = false;
   bool TextFollows = false;  // the key just pressed types the next text
