@@ -128,13 +128,14 @@ is_black() {
 # The newest screenshot F12 wrote into DIR.
 newest_shot() { ls -t "$1"/flyover-*.png 2>/dev/null | head -1; }
 
-# Takes a screenshot with F12; sets shot to its file.
+# Takes a screenshot with F12; sets shot to its file, once it is written
+# whole (the program says so on stderr).
 screenshot() {
   local before
-  before=$(ls "$1" | wc -l)
+  before=$(grep -c "screenshot written to" "$work/stderr" || true)
   xdotool key F12
-  for _ in $(seq 50); do
-    (($(ls "$1" | wc -l) > before)) && break
+  for _ in $(seq 100); do
+    (($(grep -c "screenshot written to" "$work/stderr" || true) > before)) && break
     sleep 0.05
   done
   shot=$(newest_shot "$1")
