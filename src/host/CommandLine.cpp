@@ -116,6 +116,7 @@ constexpr int LargestWidth = 7680, LargestHeight = 4320;
 Setter EnhancedInto() {
   return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
     O.Enhanced = true;
+    O.EnhancedWidth = O.EnhancedHeight = 0;
     if (Text.empty()) return true;
     const std::size_t By = Text.find('x');
     long long W = 0, H = 0;
