@@ -6,17 +6,18 @@ golden=${FIXTURES:?}/golden
 
 size() { identify -format '%wx%h' "$1" 2>/dev/null; }
 
-# The trace of each flight with the enhanced picture at both sizes equals
-# the trace without it; the screenshot is the enhanced picture.
-for flight in idle n1-chaos n5-break n7-low; do
-  for wh in 640x400 1920x1080; do
-    run "$flight-$wh" --headless --script "$golden/$flight.flight" --enhanced="$wh" --threads 8 \
-      --trace "$work/$flight-$wh.trace" --screenshot "$work/$flight-$wh.png"
-    expect_code "$flight-$wh" 0
-    cmp -s "$work/$flight-$wh.trace" "$golden/$flight.trace" ||
-      fail "$flight at $wh: the trace differs from the exact flight's"
-    [[ $(size "$work/$flight-$wh.png") == "$wh" ]] || fail "$flight at $wh: the screenshot is not $wh"
-  done
+# The trace of each flight with the enhanced picture equals the trace
+# without it; the screenshot is the enhanced picture. Every flight at
+# 640 x 400, the shortest also at 1920 x 1080 (the longer ones there would
+# take minutes in the Debug and sanitizer builds).
+for flown in idle:640x400 n1-chaos:640x400 n5-break:640x400 n7-low:640x400 idle:1920x1080; do
+  flight=${flown%%:*} wh=${flown#*:}
+  run "$flight-$wh" --headless --script "$golden/$flight.flight" --enhanced="$wh" --threads 8 \
+    --trace "$work/$flight-$wh.trace" --screenshot "$work/$flight-$wh.png"
+  expect_code "$flight-$wh" 0
+  cmp -s "$work/$flight-$wh.trace" "$golden/$flight.trace" ||
+    fail "$flight at $wh: the trace differs from the exact flight's"
+  [[ $(size "$work/$flight-$wh.png") == "$wh" ]] || fail "$flight at $wh: the screenshot is not $wh"
 done
 
 # Every frame written, as a PNG or into the recording, at the size asked
