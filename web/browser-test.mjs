@@ -157,6 +157,10 @@ try {
     .catch(() => {});
   check('the enhanced picture follows the canvas\'s size', await canvasSize() === '800 600 800 600',
         await canvasSize());
+  await sharp.goto(`${origin}/?enhanced&widescreen&fps=70`);
+  await sharp.waitForFunction(() => Number(document.getElementById('screen').dataset.frame ?? 0) >= 2);
+  check('?widescreen: the enhanced picture fills the whole stage', await canvasSize() === '800 900 800 900',
+        await canvasSize());
   await sharp.close();
 
   // Fly again: a fresh program in the same page, with the same start-up.
