@@ -87,6 +87,6 @@ Picture EnhancedPictures::Current() const {
 int FlyEnhanced(BasicMachine& Machine, EnhancedPictures& Enhanced) {
   PresentedTo Host(Machine, Enhanced);
   Program P(Host);
-  Enhanced.Draw(P);
+  Enhanced.Attach(P);
   return Machine.Finish(RunProgram(P));
 }

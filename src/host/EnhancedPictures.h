@@ -16,8 +16,8 @@ class EnhancedPictures : public PictureSource {
   // shows them at; drawn on Threads threads. Machine gives the palette.
   EnhancedPictures(const BasicMachine& Machine, int Threads, int Width, int Height);
 
-  // The world and tables of the program being flown.
-  void Draw(const Program& P) { Flown = &P; }
+  // The program whose world and tables the pictures are drawn over.
+  void Attach(const Program& P) { Flown = &P; }
   // Frame was just presented: its picture is drawn when it is first asked for.
   void Presented(const PresentedFrame& Frame);
 
