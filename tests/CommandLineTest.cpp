@@ -37,6 +37,10 @@ TEST(CommandLine, BackendOptionsForceOneAndWindowOptionsChooseTheWindow) {
       {{"--record", "f.gif"}, BackendKind::Window},
       {{"--colours", "256"}, BackendKind::Terminal},
       {{"--terminal", "--colours=24bit"}, BackendKind::Terminal},
+      // The terminal shows the exact picture only.
+      {{"--enhanced"}, BackendKind::Window},
+      {{"--enhanced", "--widescreen"}, BackendKind::Window},
+      {{"--threads", "2"}, BackendKind::Automatic},
   };
   for (const auto& [Arguments, Kind] : Cases) {
     CommandLineOptions O;
@@ -44,6 +48,35 @@ TEST(CommandLine, BackendOptionsForceOneAndWindowOptionsChooseTheWindow) {
     ASSERT_TRUE(Parse(Arguments, O, Error)) << Error;
     EXPECT_EQ(O.Backend, Kind) << Arguments[0];
   }
+}
+
+TEST(CommandLine, TheEnhancedPictureTakesItsSizeOnlyAfterEquals) {
+  struct Case {
+    std::vector<const char*> Arguments;
+    int Width, Height;
+  };
+  const Case Cases[] = {
+      {{"--enhanced"}, 0, 0},
+      {{"--enhanced=640x400"}, 640, 400},
+      {{"--enhanced=320x200"}, 320, 200},
+      {{"--enhanced=7680x4320"}, 7680, 4320},
+      {{"--enhanced=1920x1080", "--enhanced"}, 0, 0},  // the last one wins
+  };
+  for (const Case& C : Cases) {
+    CommandLineOptions O;
+    std::string Error;
+    ASSERT_TRUE(Parse(C.Arguments, O, Error)) << Error;
+    EXPECT_TRUE(O.Enhanced);
+    EXPECT_EQ(O.EnhancedWidth, C.Width) << C.Arguments[0];
+    EXPECT_EQ(O.EnhancedHeight, C.Height) << C.Arguments[0];
+  }
+  CommandLineOptions O;
+  std::string Error;
+  EXPECT_FALSE(Parse({"--enhanced", "640x400"}, O, Error));
+  EXPECT_EQ(Error, "unexpected argument '640x400' (try --help)");
+  ASSERT_TRUE(Parse({"--threads=3"}, O, Error)) << Error;
+  EXPECT_EQ(O.Threads, 3);
+  EXPECT_FALSE(O.Enhanced);
 }
 
 TEST(CommandLine, ColoursForceTheTerminalsDepth) {
@@ -189,7 +222,8 @@ TEST(CommandLine, HelpListsEveryRuleOfTheTableOnItsOwnLine) {
     std::string Names = "  ";
     if (!Rule.Alias.empty()) Names.append(Rule.Alias).append(", ");
     Names.append(Rule.Name);
-    if (!Rule.Value.empty()) Names.append(" ").append(Rule.Value);
+    if (!Rule.Value.empty())
+      Names.append(Rule.Value.starts_with("[") ? "" : " ").append(Rule.Value);
     Names.append(" ");
     const std::string FirstWord(Rule.Help.substr(0, Rule.Help.find(' ')));
     const auto Row = std::find_if(Lines.begin(), Lines.end(), [&](const std::string& Line) {
@@ -215,6 +249,8 @@ TEST(CommandLine, HelpNamesEveryOption) {
                              "--version",       "--scale",
                              "--fullscreen",    "--integer-scale",
                              "--square-pixels", "--screenshot-dir",
-                             "--record",        "--pause-unfocused"})
+                             "--record",        "--pause-unfocused",
+                             "--enhanced",      "--widescreen",
+                             "--threads"})
     EXPECT_NE(Help.find(Option), std::string::npos) << Option;
 }

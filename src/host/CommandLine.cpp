@@ -78,6 +78,7 @@ constexpr std::string_view Terminal = "Terminal:";
 constexpr std::string_view Window = "Window:";
 constexpr std::string_view Recorded = "Window and headless:";
 constexpr std::string_view Headless = "Headless:";
+constexpr std::string_view Enhanced = "Enhanced picture (window and headless):";
 constexpr std::string_view Machine = "Machine:";
 constexpr std::string_view Piloted = "Autopilot and screensaver:";
 constexpr std::string_view Other = "Other:";
@@ -122,6 +123,31 @@ Setter MouseScaleInto() {
       return false;
     }
     O.MouseScale = Value;
+    return true;
+  };
+}
+
+// The smallest and largest enhanced pictures, as the renderer draws them.
+constexpr int SmallestWidth = 320, SmallestHeight = 200;
+constexpr int LargestWidth = 7680, LargestHeight = 4320;
+
+Setter EnhancedInto() {
+  return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+    O.Enhanced = true;
+    O.EnhancedWidth = O.EnhancedHeight = 0;
+    if (Text.empty()) return true;
+    const std::size_t By = Text.find('x');
+    long long W = 0, H = 0;
+    if (By == std::string_view::npos ||
+        !WholeNumber(Text.substr(0, By), SmallestWidth, LargestWidth, W) ||
+        !WholeNumber(Text.substr(By + 1), SmallestHeight, LargestHeight, H)) {
+      Error = Quoted(Text) + " is not a size WxH from " + std::to_string(SmallestWidth) + "x" +
+              std::to_string(SmallestHeight) + " to " + std::to_string(LargestWidth) + "x" +
+              std::to_string(LargestHeight);
+      return false;
+    }
+    O.EnhancedWidth = static_cast<int>(W);
+    O.EnhancedHeight = static_cast<int>(H);
     return true;
   };
 }
@@ -223,7 +249,8 @@ const std::vector<OptionRule>& OptionTable() {
       {"--window-id", "", "ID", Piloted,
        "screensaver: fly by autopilot in the existing X window ID (decimal or 0x hex); a key, "
        "mouse motion or SIGTERM ends it with exit code 0",
-       "The picture fills the window at 4:3 between black bars. The window keeps its title, the "
+       "The enhanced picture fills the window at 4:3 between black bars. The window keeps its "
+       "title, the "
        "mouse is not captured, the window keys do nothing, and the window is left on the display "
        "when the run ends.",
        WindowIdInto()},
@@ -232,6 +259,20 @@ const std::vector<OptionRule>& OptionTable() {
        "This is how xscreensaver starts its hacks; without --window-id or a backend named, "
        "XSCREENSAVER_WINDOW alone does the same.",
        Flag(&O::Root)},
+      {"--enhanced", "", "[=WxH]", Enhanced,
+       "show the enhanced picture: the same flight drawn finer, at the window's size, or at W x H "
+       "(320x200 to 7680x4320; needed headless) scaled to the window",
+       "The exact program runs underneath frame for frame, so --trace is the same with or "
+       "without it; the window, F12, --screenshot, --png and --record show the enhanced "
+       "picture. In the window F8 switches between the enhanced and the exact picture.",
+       EnhancedInto()},
+      {"--widescreen", "", "", Enhanced,
+       "with --enhanced in the window: fill the window's whole width, seeing more to the sides, "
+       "instead of a 4:3 picture between bars",
+       "", Flag(&O::Widescreen)},
+      {"--threads", "", "N", Enhanced,
+       "draw the enhanced picture on N threads (1 to 64; default: the machine's cores, at most 8)",
+       "", NumberInto(&O::Threads, 1, 64)},
       {"--memory", "", "BYTES", Machine,
        "conventional memory for the maps and the frame buffer (default and most 589824; 195072 "
        "are needed)",
@@ -276,7 +317,9 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       return false;
     }
     std::string_view Value;
-    if (Rule->Value.empty()) {
+    if (Rule->Value.starts_with("[")) {
+      Value = Inline.value_or("");
+    } else if (Rule->Value.empty()) {
       if (Inline) {
         Error = std::string(Name) + " takes no value";
         return false;
@@ -310,9 +353,12 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       {O.Scale.has_value(), "--scale"},        {O.Fullscreen, "--fullscreen"},
       {O.IntegerScale, "--integer-scale"},     {O.SquarePixels, "--square-pixels"},
       {O.PauseUnfocused, "--pause-unfocused"}, {!O.ScreenshotDirectory.empty(), "--screenshot-dir"},
-      {O.WindowId.has_value(), "--window-id"}, {O.Root, "--root"}};
+      {O.WindowId.has_value(), "--window-id"}, {O.Root, "--root"},
+      {O.Widescreen, "--widescreen"}};
+  // The terminal's cells are coarser than 320 x 200: it shows the exact picture only.
   const std::pair<bool, const char*> NotInTheTerminal[] = {{!O.TracePath.empty(), "--trace"},
-                                                           {!O.RecordPath.empty(), "--record"}};
+                                                           {!O.RecordPath.empty(), "--record"},
+                                                           {O.Enhanced, "--enhanced"}};
   auto AnyGiven = [](const auto& Options) {
     return std::any_of(std::begin(Options), std::end(Options),
                        [](const auto& Option) { return Option.first; });
@@ -341,6 +387,14 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
   if (O.WindowId || O.Root) O.Autopilot = true;
   if (O.Autopilot && !O.ScriptPath.empty()) {
     Error = "--autopilot and --script both fly: give one of them";
+    return false;
+  }
+  if (O.Widescreen && !O.Enhanced) {
+    Error = "--widescreen needs --enhanced";
+    return false;
+  }
+  if (O.Widescreen && O.EnhancedWidth != 0) {
+    Error = "--widescreen needs --enhanced without a size: a picture of WxH keeps its shape";
     return false;
   }
   if (Headless && O.ScriptPath.empty() && !O.Frames) {
@@ -377,6 +431,7 @@ const std::vector<KeyNote>& WindowKeys() {
       {"click", "capture the mouse: it steers only while captured"},
       {"Ctrl+F10", "release the mouse (so does switching to another window)"},
       {"Alt+Enter, F11", "fullscreen on and off"},
+      {"F8", "switch between the enhanced and the exact picture"},
       {"F12",
        "screenshot flyover-YYYY-MM-DD-HHMMSS.png of the picture in the current folder or "
        "--screenshot-dir"},
@@ -419,7 +474,8 @@ std::string HelpText() {
     std::string Names = "  ";
     if (!Rule.Alias.empty()) Names.append(Rule.Alias).append(", ");
     Names.append(Rule.Name);
-    if (!Rule.Value.empty()) Names.append(" ").append(Rule.Value);
+    if (!Rule.Value.empty())
+      Names.append(Rule.Value.starts_with("[") ? "" : " ").append(Rule.Value);
     Text += Row(Names, Rule.Help);
   }
   Text += "\nOptions take their value as the next argument or after '='.\n\nExit codes:\n";

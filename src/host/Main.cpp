@@ -8,9 +8,12 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
+#include "enhanced/RenderWorkers.h"
 #include "host/CommandLine.h"
+#include "host/EnhancedPictures.h"
 #include "host/ExitCodes.h"
 #include "host/ExportMaps.h"
 #include "host/Fly.h"
@@ -98,6 +101,7 @@ WindowOptions WindowOptionsOf(const CommandLineOptions& O, const Settings& Remem
   Window.SquarePixels = O.SquarePixels || Remembered.SquarePixels.value_or(false);
   Window.ScreenshotDirectory = O.ScreenshotDirectory;
   Window.PauseUnfocused = O.PauseUnfocused;
+  Window.Widescreen = O.Widescreen;
   Window.ExistingWindow = O.WindowId.value_or(0);
   return Window;
 }
@@ -132,8 +136,6 @@ bool FindExistingWindow(CommandLineOptions& O, std::string& Error) {
   }
   O.Backend = BackendKind::Window;
   O.Autopilot = true;
-  // The screensaver shows the exact picture for now: where the enhanced
-  // picture is built, this is where a screensaver asks for it.
   return true;
 }
 
@@ -155,7 +157,13 @@ int main(int Count, char** Arguments) {
   }
 
   if (!FindExistingWindow(O, Error)) return Fail(Error);
+  // A screensaver shows the enhanced picture, at the window's size unless
+  // one was given.
+  if (O.WindowId) O.Enhanced = true;
   const MachineOptions Machine = MachineOptionsOf(O);
+  const int Threads = O.Threads.value_or(DefaultRenderThreads());
+  if (O.Enhanced && O.EnhancedWidth == 0 && O.Backend == BackendKind::Headless)
+    return Fail("--enhanced needs a size in a headless run: --enhanced=WxH");
 
   if (!O.ExportDirectory.empty()) {
     if (!IsDirectory(O.ExportDirectory)) return Fail(O.ExportDirectory + ": not a directory");
@@ -184,6 +192,8 @@ int main(int Count, char** Arguments) {
 
   if (O.Backend != BackendKind::Headless) {
     std::unique_ptr<BasicMachine> Display;
+    // The window's enhanced picture, gone before the window it draws for.
+    std::optional<EnhancedPictures> Enhanced;
 #ifdef FLYOVER_WINDOW
     const WindowMachine* Window = nullptr;
     std::string SettingsFile;
@@ -204,6 +214,10 @@ int main(int Count, char** Arguments) {
       if (auto Opened = WindowMachine::Open(Machine, WindowOptionsOf(O, Remembered), Error)) {
         if (int Code = OpenOutputs()) return Code;
         Opened->RecordTo(Trace, Recorder.get());
+        // F8 switches to the enhanced picture also when it is not shown first.
+        Enhanced.emplace(*Opened, Threads, O.EnhancedWidth, O.EnhancedHeight);
+        Opened->ShowPicturesOf(*Enhanced);
+        if (!O.Enhanced) Opened->SwitchPictures();
         Window = Opened.get();
         Display = std::move(Opened);
       }
@@ -230,7 +244,7 @@ int main(int Count, char** Arguments) {
       return NoDisplayExitCode;
     }
     if (O.Autopilot) Display->FlyByAutopilot(O.AutopilotSeed);
-    const int Code = Fly(*Display);
+    const int Code = Enhanced ? FlyEnhanced(*Display, *Enhanced) : Fly(*Display);
 #ifdef FLYOVER_WINDOW
     if (Window && !SettingsFile.empty()) Remember(SettingsFile, Remembered, Window->Changes());
 #endif
@@ -256,5 +270,8 @@ int main(int Count, char** Arguments) {
   Headless.Recorder = Recorder.get();
   HeadlessMachine Flight(Machine, std::move(Headless));
   if (O.Autopilot) Flight.FlyByAutopilot(O.AutopilotSeed);
-  return Fly(Flight);
+  if (!O.Enhanced) return Fly(Flight);
+  EnhancedPictures Enhanced(Flight, Threads, O.EnhancedWidth, O.EnhancedHeight);
+  Flight.ShowPicturesOf(Enhanced);
+  return FlyEnhanced(Flight, Enhanced);
 }

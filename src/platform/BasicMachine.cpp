@@ -46,6 +46,12 @@ void BasicMachine::SetVideoMode(U8 Mode) {
   if (Mode == GraphicsMode) EnterGraphicsPhase();
 }
 
+bool BasicMachine::SwitchPictures() {
+  if (Chosen == this) return false;
+  Shown = Shown == this ? Chosen : this;
+  return true;
+}
+
 void BasicMachine::StartPaletteWrite(U8 Index) {
   DacEntry = Index;
   DacComponent = 0;

@@ -72,9 +72,15 @@ class BasicMachine : public Platform, public PictureSource {
   // The exact picture: video memory through the palette.
   Picture Current() const override { return {ScreenWidth, ScreenHeight, Video.data(), &Colours}; }
   // What the backend shows and captures: the exact picture unless the
-  // entry point chose another source.
-  void ShowPicturesOf(const PictureSource& Source) { Shown = &Source; }
+  // entry point chose another source, which a window key may switch to the
+  // exact picture and back.
+  void ShowPicturesOf(PictureSource& Source) { Chosen = Shown = &Source; }
+  // False when no other source was chosen.
+  bool SwitchPictures();
+  bool ShowsExactPicture() const { return Shown == this; }
   Picture ShownPicture() const { return Shown->Current(); }
+  // The backend shows pictures Width x Height pixels large.
+  void ShowPicturesAt(int Width, int Height) { Shown->ShownAt(Width, Height); }
 
   U8 Mode() const { return CurrentMode; }
   const PaletteTable& Palette() const { return Colours; }
@@ -106,7 +112,8 @@ class BasicMachine : public Platform, public PictureSource {
   KeyboardBuffer Buffer;
   I16 MickeysX = 0;
   I16 MickeysY = 0;
-  const PictureSource* Shown = this;
+  PictureSource* Chosen = this;
+  PictureSource* Shown = this;
   double PointerRestX = 0;
   double PointerRestY = 0;
   std::optional<Autopilot> Pilot;

@@ -10,6 +10,7 @@
 namespace {
 
 struct Recording {
+  int Width = 0, Height = 0;
   std::vector<std::vector<U8>> Frames;
   std::vector<int> Delays;
   std::vector<bool> OwnPalette;
@@ -23,9 +24,12 @@ Recording ReadBack(const std::string& Path) {
   EXPECT_NE(File, nullptr) << GifErrorString(Status);
   if (!File) return R;
   EXPECT_EQ(DGifSlurp(File), GIF_OK);
+  R.Width = File->SWidth;
+  R.Height = File->SHeight;
   for (int I = 0; I < File->ImageCount; ++I) {
     const SavedImage& Image = File->SavedImages[I];
-    R.Frames.emplace_back(Image.RasterBits, Image.RasterBits + ScreenBytes);
+    EXPECT_EQ(Image.ImageDesc.Width * Image.ImageDesc.Height, R.Width * R.Height);
+    R.Frames.emplace_back(Image.RasterBits, Image.RasterBits + R.Width * R.Height);
     GraphicsControlBlock Control{};
     DGifSavedExtensionToGCB(File, I, &Control);
     R.Delays.push_back(Control.DelayTime);
@@ -53,9 +57,9 @@ TEST(GifRecorder, FramesComeBackWithTheirPalettesAndDelays) {
   Palette[15] = 63;  // entry 5 white
   Palette[16] = 63;
   Palette[17] = 63;
-  Recorder->AddFrame(First.data(), DefaultPalette(), 0.0);
-  Recorder->AddFrame(Second.data(), Palette, 0.013);
-  Recorder->AddFrame(Third.data(), Palette, 0.05);
+  Recorder->AddFrame(ScreenWidth, ScreenHeight, First.data(), DefaultPalette(), 0.0);
+  Recorder->AddFrame(ScreenWidth, ScreenHeight, Second.data(), Palette, 0.013);
+  Recorder->AddFrame(ScreenWidth, ScreenHeight, Third.data(), Palette, 0.05);
   EXPECT_EQ(Recorder->Close(), "");
 
   const Recording R = ReadBack(Path);
@@ -74,6 +78,31 @@ TEST(GifRecorder, FramesComeBackWithTheirPalettesAndDelays) {
   EXPECT_EQ(R.Entry5[1].Red, 255);
   EXPECT_EQ(R.Entry5[1].Green, 255);
   EXPECT_EQ(R.Entry5[1].Blue, 255);
+  std::remove(Path.c_str());
+}
+
+TEST(GifRecorder, TheFirstFrameSetsTheSizeAndLaterFramesAreScaledToIt) {
+  const std::string Path = testing::TempDir() + "sizes.gif";
+  std::string Error;
+  auto Recorder = GifRecorder::Open(Path, Error);
+  ASSERT_TRUE(Recorder) << Error;
+  // 4 x 2, then 2 x 1 (each pixel to be doubled), then 8 x 4 (every other
+  // pixel of every other row to be kept).
+  const std::vector<U8> First{1, 2, 3, 4, 5, 6, 7, 8}, Smaller{9, 10};
+  std::vector<U8> Larger(32);
+  for (std::size_t I = 0; I < Larger.size(); ++I) Larger[I] = static_cast<U8>(100 + I);
+  Recorder->AddFrame(4, 2, First.data(), DefaultPalette(), 0.0);
+  Recorder->AddFrame(2, 1, Smaller.data(), DefaultPalette(), 0.1);
+  Recorder->AddFrame(8, 4, Larger.data(), DefaultPalette(), 0.2);
+  EXPECT_EQ(Recorder->Close(), "");
+
+  const Recording R = ReadBack(Path);
+  EXPECT_EQ(R.Width, 4);
+  EXPECT_EQ(R.Height, 2);
+  ASSERT_EQ(R.Frames.size(), 3u);
+  EXPECT_EQ(R.Frames[0], First);
+  EXPECT_EQ(R.Frames[1], (std::vector<U8>{9, 9, 10, 10, 9, 9, 10, 10}));
+  EXPECT_EQ(R.Frames[2], (std::vector<U8>{100, 102, 104, 106, 116, 118, 120, 122}));
   std::remove(Path.c_str());
 }
 

@@ -37,7 +37,7 @@ void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown) {
     double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
     if (Settings.RecordFps)
       Seconds = *Settings.RecordFps > 0 ? (Frame.Number - 1.0) / *Settings.RecordFps : 0;
-    Settings.Recorder->AddFrame(Shown.Pixels, *Shown.Palette, Seconds);
+    Settings.Recorder->AddFrame(Shown.Width, Shown.Height, Shown.Pixels, *Shown.Palette, Seconds);
   }
   if (!Settings.PngDirectory.empty()) {
     char Name[32];

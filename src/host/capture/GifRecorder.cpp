@@ -13,7 +13,8 @@
 #include "host/capture/HalfWritten.h"
 
 struct GifRecorder::Frame {
-  std::array<U8, ScreenBytes> Pixels;
+  int Width, Height;
+  std::vector<U8> Pixels;
   PaletteTable Palette;
   double Seconds;
 };
@@ -24,6 +25,8 @@ struct GifRecorder::Encoder {
   GifFileType* File = nullptr;
   bool Started = false;
   PaletteTable ScreenPalette{};
+  int Width = ScreenWidth, Height = ScreenHeight;  // of the recording: its first frame's
+  std::vector<U8> Scaled;
   std::unique_ptr<Frame> Held;  // written once the next frame tells its delay
   int HeldDelay = 0;            // centiseconds, for the last frame
   std::string Error;
@@ -47,7 +50,7 @@ struct GifRecorder::Encoder {
     ScreenPalette = Palette;
     EGifSetGifVersion(File, true);
     ColorMapObject* Map = Colours(Palette);
-    const bool Written = Check(EGifPutScreenDesc(File, ScreenWidth, ScreenHeight, 8, 0, Map));
+    const bool Written = Check(EGifPutScreenDesc(File, Width, Height, 8, 0, Map));
     GifFreeMapObject(Map);
     if (!Written) return;
     // Loop for ever.
@@ -59,8 +62,25 @@ struct GifRecorder::Encoder {
       Check(EGifPutExtensionTrailer(File));
   }
 
+  // F's pixels at the recording's size, nearest neighbours where it has
+  // another.
+  U8* Fitted(Frame& F) {
+    if (F.Width == Width && F.Height == Height) return F.Pixels.data();
+    Scaled.resize(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height));
+    for (int Y = 0; Y < Height; ++Y) {
+      const U8* Row = F.Pixels.data() + I64{Y} * F.Height / Height * F.Width;
+      for (int X = 0; X < Width; ++X)
+        Scaled[static_cast<std::size_t>(Y * Width + X)] = Row[I64{X} * F.Width / Width];
+    }
+    return Scaled.data();
+  }
+
   void Write(Frame& F, int Delay) {
-    if (!Started) Start(F.Palette);
+    if (!Started) {
+      Width = F.Width;
+      Height = F.Height;
+      Start(F.Palette);
+    }
     if (!Error.empty()) return;
     GraphicsControlBlock Control{};
     Control.DisposalMode = DISPOSE_DO_NOT;
@@ -72,11 +92,11 @@ struct GifRecorder::Encoder {
       return;
     // A palette of its own only for a frame whose palette changed.
     ColorMapObject* Map = F.Palette == ScreenPalette ? nullptr : Colours(F.Palette);
-    const bool Described =
-        Check(EGifPutImageDesc(File, 0, 0, ScreenWidth, ScreenHeight, false, Map));
+    const bool Described = Check(EGifPutImageDesc(File, 0, 0, Width, Height, false, Map));
     if (Map) GifFreeMapObject(Map);
-    for (int Y = 0; Described && Y < ScreenHeight; ++Y)
-      if (!Check(EGifPutLine(File, F.Pixels.data() + Y * ScreenWidth, ScreenWidth))) return;
+    U8* Pixels = Fitted(F);
+    for (int Y = 0; Described && Y < Height; ++Y)
+      if (!Check(EGifPutLine(File, Pixels + I64{Y} * Width, Width))) return;
   }
 
   // Delays are rounded on the running time, so that they add up to it.
@@ -125,16 +145,24 @@ GifRecorder::GifRecorder(std::unique_ptr<Encoder> Out)
 
 GifRecorder::~GifRecorder() { Close(); }
 
-void GifRecorder::AddFrame(const U8* Pixels, const PaletteTable& Palette, double Seconds) {
+void GifRecorder::AddFrame(int Width, int Height, const U8* Pixels, const PaletteTable& Palette,
+                           double Seconds) {
   auto F = std::make_unique<Frame>();
-  std::copy(Pixels, Pixels + ScreenBytes, F->Pixels.begin());
+  F->Width = Width;
+  F->Height = Height;
+  F->Pixels.assign(Pixels,
+                   Pixels + static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height));
   F->Palette = Palette;
   F->Seconds = Seconds;
   {
-    // Paced, the encoder keeps up; unpaced, the frame loop waits for it
-    // rather than queueing the whole flight in memory.
+    // Paced, the encoder keeps up with the exact picture; unpaced, or with
+    // large pictures, the frame loop waits for it rather than queueing the
+    // whole flight in memory.
     std::unique_lock<std::mutex> Guard(Lock);
-    Room.wait(Guard, [this] { return Queue.size() < MostQueued; });
+    Room.wait(Guard, [this] {
+      return Queue.empty() || (Queue.size() < MostQueued && QueuedBytes < MostQueuedBytes);
+    });
+    QueuedBytes += F->Pixels.size();
     Queue.push_back(std::move(F));
   }
   Ready.notify_one();
@@ -149,6 +177,7 @@ void GifRecorder::Encode() {
       if (Queue.empty()) break;
       Next = std::move(Queue.front());
       Queue.pop_front();
+      QueuedBytes -= Next->Pixels.size();
     }
     Room.notify_one();
     Output->Take(std::move(Next));

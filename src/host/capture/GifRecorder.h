@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/DefaultPalette.h"
 #include "platform/Platform.h"
@@ -19,9 +20,12 @@ class GifRecorder {
   static std::unique_ptr<GifRecorder> Open(const std::string& Path, std::string& Error);
   ~GifRecorder();
 
-  // A frame of ScreenBytes palette indices shown from Seconds on (counted
-  // from any fixed start); it lasts until the next frame is shown.
-  void AddFrame(const U8* Pixels, const PaletteTable& Palette, double Seconds);
+  // A frame of Width x Height palette indices shown from Seconds on
+  // (counted from any fixed start); it lasts until the next frame is shown.
+  // The recording has the size of its first frame: a frame of another size
+  // is scaled to it.
+  void AddFrame(int Width, int Height, const U8* Pixels, const PaletteTable& Palette,
+                double Seconds);
 
   // Encodes what is queued and closes the file. Returns an empty string, or
   // what went wrong.
@@ -35,8 +39,11 @@ class GifRecorder {
   void Encode();
 
   std::unique_ptr<Encoder> Output;
-  // About four megabytes of frames at most wait for the encoder.
+  // 64 frames at most wait for the encoder, and no more than 128 MiB of
+  // them (a frame larger than that waits alone).
   static constexpr std::size_t MostQueued = 64;
+  static constexpr std::size_t MostQueuedBytes = std::size_t{128} << 20;
+  std::size_t QueuedBytes = 0;
   std::mutex Lock;
   std::condition_variable Ready;
   std::condition_variable Room;

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string>
 
 #include "host/window/KeyMap.h"
 #include "host/window/WindowPause.h"
@@ -191,6 +193,9 @@ void WindowMachine::Handle(const SDL_Event& Event) {
           if (!Repeat) Outputs.Screenshot(Settings.ScreenshotDirectory, ShownPicture(), *this);
           return;
         case WindowCommand::ReleaseMouse: Capture(false); return;
+        case WindowCommand::SwitchPictures:
+          if (!Repeat) SwitchShownPictures();
+          return;
         case WindowCommand::None: break;
       }
       // Pause and the key that releases it never reach the PC, nor does
@@ -227,6 +232,17 @@ void WindowMachine::Handle(const SDL_Event& Event) {
 
 void WindowMachine::Show() {
   if (!Visible) return;
+  if (!ShowsExactPicture()) {
+    int Width = 0, Height = 0;
+    SDL_GetRendererOutputSize(Renderer, &Width, &Height);
+    // Drawn at the size shown: the 4:3 part of the window, or all of it.
+    if (!Settings.Widescreen) {
+      const int Wide = std::min(Width, Height * 4 / 3);
+      Height = std::min(Height, Width * 3 / 4);
+      Width = Wide;
+    }
+    ShowPicturesAt(Width, Height);
+  }
   const Picture Shown = ShownPicture();
   // A picture of another size gets a texture of its size; the window keeps
   // its shape and scales it.
@@ -255,8 +271,44 @@ void WindowMachine::Show() {
   SDL_UnlockTexture(Texture);
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
   SDL_RenderClear(Renderer);
-  SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+  if (ShowsExactPicture())
+    SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+  else
+    ShowFitted(Shown);
   SDL_RenderPresent(Renderer);
+}
+
+void WindowMachine::ShowFitted(const Picture& Shown) {
+  // In the window's own pixels: the picture at its own shape, as large as
+  // fits, in the middle.
+  int LogicalWidth = 0, LogicalHeight = 0;
+  SDL_RenderGetLogicalSize(Renderer, &LogicalWidth, &LogicalHeight);
+  SDL_RenderSetLogicalSize(Renderer, 0, 0);
+  int Width = 0, Height = 0;
+  SDL_GetRendererOutputSize(Renderer, &Width, &Height);
+  SDL_Rect Box{0, 0, Width, Height};
+  if (I64{Width} * Shown.Height > I64{Height} * Shown.Width)
+    Box.w = static_cast<int>(I64{Height} * Shown.Width / Shown.Height);
+  else
+    Box.h = static_cast<int>(I64{Width} * Shown.Height / Shown.Width);
+  Box.x = (Width - Box.w) / 2;
+  Box.y = (Height - Box.h) / 2;
+  // A picture drawn at the size shown is copied pixel for pixel. One of a
+  // fixed size is scaled smoothly: at uneven ratios nearest neighbours would
+  // make columns and rows of two widths that crawl as the landscape moves;
+  // at a whole multiple each pixel is a clean square.
+  const bool Whole = Box.w % Shown.Width == 0 && Box.h % Shown.Height == 0 &&
+                     Box.w / Shown.Width == Box.h / Shown.Height;
+  SDL_SetTextureScaleMode(Texture, Whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_RenderCopy(Renderer, Texture, nullptr, &Box);
+  SDL_RenderSetLogicalSize(Renderer, LogicalWidth, LogicalHeight);
+  if (Shown.Width != TitledWidth || Shown.Height != TitledHeight) ShowTitle();
+}
+
+void WindowMachine::SwitchShownPictures() {
+  if (!SwitchPictures()) return;
+  Show();
+  ShowTitle();
 }
 
 void WindowMachine::Pace() {
@@ -286,11 +338,24 @@ void WindowMachine::Capture(bool On) {
 }
 
 void WindowMachine::ShowTitle() {
-  const char* Title = Latch.Paused()    ? "flyover - paused, press a key to go on"
-                      : !MouseInstalled ? "flyover"
-                      : Captured        ? "flyover - mouse captured, Ctrl+F10 releases it"
-                                        : "flyover - click to steer with the mouse";
-  SDL_SetWindowTitle(Window, Title);
+  // A screensaver's window keeps the title it was given.
+  if (Settings.ExistingWindow) return;
+  std::string Title = "flyover";
+  TitledWidth = TitledHeight = 0;
+  if (Latch.Paused()) {
+    SDL_SetWindowTitle(Window, "flyover - paused, press a key to go on");
+    return;
+  }
+  if (!ShowsExactPicture()) {
+    const Picture Shown = ShownPicture();
+    TitledWidth = Shown.Width;
+    TitledHeight = Shown.Height;
+    Title += " - enhanced " + std::to_string(Shown.Width) + "x" + std::to_string(Shown.Height);
+  }
+  if (MouseInstalled)
+    Title +=
+        Captured ? " - mouse captured, Ctrl+F10 releases it" : " - click to steer with the mouse";
+  SDL_SetWindowTitle(Window, Title.c_str());
 }
 
 void WindowMachine::ToggleFullscreen() {

@@ -28,6 +28,7 @@ struct WindowOptions {
   bool SquarePixels = false;
   std::string ScreenshotDirectory;  // F12 writes here; empty: the current folder
   bool PauseUnfocused = false;      // pause while the window has no focus
+  bool Widescreen = false;          // a picture not of the exact size fills the whole window
   bool ScaleGiven = false;          // --scale: said on standard error when reduced to fit
   int Width = 0;                    // a size remembered from the last run, or 0
   int Height = 0;
@@ -68,6 +69,8 @@ class WindowMachine : public BasicMachine {
   [[noreturn]] void End(int Code);
   void Handle(const SDL_Event& Event);
   void Show();
+  void ShowFitted(const Picture& Shown);
+  void SwitchShownPictures();
   void Pace();
   void Capture(bool On);
   void ToggleFullscreen();
@@ -85,6 +88,8 @@ class WindowMachine : public BasicMachine {
   SDL_Texture* Texture = nullptr;
   int TextureWidth = ScreenWidth;
   int TextureHeight = ScreenHeight;
+  int TitledWidth = 0;  // the size of the picture the title names; 0: the exact picture
+  int TitledHeight = 0;
   bool Visible = false;
   bool Captured = false;
   bool TextFollows = false;  // the key just pressed types the next text
