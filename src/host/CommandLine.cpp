@@ -182,7 +182,7 @@ const std::vector<OptionRule>& OptionTable() {
        "build the landscape, write DIR/height.png and DIR/colour.png, and exit", "",
        TextInto(&O::ExportDirectory)},
       {"--help", "-h", "", Other, "show this help and exit", "", Flag(&O::Help)},
-      {"--version", "", "", Other, "show the version and exit", "", Flag(&O::Version)},
+      {"--version", "-V", "", Other, "show the version and exit", "", Flag(&O::Version)},
   };
   return Table;
 }
@@ -195,14 +195,78 @@ const OptionRule* RuleNamed(std::string_view Name) {
   return nullptr;
 }
 
+char Lower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
+
+// Edits from A to B, ignoring case: insertions, deletions, substitutions
+// and swaps of two neighbours, one each.
+std::size_t EditDistance(std::string_view A, std::string_view B) {
+  std::vector<std::vector<std::size_t>> D(A.size() + 1, std::vector<std::size_t>(B.size() + 1));
+  for (std::size_t I = 0; I <= A.size(); ++I) D[I][0] = I;
+  for (std::size_t J = 0; J <= B.size(); ++J) D[0][J] = J;
+  for (std::size_t I = 1; I <= A.size(); ++I)
+    for (std::size_t J = 1; J <= B.size(); ++J) {
+      const bool Same = Lower(A[I - 1]) == Lower(B[J - 1]);
+      D[I][J] = std::min({D[I - 1][J] + 1, D[I][J - 1] + 1, D[I - 1][J - 1] + (Same ? 0 : 1)});
+      if (I > 1 && J > 1 && Lower(A[I - 1]) == Lower(B[J - 2]) &&
+          Lower(A[I - 2]) == Lower(B[J - 1]))
+        D[I][J] = std::min(D[I][J], D[I - 2][J - 2] + 1);
+    }
+  return D[A.size()][B.size()];
+}
+
+// The option a mistyped Name most likely meant: the only one it begins, or
+// the nearest by edits, at most one edit for every three letters of the
+// option's name. Empty when none is near.
+std::string_view NearestOption(std::string_view Name) {
+  std::string_view Begun;
+  int Begins = 0;
+  for (const OptionRule& Rule : OptionTable())
+    if (Name.size() > 2 && Rule.Name.starts_with(Name)) {
+      Begun = Rule.Name;
+      ++Begins;
+    }
+  if (Begins == 1) return Begun;
+  std::string_view Nearest;
+  std::size_t Best = 0;
+  for (const OptionRule& Rule : OptionTable())
+    for (const std::string_view Candidate : {Rule.Name, Rule.Alias}) {
+      if (Candidate.empty()) continue;
+      const std::size_t Letters = Candidate.size() - Candidate.find_first_not_of('-');
+      const std::size_t Edits = EditDistance(Name, Candidate);
+      if (Edits * 3 <= Letters && (Nearest.empty() || Edits < Best)) {
+        Nearest = Candidate;
+        Best = Edits;
+      }
+    }
+  return Nearest;
+}
+
+std::string UnknownOption(std::string_view Argument, std::string_view Name) {
+  std::string Message = "unknown option " + Quoted(Argument);
+  const std::string_view Nearest = NearestOption(Name);
+  if (Nearest.empty()) return Message + " (try --help)";
+  Message.append(" (did you mean ").append(Nearest).append("?)");
+  return Message;
+}
+
 }  // namespace
 
 bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOptions& O,
                       std::string& Error) {
   O = CommandLineOptions{};
   O.MemorySize = ConventionalMemory::DefaultSize;
+  bool OptionsEnded = false;
   for (int K = 1; K < Count; ++K) {
     std::string_view Argument = Arguments[K];
+    // "--" ends the options; the program takes no other arguments.
+    if (!OptionsEnded && Argument == "--") {
+      OptionsEnded = true;
+      continue;
+    }
+    if (OptionsEnded || !Argument.starts_with("-") || Argument == "-") {
+      Error = "unexpected argument " + Quoted(Argument) + " (try --help)";
+      return false;
+    }
     std::string_view Name = Argument;
     std::optional<std::string_view> Inline;
     if (auto Equals = Argument.find('=');
@@ -212,9 +276,7 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
     }
     const OptionRule* Rule = RuleNamed(Name);
     if (!Rule) {
-      Error = Argument.starts_with("-") ? "unknown option " + Quoted(Argument)
-                                        : "unexpected argument " + Quoted(Argument);
-      Error += " (try --help)";
+      Error = UnknownOption(Argument, Name);
       return false;
     }
     std::string_view Value;
@@ -312,7 +374,9 @@ or F11 switches fullscreen; F12 writes a screenshot.
     Text += Wrapped(Rule.Help, Names, HelpColumn);
   }
   return Text + R"(
-Options take their value as the next argument or after '='.
+Options take their value as the next argument or after '='. An option given
+more than once counts as given last (of --window, --terminal and --headless,
+the last one chooses). '--' ends the options; no other arguments are taken.
 
 Exit codes:
   0    Esc pressed, window closed, script or --frames done

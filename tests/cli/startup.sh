@@ -15,12 +15,31 @@ done
 run version --version
 expect_code version 0
 expect_out version "flyover 1.0.0"
+run short-version -V
+expect_code short-version 0
+expect_out short-version "flyover 1.0.0"
 
 # Usage errors: one line on stderr, exit code 2, nothing on stdout.
 run unknown --fly
 expect_code unknown 2
 expect_out unknown ""
 expect_err unknown "flyover: unknown option '--fly' (try --help)"
+# GNU habits: a mistyped option gets a suggestion, "--" ends the options,
+# and a folder that is not there is named so.
+while IFS='|' read -r name message arguments; do
+  read -ra words <<<"$arguments"
+  run "$name" "${words[@]}"
+  expect_code "$name" 2
+  expect_out "$name" ""
+  expect_err "$name" "flyover: $message"
+done <<EOT
+mistyped|unknown option '--fsp' (did you mean --fps?)|--fsp 30
+after-dashes|unexpected argument '--fps' (try --help)|-- --fps 30
+missing-export|$work/none: no such directory|--export-maps $work/none
+EOT
+touch "$work/plain"
+run export-into-file --export-maps "$work/plain"
+expect_err export-into-file "flyover: $work/plain: not a directory"
 run nothing-ends --headless
 expect_code nothing-ends 2
 expect_out nothing-ends ""
