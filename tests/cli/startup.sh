@@ -56,6 +56,19 @@ expect_code dots 0
 [[ $(grep -c '^\.*frame=' "$work/dots.out") == 2 && $(wc -l <"$work/dots.out") == 2 ]] ||
   fail "dots: expected two trace lines after the dots"
 
+# On a terminal the run ends on a fresh line, and a message after the dots
+# starts one (the terminal turns each line end into CR LF); files and pipes
+# keep the dots as they are (above and in the faults tests).
+while IFS='|' read -r name want arguments; do
+  script -qec "$flyover $arguments" /dev/null </dev/null >"$work/$name.tty" || true
+  printf '%b' "$want" | cmp -s - "$work/$name.tty" ||
+    fail "$name on a terminal: $(od -An -c "$work/$name.tty" | head -4)"
+done <<EOT
+tty-run|............\r\n|--headless --frames 1
+tty-no-frame|............\r\n|--headless --frames 0
+tty-failed-trace|............\r\nflyover: cannot write the trace\r\n|--headless --frames 1 --trace /dev/full
+EOT
+
 # Memory for the maps but not the frame buffer: the error line follows the
 # dots on the same line. Memory for fewer than four blocks: the line alone.
 run no-frame-buffer --headless --frames 1 --memory 131072
