@@ -386,6 +386,9 @@ Exit codes:
   3    no display could be opened for the window, or no terminal for the
        terminal backend
   4    a trace, picture or recording failed while it was written
+  5    the display went away while the window was open (the X server
+       stopped, the window destroyed or killed from outside); the trace
+       and the recording are finished as at any other end
   203  conventional memory exhausted
   255  interrupted (Ctrl-C in the terminal, SIGINT or SIGTERM)
   other  the error number of a progress dot that could not be written

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "host/ExitCodes.h"
+#include "host/window/DisplayLoss.h"
 #include "host/window/KeyMap.h"
 
 namespace {
@@ -78,7 +80,18 @@ bool WindowMachine::Create(std::string& Error) {
     return false;
   }
   SDL_SetWindowMinimumSize(Window, ScreenWidth, Height);
+  WatchDisplay([this](const std::string& What) { DisplayLost(What); });
   return true;
+}
+
+void WindowMachine::DisplayLost(const std::string& What) {
+  // Called from inside the X library: the outputs are finished as at any
+  // end of the run, but the display is not touched again.
+  const std::string Line = "flyover: " + What + "\n";
+  WriteStandardError(Line.c_str(), Line.size());
+  const int Code = Outputs.Finish(DisplayLostExitCode, *this);
+  EndOutputLine();
+  std::_Exit(Code);
 }
 
 void WindowMachine::RecordTo(std::FILE* Trace, GifRecorder* Recorder) {

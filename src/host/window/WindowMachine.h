@@ -49,6 +49,7 @@ class WindowMachine : public BasicMachine {
   WindowMachine(const MachineOptions& Machine, const WindowOptions& Options);
   bool Create(std::string& Error);
   [[noreturn]] void End(int Code);
+  [[noreturn]] void DisplayLost(const std::string& What);
   void Handle(const SDL_Event& Event);
   void Show();
   void Pace();
