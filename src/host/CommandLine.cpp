@@ -150,7 +150,14 @@ const std::vector<OptionRule>& OptionTable() {
        NumberInto(&O::Scale, 1, 16)},
       {"--fullscreen", "", "", Window, "start in fullscreen (Alt+Enter or F11 toggles it)", "",
        Flag(&O::Fullscreen)},
-      {"--integer-scale", "", "", Window, "scale the picture by whole multiples only", "",
+      {"--integer-scale", "", "", Window,
+       "crisp pixels: whole factors per axis, 5 x 6 for the 4:3 shape where the window holds "
+       "1600 x 1200, otherwise the pair nearest that shape (3 x 3 at 960 x 720)",
+       "Each picture row is then equally tall and each column equally wide. Of the factor pairs "
+       "that fit the window, the one nearest the pixel shape of 4:3 (1.2 times taller than wide) "
+       "is shown, the largest of equally near ones: 5 x 6 (1600 x 1200) and 10 x 12 exactly, "
+       "4 x 5 (1280 x 1000) in 1920 x 1080, 3 x 3 (960 x 600) in 960 x 720; with "
+       "--square-pixels the largest equal pair.",
        Flag(&O::IntegerScale)},
       {"--square-pixels", "", "", Window, "show 320 x 200 with square pixels instead of at 4:3", "",
        Flag(&O::SquarePixels)},

@@ -8,6 +8,7 @@
 #include "host/ExitCodes.h"
 #include "host/window/DisplayLoss.h"
 #include "host/window/KeyMap.h"
+#include "host/window/WholeScale.h"
 
 namespace {
 
@@ -70,8 +71,9 @@ bool WindowMachine::Create(std::string& Error) {
     if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (Renderer) {
-    SDL_RenderSetLogicalSize(Renderer, ScreenWidth, Height);
-    SDL_RenderSetIntegerScale(Renderer, Settings.IntegerScale ? SDL_TRUE : SDL_FALSE);
+    // Whole factors per axis are chosen at each frame (WholeScaleArea);
+    // otherwise SDL scales the picture into the shape.
+    if (!Settings.IntegerScale) SDL_RenderSetLogicalSize(Renderer, ScreenWidth, Height);
     Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                 ScreenWidth, ScreenHeight);
   }
@@ -232,8 +234,23 @@ void WindowMachine::Show() {
   SDL_UnlockTexture(Texture);
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
   SDL_RenderClear(Renderer);
-  SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+  SDL_Rect Area{};
+  SDL_RenderCopy(Renderer, Texture, nullptr,
+                 Settings.IntegerScale ? WholeScaleArea(Shown, Area) : nullptr);
   SDL_RenderPresent(Renderer);
+}
+
+const SDL_Rect* WindowMachine::WholeScaleArea(const Picture& Shown, SDL_Rect& Area) const {
+  int Width = 0;
+  int Height = 0;
+  SDL_GetRendererOutputSize(Renderer, &Width, &Height);
+  const WholeScale Scale =
+      WholeScaleFor(Width, Height, Shown.Width, Shown.Height, Settings.SquarePixels);
+  Area.w = Shown.Width * Scale.X;
+  Area.h = Shown.Height * Scale.Y;
+  Area.x = (Width - Area.w) / 2;
+  Area.y = (Height - Area.h) / 2;
+  return &Area;
 }
 
 void WindowMachine::Pace() {

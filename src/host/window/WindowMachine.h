@@ -17,6 +17,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
+struct SDL_Rect;
 
 struct WindowOptions {
   int Scale = 3;  // the window opens at Scale times 320 x 240 (or 320 x 200)
@@ -52,6 +53,9 @@ class WindowMachine : public BasicMachine {
   [[noreturn]] void DisplayLost(const std::string& What);
   void Handle(const SDL_Event& Event);
   void Show();
+  // Where --integer-scale shows the picture in the window: centred, whole
+  // factors per axis.
+  const SDL_Rect* WholeScaleArea(const Picture& Shown, SDL_Rect& Area) const;
   void Pace();
   void Capture(bool On);
   void ToggleFullscreen();
