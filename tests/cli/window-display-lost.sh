@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Losing the display mid-flight: the window destroyed from outside, its
-# client killed (xdotool windowkill, xkill), the X server killed. Each ends
-# with one line saying so and exit code 5, the dots on standard output as
-# they were, and the recording and the trace finished: a GIF that decodes
-# with as many frames as the trace has lines, a trace ending at a line end.
+# Losing the display mid-flight or while the program waits for a keystroke:
+# the window destroyed from outside, its client killed (xdotool windowkill,
+# xkill), the X server killed. Each ends with one line saying so and exit
+# code 5, the dots on standard output as they were, and the recording and
+# the trace finished: a GIF that decodes with as many frames as the trace
+# has lines, a trace ending at a line end.
 source "$(dirname "$0")/../window/xvfb.sh"
 
 lose_display() {
-  local how=$1 message=$2
+  local how=$1 moment=$2 message
+  start_xvfb 800x600
+  message="the display $DISPLAY went away (the X server ended the connection: it stopped, or the window was killed from outside)"
+  [[ $how == windowclose ]] && message="the window on the display $DISPLAY was destroyed from outside"
   start_flyover --record "$work/flight.gif" --scale 1
+  [[ $moment == held ]] && hold
   case $how in
     windowclose) xdotool windowclose "$window" ;;
     windowkill) xdotool windowkill "$window" ;;
@@ -16,13 +21,15 @@ lose_display() {
     server)
       kill "$xvfb_pid"
       wait "$xvfb_pid" 2>/dev/null || true
-      xvfb_pid=
       ;;
   esac
   wait_exit
+  kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=
+  how+=" ($moment)"
   [[ $status == 5 ]] || fail "$how: exit code $status"
   [[ $(wc -l <"$work/stderr") == 1 ]] || fail "$how: not one line on stderr"
-  grep -qx "flyover: $message" "$work/stderr" || fail "$how: $(cat "$work/stderr")"
+  grep -qxF "flyover: $message" "$work/stderr" || fail "$how: $(cat "$work/stderr")"
   [[ $(<"$work/stdout") == "............" ]] || fail "$how: stdout $(od -An -c "$work/stdout")"
   [[ -z $(tail -c 1 "$work/trace") ]] || fail "$how: the trace ends mid-line"
   local lines gif
@@ -33,11 +40,15 @@ lose_display() {
   echo "ok   $how ($lines frames)"
 }
 
-start_xvfb 800x600
-display=$DISPLAY
-gone="the display $display went away (the X server ended the connection: it stopped, or the window was killed from outside)"
-lose_display windowclose "the window on the display $display was destroyed from outside"
-lose_display windowkill "$gone"
-lose_display xkill "$gone"
-lose_display server "$gone"
+while read -r how moment; do
+  lose_display "$how" "$moment"
+done <<EOT
+windowclose flying
+windowkill flying
+xkill flying
+server flying
+windowclose held
+xkill held
+server held
+EOT
 echo "window display lost: ok"
