@@ -9,6 +9,9 @@ source "$(dirname "$0")/../window/xvfb.sh"
 
 lose_display() {
   local how=$1 moment=$2 message
+  # A server of its own for each case; the number of the last one is not
+  # taken for the new one's.
+  rm -f "$work/display"
   start_xvfb 800x600
   message="the display $DISPLAY went away (the X server ended the connection: it stopped, or the window was killed from outside)"
   [[ $how == windowclose ]] && message="the window on the display $DISPLAY was destroyed from outside"

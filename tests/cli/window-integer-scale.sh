@@ -45,6 +45,12 @@ EOT
 kill -TERM "$flyover_pid"
 wait_exit
 
+# A new server: one whose last client just left resets and may refuse the
+# next for a moment.
+kill "$xvfb_pid"
+wait "$xvfb_pid" || true
+rm -f "$work/display"
+start_xvfb 1700x1300
 start_flyover --integer-scale --square-pixels --no-mouse
 hold
 still_held "square pixels"
