@@ -67,7 +67,12 @@ done <<EOT
 tty-run|............\r\n|--headless --frames 1
 tty-no-frame|............\r\n|--headless --frames 0
 tty-failed-trace|............\r\nflyover: cannot write the trace\r\n|--headless --frames 1 --trace /dev/full
+tty-failed-export|............\r\nflyover: /proc/height.png: No such file or directory\r\n|--export-maps /proc
 EOT
+run failed-export --export-maps /proc
+expect_code failed-export 4
+expect_out failed-export "............"
+expect_err failed-export "flyover: /proc/height.png: No such file or directory"
 
 # Memory for the maps but not the frame buffer: the error line follows the
 # dots on the same line. Memory for fewer than four blocks: the line alone.
