@@ -42,15 +42,21 @@ man_page() {
     part == "description" { if (!said) print ".SH DESCRIPTION"; said = 1; line(roff($0)); next }
     /^Exit codes:$/ { part = "exit"; print ".SH EXIT STATUS"; next }
     /^$/ { if (part == "options") print ".PP"; next }
-    part == "options" && /^  --/ {
-      match($0, /^  --[^ ]+( [A-Z]+)?/)
+    part == "options" && /^  (-[A-Za-z], )?--/ {
+      match($0, /^  (-[A-Za-z], )?--[^ ]+( [A-Z]+)?/)
       name = substr($0, 3, RLENGTH - 2)
       text = substr($0, RLENGTH + 1)
       sub(/^ +/, "", text)
+      # A short name first ("-h, --help"): both in bold.
+      short = ""
+      if (name ~ /^-[A-Za-z], /) {
+        short = "\\fB" roff(substr(name, 1, 2)) "\\fR, "
+        name = substr(name, 5)
+      }
       split(name, pieces, " ")
       print ".TP"
-      if (pieces[2] != "") print "\\fB" roff(pieces[1]) "\\fR \\fI" pieces[2] "\\fR"
-      else print "\\fB" roff(pieces[1]) "\\fR"
+      if (pieces[2] != "") print short "\\fB" roff(pieces[1]) "\\fR \\fI" pieces[2] "\\fR"
+      else print short "\\fB" roff(pieces[1]) "\\fR"
       if (text != "") line(roff(text))
       next
     }
