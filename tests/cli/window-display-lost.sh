@@ -9,8 +9,8 @@ source "$(dirname "$0")/../window/xvfb.sh"
 
 lose_display() {
   local how=$1 moment=$2 message
-  # A server of its own for each case; the number of the last one is not
-  # taken for the new one's.
+  # A server of its own for each case (the last one was waited for); the
+  # number of the last one is not read for the new one's.
   rm -f "$work/display"
   start_xvfb 800x600
   message="the display $DISPLAY went away (the X server ended the connection: it stopped, or the window was killed from outside)"
@@ -21,13 +21,11 @@ lose_display() {
     windowclose) xdotool windowclose "$window" ;;
     windowkill) xdotool windowkill "$window" ;;
     xkill) xkill -id "$window" >/dev/null ;;
-    server)
-      kill "$xvfb_pid"
-      wait "$xvfb_pid" 2>/dev/null || true
-      ;;
+    server) kill "$xvfb_pid" ;;
   esac
   wait_exit
   kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
   xvfb_pid=
   how+=" ($moment)"
   [[ $status == 5 ]] || fail "$how: exit code $status"

@@ -45,8 +45,8 @@ EOT
 kill -TERM "$flyover_pid"
 wait_exit
 
-# A new server: one whose last client just left resets and may refuse the
-# next for a moment.
+# Each window on a server of its own, the last one stopped and waited for
+# first: a server still going away can take the new one's socket with it.
 kill "$xvfb_pid"
 wait "$xvfb_pid" || true
 rm -f "$work/display"

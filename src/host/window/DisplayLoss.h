@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+struct SDL_Window;
+
 // Watches the X connection that SDL opened, if it opened one (nothing to
-// watch on another video driver). OnLoss must not return.
-void WatchDisplay(std::function<void(const std::string& What)> OnLoss);
+// watch on another video driver), and Window on it. OnLoss must not return.
+void WatchDisplay(SDL_Window* Window, std::function<void(const std::string& What)> OnLoss);

@@ -82,7 +82,7 @@ bool WindowMachine::Create(std::string& Error) {
     return false;
   }
   SDL_SetWindowMinimumSize(Window, ScreenWidth, Height);
-  WatchDisplay([this](const std::string& What) { DisplayLost(What); });
+  WatchDisplay(Window, [this](const std::string& What) { DisplayLost(What); });
   return true;
 }
 
