@@ -201,6 +201,28 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
        "--autopilot and --script both fly: give one of them"},
       {{"--headless", "--autopilot"},
        "--headless needs --script or --frames, or nothing would end the run"},
+      // A mistyped option: the one it begins, or the nearest by edits.
+      {{"--fsp", "30"}, "unknown option '--fsp' (did you mean --fps?)"},
+      {{"--fp=30"}, "unknown option '--fp=30' (did you mean --fps?)"},
+      {{"--FPS"}, "unknown option '--FPS' (did you mean --fps?)"},
+      {{"-fps"}, "unknown option '-fps' (did you mean --fps?)"},
+      {{"--scrip", "a"}, "unknown option '--scrip' (did you mean --script?)"},
+      {{"--head"}, "unknown option '--head' (did you mean --headless?)"},
+      {{"--nomouse"}, "unknown option '--nomouse' (did you mean --no-mouse?)"},
+      {{"--integer-scaling"}, "unknown option '--integer-scaling' (did you mean --integer-scale?)"},
+      {{"-v"}, "unknown option '-v' (did you mean -V?)"},
+      {{"--s"}, "unknown option '--s' (try --help)"},
+      {{"--colour"}, "unknown option '--colour' (did you mean --colours?)"},
+      {{"--zebra"}, "unknown option '--zebra' (try --help)"},
+      // "--" ends the options, and the program takes no other arguments.
+      {{"--", "--fps", "30"}, "unexpected argument '--fps' (try --help)"},
+      {{"--fps", "30", "--", "x"}, "unexpected argument 'x' (try --help)"},
+      {{"-"}, "unexpected argument '-' (try --help)"},
+      // What the user typed is shown with its control characters escaped.
+      {{"--fps", "7\n0"}, "--fps: '7\\n0' is not a whole number from 0 to 1000"},
+      {{"--fps", "7\n\x1b[2J\t\x7f"},
+       "--fps: '7\\n\\e[2J\\t\\x7f' is not a whole number from 0 to 1000"},
+      {{"--fly\r"}, "unknown option '--fly\\r' (try --help)"},
   };
   for (const Case& C : Cases) {
     CommandLineOptions O;
@@ -208,6 +230,21 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
     EXPECT_FALSE(Parse(C.Arguments, O, Error)) << C.Error;
     EXPECT_EQ(Error, C.Error);
   }
+}
+
+TEST(CommandLine, TheLastOfRepeatedOptionsWinsAndDoubleDashEndsThem) {
+  CommandLineOptions O;
+  std::string Error;
+  ASSERT_TRUE(Parse({"--fps", "30", "--window", "--fps=40", "--headless", "--frames", "9",
+                     "--frames=3", "--no-mouse", "--no-mouse", "--"},
+                    O, Error))
+      << Error;
+  EXPECT_EQ(O.Fps, 40);
+  EXPECT_EQ(O.Backend, BackendKind::Headless);
+  EXPECT_EQ(O.Frames, 3u);
+  EXPECT_TRUE(O.NoMouse);
+  ASSERT_TRUE(Parse({"-V"}, O, Error)) << Error;
+  EXPECT_TRUE(O.Version);
 }
 
 TEST(CommandLine, HelpListsEveryRuleOfTheTableOnItsOwnLine) {

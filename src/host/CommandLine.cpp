@@ -209,7 +209,14 @@ const std::vector<OptionRule>& OptionTable() {
        NumberInto(&O::Scale, 1, 16)},
       {"--fullscreen", "", "", Window, "start in fullscreen (Alt+Enter or F11 toggles it)", "",
        Flag(&O::Fullscreen)},
-      {"--integer-scale", "", "", Window, "scale the picture by whole multiples only", "",
+      {"--integer-scale", "", "", Window,
+       "crisp pixels: whole factors per axis, 5 x 6 for the 4:3 shape where the window holds "
+       "1600 x 1200, otherwise the pair nearest that shape (3 x 3 at 960 x 720)",
+       "Each picture row is then equally tall and each column equally wide. Of the factor pairs "
+       "that fit the window, the one nearest the pixel shape of 4:3 (1.2 times taller than wide) "
+       "is shown, the largest of equally near ones: 5 x 6 (1600 x 1200) and 10 x 12 exactly, "
+       "4 x 5 (1280 x 1000) in 1920 x 1080, 3 x 3 (960 x 600) in 960 x 720; with "
+       "--square-pixels the largest equal pair.",
        Flag(&O::IntegerScale)},
       {"--square-pixels", "", "", Window, "show 320 x 200 with square pixels instead of at 4:3", "",
        Flag(&O::SquarePixels)},
@@ -281,7 +288,7 @@ const std::vector<OptionRule>& OptionTable() {
        "build the landscape, write DIR/height.png and DIR/colour.png, and exit", "",
        TextInto(&O::ExportDirectory)},
       {"--help", "-h", "", Other, "show this help and exit", "", Flag(&O::Help)},
-      {"--version", "", "", Other, "show the version and exit", "", Flag(&O::Version)},
+      {"--version", "-V", "", Other, "show the version and exit", "", Flag(&O::Version)},
   };
   return Table;
 }
@@ -294,14 +301,78 @@ const OptionRule* RuleNamed(std::string_view Name) {
   return nullptr;
 }
 
+char Lower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
+
+// Edits from A to B, ignoring case: insertions, deletions, substitutions
+// and swaps of two neighbours, one each.
+std::size_t EditDistance(std::string_view A, std::string_view B) {
+  std::vector<std::vector<std::size_t>> D(A.size() + 1, std::vector<std::size_t>(B.size() + 1));
+  for (std::size_t I = 0; I <= A.size(); ++I) D[I][0] = I;
+  for (std::size_t J = 0; J <= B.size(); ++J) D[0][J] = J;
+  for (std::size_t I = 1; I <= A.size(); ++I)
+    for (std::size_t J = 1; J <= B.size(); ++J) {
+      const bool Same = Lower(A[I - 1]) == Lower(B[J - 1]);
+      D[I][J] = std::min({D[I - 1][J] + 1, D[I][J - 1] + 1, D[I - 1][J - 1] + (Same ? 0 : 1)});
+      if (I > 1 && J > 1 && Lower(A[I - 1]) == Lower(B[J - 2]) &&
+          Lower(A[I - 2]) == Lower(B[J - 1]))
+        D[I][J] = std::min(D[I][J], D[I - 2][J - 2] + 1);
+    }
+  return D[A.size()][B.size()];
+}
+
+// The option a mistyped Name most likely meant: the only one it begins, or
+// the nearest by edits, at most one edit for every three letters of the
+// option's name. Empty when none is near.
+std::string_view NearestOption(std::string_view Name) {
+  std::string_view Begun;
+  int Begins = 0;
+  for (const OptionRule& Rule : OptionTable())
+    if (Name.size() > 2 && Rule.Name.starts_with(Name)) {
+      Begun = Rule.Name;
+      ++Begins;
+    }
+  if (Begins == 1) return Begun;
+  std::string_view Nearest;
+  std::size_t Best = 0;
+  for (const OptionRule& Rule : OptionTable())
+    for (const std::string_view Candidate : {Rule.Name, Rule.Alias}) {
+      if (Candidate.empty()) continue;
+      const std::size_t Letters = Candidate.size() - Candidate.find_first_not_of('-');
+      const std::size_t Edits = EditDistance(Name, Candidate);
+      if (Edits * 3 <= Letters && (Nearest.empty() || Edits < Best)) {
+        Nearest = Candidate;
+        Best = Edits;
+      }
+    }
+  return Nearest;
+}
+
+std::string UnknownOption(std::string_view Argument, std::string_view Name) {
+  std::string Message = "unknown option " + Quoted(Argument);
+  const std::string_view Nearest = NearestOption(Name);
+  if (Nearest.empty()) return Message + " (try --help)";
+  Message.append(" (did you mean ").append(Nearest).append("?)");
+  return Message;
+}
+
 }  // namespace
 
 bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOptions& O,
                       std::string& Error) {
   O = CommandLineOptions{};
   O.MemorySize = ConventionalMemory::DefaultSize;
+  bool OptionsEnded = false;
   for (int K = 1; K < Count; ++K) {
     std::string_view Argument = Arguments[K];
+    // "--" ends the options; the program takes no other arguments.
+    if (!OptionsEnded && Argument == "--") {
+      OptionsEnded = true;
+      continue;
+    }
+    if (OptionsEnded || !Argument.starts_with("-") || Argument == "-") {
+      Error = "unexpected argument " + Quoted(Argument) + " (try --help)";
+      return false;
+    }
     std::string_view Name = Argument;
     std::optional<std::string_view> Inline;
     if (auto Equals = Argument.find('=');
@@ -311,9 +382,7 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
     }
     const OptionRule* Rule = RuleNamed(Name);
     if (!Rule) {
-      Error = Argument.starts_with("-") ? "unknown option " + Quoted(Argument)
-                                        : "unexpected argument " + Quoted(Argument);
-      Error += " (try --help)";
+      Error = UnknownOption(Argument, Name);
       return false;
     }
     std::string_view Value;
@@ -478,7 +547,12 @@ std::string HelpText() {
       Names.append(Rule.Value.starts_with("[") ? "" : " ").append(Rule.Value);
     Text += Row(Names, Rule.Help);
   }
-  Text += "\nOptions take their value as the next argument or after '='.\n\nExit codes:\n";
+  Text += Wrapped(
+      "Options take their value as the next argument or after '='. An option given more than "
+      "once counts as given last (of --window, --terminal and --headless, the last one "
+      "chooses). '--' ends the options; no other arguments are taken.",
+      "\n", 0);
+  Text += "\nExit codes:\n";
   for (const ExitCodeNote& Exit : ExitCodeNotes) {
     std::string Code = "  " + std::string(Exit.Code);
     Code.resize(std::max(Code.size() + 2, std::size_t{7}), ' ');

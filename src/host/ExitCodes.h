@@ -13,6 +13,9 @@ constexpr int UsageExitCode = 2;
 constexpr int NoDisplayExitCode = 3;
 // A trace, picture or recording failed while it was written.
 constexpr int OutputFailedExitCode = 4;
+// The display went away while the window was open (the X server gone, the
+// window destroyed or its client killed from outside).
+constexpr int DisplayLostExitCode = 5;
 
 struct ExitCodeNote {
   std::string_view Code;  // "0", "128 + N", "other"
@@ -30,6 +33,9 @@ inline constexpr ExitCodeNote ExitCodeNotes[] = {
      "no display could be opened for the window, or no terminal for the terminal backend "
      "(or one that cannot place its cursor: TERM=dumb)"},
     {"4", "a trace, picture or recording failed while it was written"},
+    {"5",
+     "the display went away while the window was open (the X server gone, the window "
+     "destroyed or its client killed from outside)"},
     {"203", "conventional memory exhausted"},
     {"255", "interrupted (Ctrl-C in the terminal, SIGINT, SIGTERM, SIGHUP or SIGQUIT)"},
     {"128 + N", "ended by another signal N that ends a process"},

@@ -33,14 +33,23 @@ namespace {
 // A flight script larger than this is not a flight script.
 constexpr std::streamoff ScriptLimit = 16 * 1024 * 1024;
 
+// Paths and values in Message are shown with their control characters
+// escaped, so that the message stays one line.
 int Fail(const std::string& Message) {
-  std::fprintf(stderr, "flyover: %s\n", Message.c_str());
+  std::fprintf(stderr, "flyover: %s\n", Escaped(Message).c_str());
   return UsageExitCode;
 }
 
 bool IsDirectory(const std::string& Path) {
   struct stat Info {};
   return stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+}
+
+// Why Path, which is not a folder, cannot be written into.
+std::string NotAFolder(const std::string& Path) {
+  struct stat Info {};
+  if (stat(Path.c_str(), &Info) == 0) return "not a directory";
+  return errno == ENOENT ? "no such directory" : std::strerror(errno);
 }
 
 // The folder a file of Path goes into: "." for a bare name.
@@ -166,7 +175,8 @@ int main(int Count, char** Arguments) {
     return Fail("--enhanced needs a size in a headless run: --enhanced=WxH");
 
   if (!O.ExportDirectory.empty()) {
-    if (!IsDirectory(O.ExportDirectory)) return Fail(O.ExportDirectory + ": not a directory");
+    if (!IsDirectory(O.ExportDirectory))
+      return Fail(O.ExportDirectory + ": " + NotAFolder(O.ExportDirectory));
     HeadlessMachine Builder(Machine, {});
     return ExportMaps(Builder, O.ExportDirectory);
   }
@@ -202,7 +212,7 @@ int main(int Count, char** Arguments) {
 #ifdef FLYOVER_WINDOW
     if (O.Backend != BackendKind::Terminal) {
       if (!O.ScreenshotDirectory.empty() && !IsDirectory(O.ScreenshotDirectory))
-        return Fail(O.ScreenshotDirectory + ": not a directory");
+        return Fail(O.ScreenshotDirectory + ": " + NotAFolder(O.ScreenshotDirectory));
       // A screensaver neither reads nor writes the settings.
       if (!O.WindowId) SettingsFile = SettingsPath();
       std::string Warning;
@@ -240,7 +250,7 @@ int main(int Count, char** Arguments) {
         Error += " (try --headless, see --help)";
     }
     if (!Display) {
-      std::fprintf(stderr, "flyover: %s\n", Error.c_str());
+      std::fprintf(stderr, "flyover: %s\n", Escaped(Error).c_str());
       return NoDisplayExitCode;
     }
     if (O.Autopilot) Display->FlyByAutopilot(O.AutopilotSeed);

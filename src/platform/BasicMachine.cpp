@@ -1,5 +1,6 @@
 #include "platform/BasicMachine.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,15 @@ int WriteAll(int Descriptor, const char* Text, std::size_t Length) {
     Length -= static_cast<std::size_t>(Written);
   }
   return 0;
+}
+
+// Standard output and error are one terminal: what goes to either moves
+// the same cursor.
+bool OneTerminal() {
+  struct stat Output {};
+  struct stat Error {};
+  return isatty(STDOUT_FILENO) && isatty(STDERR_FILENO) && fstat(STDOUT_FILENO, &Output) == 0 &&
+         fstat(STDERR_FILENO, &Error) == 0 && Output.st_rdev == Error.st_rdev;
 }
 
 // Whole mickeys out of Rest, which keeps the fraction. The counters are
@@ -135,9 +145,23 @@ bool BasicMachine::RequestMemory(U16 Size, MemoryBlock& Block) {
 }
 
 int BasicMachine::WriteStandardOutput(const char* Text, std::size_t Length) {
-  return WriteAll(STDOUT_FILENO, Text, Length);
+  const int Error = WriteAll(STDOUT_FILENO, Text, Length);
+  if (Error == 0 && Length > 0) OutputLineOpen = Text[Length - 1] != '\n';
+  return Error;
 }
 
 void BasicMachine::WriteStandardError(const char* Text, std::size_t Length) {
+  // A message shown on the terminal of the dots starts a line of its own;
+  // standard output itself is left as the program wrote it.
+  if (OutputLineOpen && Length > 0 && OneTerminal()) {
+    WriteAll(STDERR_FILENO, "\n", 1);
+    OutputLineOpen = Text[Length - 1] != '\n';
+  }
   WriteAll(STDERR_FILENO, Text, Length);
+}
+
+void BasicMachine::EndOutputLine() {
+  if (!OutputLineOpen || !isatty(STDOUT_FILENO)) return;
+  OutputLineOpen = false;
+  WriteAll(STDOUT_FILENO, "\n", 1);
 }

@@ -53,6 +53,12 @@ class BasicMachine : public Platform, public PictureSource {
   // write and closes it. Returns the exit code to end the process with.
   virtual int Finish(int ExitCode) { return ExitCode; }
 
+  // The run is over. The dots end without a line end, as on the PC, whose
+  // return to text mode cleared the screen; a terminal keeps them, so where
+  // standard output is a terminal and its line was left open, it is ended
+  // here. Nothing is added to a file or a pipe.
+  void EndOutputLine();
+
   // Mouse motion as the driver counts it, 16-bit and wrapping.
   void AddMouseMotion(I16 DX, I16 DY);
   // Pointer motion in pixels, scaled by MouseScale: the whole mickeys go to
@@ -117,4 +123,6 @@ class BasicMachine : public Platform, public PictureSource {
   double PointerRestX = 0;
   double PointerRestY = 0;
   std::optional<Autopilot> Pilot;
+  // The last byte written on standard output was not a line end.
+  bool OutputLineOpen = false;
 };

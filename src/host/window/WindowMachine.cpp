@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/ExitCodes.h"
+#include "host/window/DisplayLoss.h"
 #include "host/window/KeyMap.h"
+#include "host/window/WholeScale.h"
 #include "host/window/WindowPause.h"
 #include "platform/Signals.h"
 
@@ -72,8 +75,9 @@ bool WindowMachine::Create(std::string& Error) {
     if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (Renderer) {
-    SDL_RenderSetLogicalSize(Renderer, ScreenWidth, Height);
-    SDL_RenderSetIntegerScale(Renderer, Settings.IntegerScale ? SDL_TRUE : SDL_FALSE);
+    // Whole factors per axis are chosen at each frame (WholeScaleArea);
+    // otherwise SDL scales the picture into the shape.
+    if (!Settings.IntegerScale) SDL_RenderSetLogicalSize(Renderer, ScreenWidth, Height);
     Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                 ScreenWidth, ScreenHeight);
   }
@@ -81,7 +85,18 @@ bool WindowMachine::Create(std::string& Error) {
     Error = SDL_GetError();
     return false;
   }
+  WatchDisplay(Window, [this](const std::string& What) { DisplayLost(What); });
   return true;
+}
+
+void WindowMachine::DisplayLost(const std::string& What) {
+  // Called from inside the X library: the outputs are finished as at any
+  // end of the run, but the display is not touched again.
+  const std::string Line = "flyover: " + What + "\n";
+  WriteStandardError(Line.c_str(), Line.size());
+  const int Code = Outputs.Finish(DisplayLostExitCode, *this);
+  EndOutputLine();
+  std::_Exit(Code);
 }
 
 void WindowMachine::RecordTo(std::FILE* Trace, GifRecorder* Recorder) {
@@ -271,10 +286,15 @@ void WindowMachine::Show() {
   SDL_UnlockTexture(Texture);
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
   SDL_RenderClear(Renderer);
-  if (ShowsExactPicture())
-    SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
-  else
+  if (ShowsExactPicture()) {
+    // Crisp pixels, whatever the enhanced picture last asked of the texture.
+    SDL_SetTextureScaleMode(Texture, SDL_ScaleModeNearest);
+    SDL_Rect Area{};
+    SDL_RenderCopy(Renderer, Texture, nullptr,
+                   Settings.IntegerScale ? WholeScaleArea(Shown, Area) : nullptr);
+  } else {
     ShowFitted(Shown);
+  }
   SDL_RenderPresent(Renderer);
 }
 
@@ -309,6 +329,19 @@ void WindowMachine::SwitchShownPictures() {
   if (!SwitchPictures()) return;
   Show();
   ShowTitle();
+}
+
+const SDL_Rect* WindowMachine::WholeScaleArea(const Picture& Shown, SDL_Rect& Area) const {
+  int Width = 0;
+  int Height = 0;
+  SDL_GetRendererOutputSize(Renderer, &Width, &Height);
+  const WholeScale Scale =
+      WholeScaleFor(Width, Height, Shown.Width, Shown.Height, Settings.SquarePixels);
+  Area.w = Shown.Width * Scale.X;
+  Area.h = Shown.Height * Scale.Y;
+  Area.x = (Width - Area.w) / 2;
+  Area.y = (Height - Area.h) / 2;
+  return &Area;
 }
 
 void WindowMachine::Pace() {

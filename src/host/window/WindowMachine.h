@@ -20,6 +20,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
+struct SDL_Rect;
 
 struct WindowOptions {
   int Scale = 3;  // the window opens at Scale times 320 x 240 (or 320 x 200)
@@ -67,10 +68,14 @@ class WindowMachine : public BasicMachine {
   WindowMachine(const MachineOptions& Machine, const WindowOptions& Options);
   bool Create(std::string& Error);
   [[noreturn]] void End(int Code);
+  [[noreturn]] void DisplayLost(const std::string& What);
   void Handle(const SDL_Event& Event);
   void Show();
   void ShowFitted(const Picture& Shown);
   void SwitchShownPictures();
+  // Where --integer-scale shows the picture in the window: centred, whole
+  // factors per axis.
+  const SDL_Rect* WholeScaleArea(const Picture& Shown, SDL_Rect& Area) const;
   void Pace();
   void Capture(bool On);
   void ToggleFullscreen();
