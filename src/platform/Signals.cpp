@@ -22,6 +22,8 @@ void InstallInterruptHandlers() {
   sigemptyset(&Action.sa_mask);
   sigaction(SIGINT, &Action, nullptr);
   sigaction(SIGTERM, &Action, nullptr);
+  sigaction(SIGHUP, &Action, nullptr);
+  sigaction(SIGQUIT, &Action, nullptr);
   // A closed pipe on standard output is a failed write with its own error
   // number, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);

@@ -81,10 +81,12 @@ bool WindowMachine::Create(std::string& Error) {
   return true;
 }
 
-void WindowMachine::RecordTo(std::FILE* Trace, GifRecorder* Recorder) {
+void WindowMachine::RecordTo(CaptureOptions Options) {
   // Flushed at once, so that the trace can be followed while flying; the
   // recording is timed as the frames were shown.
-  Outputs = CaptureSink({.Trace = Trace, .FlushEachLine = true, .Recorder = Recorder});
+  Options.FlushEachLine = true;
+  Options.RecordFps.reset();
+  Outputs = CaptureSink(std::move(Options));
 }
 
 void WindowMachine::Destroy() {
@@ -117,7 +119,7 @@ void WindowMachine::SetVideoMode(U8 Mode) {
 void WindowMachine::FramePresented(const PresentedFrame& Frame) {
   Pace();
   Show();
-  Outputs.Add(Frame, ShownPicture());
+  Outputs.Add(Frame, ShownPicture(), *this);
   PollInput();
 }
 

@@ -34,8 +34,8 @@ class WindowMachine : public BasicMachine {
                                              const WindowOptions& Options, std::string& Error);
   ~WindowMachine() override;
 
-  // Trace lines and a recording of every presented frame; neither is owned.
-  void RecordTo(std::FILE* Trace, GifRecorder* Recorder);
+  // Trace lines and a recording of every presented frame.
+  void RecordTo(CaptureOptions Options);
 
   void SetVideoMode(U8 Mode) override;
   void FramePresented(const PresentedFrame& Frame) override;
