@@ -115,7 +115,7 @@ bool LocateOutput(const std::string& Option, const std::string& Path, Place& P,
   const std::string Folder = FolderOf(Final);
   const std::optional<std::string> Where = Resolved(Folder);
   if (!Where) {
-    Error = errno == ENOENT ? Path + ": no directory " + Folder + " to write it in"
+    Error = errno == ENOENT ? Path + ": no folder " + Folder + " to write it in"
                             : Path + ": " + Folder + ": " + std::strerror(errno);
     return false;
   }
@@ -134,11 +134,12 @@ bool LocateOutput(const std::string& Option, const std::string& Path, Place& P,
 // A folder that files will be created in.
 bool LocateFolder(const std::string& Path, std::string& Resolved, std::string& Error) {
   struct stat Info {};
-  if (stat(Path.c_str(), &Info) != 0) {
+  const bool Found = stat(Path.c_str(), &Info) == 0;
+  if (!Found && errno != ENOENT && errno != ENOTDIR) {
     Error = Path + ": " + std::strerror(errno);
     return false;
   }
-  if (!S_ISDIR(Info.st_mode)) {
+  if (!Found || !S_ISDIR(Info.st_mode)) {
     Error = Path + ": not a directory";
     return false;
   }
