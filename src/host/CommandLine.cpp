@@ -315,15 +315,20 @@ or F11 switches fullscreen; F12 writes a screenshot.
 Options take their value as the next argument or after '='.
 
 Exit codes:
-  0    Esc pressed, window closed, script or --frames done
+  0    Esc pressed, window closed, script or --frames done (with no frame
+       shown, as with --frames 0, no output file is written: one line
+       says so)
   1    "Out of memory.": the map blocks were not adjacent
-  2    a bad option, value or flight script, or an output file that
-       cannot be created
+  2    a bad option, value or flight script, an output file that cannot
+       be created, two outputs (or an output and the script) that are one
+       file, or a recorder that cannot start: found before the run
   3    no display could be opened for the window, or no terminal for the
        terminal backend
-  4    a trace, picture or recording failed while it was written
+  4    a trace, picture, screenshot or recording failed while it was
+       written; a trace that cannot be written ends the run at once
   203  conventional memory exhausted
-  255  interrupted (Ctrl-C in the terminal, SIGINT or SIGTERM)
+  255  interrupted (Ctrl-C in the terminal, SIGINT, SIGTERM, SIGHUP or
+       SIGQUIT)
   other  the error number of a progress dot that could not be written
 )";
 }

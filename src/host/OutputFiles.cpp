@@ -197,9 +197,9 @@ std::string CheckOutputFiles(const CommandLineOptions& O) {
     Out.Device = Out.Device || !Out.Exists;
     Outputs.push_back(Out);
   }
-  for (auto [Option, Path] : {std::pair{"--trace", &O.TracePath},
-                              std::pair{"--record", &O.RecordPath},
-                              std::pair{"--screenshot", &O.ScreenshotPath}}) {
+  for (auto [Option, Path] :
+       {std::pair{"--trace", &O.TracePath}, std::pair{"--record", &O.RecordPath},
+        std::pair{"--screenshot", &O.ScreenshotPath}}) {
     if (Path->empty() || *Path == "-") continue;
     Place P;
     if (!LocateOutput(Option, *Path, P, Error)) return Error;

@@ -16,7 +16,8 @@ int main(int Count, char** Arguments) {
     return 1;
   }
   const bool Read = DGifSlurp(File) == GIF_OK;
-  if (!Read) std::fprintf(stderr, "gif_frames: %s: %s\n", Arguments[1], GifErrorString(File->Error));
+  if (!Read)
+    std::fprintf(stderr, "gif_frames: %s: %s\n", Arguments[1], GifErrorString(File->Error));
   const int Frames = File->ImageCount;
   DGifCloseFile(File, &Status);
   if (!Read) return 1;

@@ -1,7 +1,6 @@
 // The GIF recorder, read back with giflib: pixels, palettes and delays.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <csignal>

@@ -1,6 +1,5 @@
 #include "host/capture/CaptureSink.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
@@ -15,15 +14,11 @@
 
 CaptureSink::CaptureSink(CaptureOptions Options) : Settings(std::move(Options)) {}
 
-void CaptureSink::Failed(const std::string& What) {
-  // Each output that failed is named once: the trace fails again at every
-  // frame, the others once each.
-  if (std::find(Errors.begin(), Errors.end(), What) == Errors.end()) Errors.push_back(What);
-}
+void CaptureSink::Failed(const std::string& What) { Errors.push_back(What); }
 
 void CaptureSink::TraceFailed(int Cause) {
-  Failed((Settings.TracePath.empty() ? std::string("standard output") : Settings.TracePath) +
-         ": " + (Cause ? std::strerror(Cause) : "cannot be written"));
+  Failed((Settings.TracePath.empty() ? std::string("standard output") : Settings.TracePath) + ": " +
+         (Cause ? std::strerror(Cause) : "cannot be written"));
   Settings.Trace = nullptr;
   TraceFile.reset();
   if (TraceMade) DiscardHalfWritten(Settings.TracePath);

@@ -20,9 +20,9 @@
 class GifRecorder;
 
 struct CaptureOptions {
-  std::FILE* Trace = nullptr;  // one line per presented frame (standard output); not owned
-  std::string TracePath{};     // or the file of those lines, made with the first frame
-  bool FlushEachLine = false;  // the trace can be followed while flying
+  std::FILE* Trace = nullptr;       // one line per presented frame (standard output); not owned
+  std::string TracePath{};          // or the file of those lines, made with the first frame
+  bool FlushEachLine = false;       // the trace can be followed while flying
   GifRecorder* Recorder = nullptr;  // every presented frame; not owned
   // The recording's timing: frames at this rate (0: no delays), or, when
   // not given, as they were shown.
