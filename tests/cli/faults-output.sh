@@ -71,6 +71,18 @@ for target in pipe /dev/full; do
   fi
 done
 
+# A plain file cut short (by a file size limit of 8 KiB, its signal ignored)
+# is removed, and named with the cause.
+for output in "--trace $work/t" "--record $work/g.gif"; do
+  read -r -a options <<<"$output"
+  (trap '' XFSZ && ulimit -f 8 && exec "$flyover" --headless --frames 300 "${options[@]}") \
+    >/dev/null 2>"$work/err"
+  code=$?
+  : >"$work/out"
+  [[ ! -e ${options[1]} ]] || fail "$output cut short: the file is left"
+  check "$output cut short" 4 "" "flyover: ${options[1]}: File too large\n"
+done
+
 # Runs that show no frame make none of their files and leave files that were
 # there as they were; one that ended well says why nothing was written.
 cat >"$work/keys.flight" <<'SCRIPT'
