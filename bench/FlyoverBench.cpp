@@ -2,6 +2,9 @@
 // of world building, and of whole headless runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -9,6 +12,8 @@
 #include "host/headless/HeadlessMachine.h"
 #include "render/Frame.h"
 #include "render/Overlays.h"
+#include "render/RenderPath.h"
+#include "render/Sampling.h"
 #include "render/Sky.h"
 #include "render/Slice.h"
 #include "shell/Display.h"
@@ -116,25 +121,109 @@ void Slices(RenderPath Path, Program& P, const FrameState& S) {
   ResetColumns(P.Render);
   for (int N = 50; N >= 2; --N) {
     const SliceEnds E = SliceEndsAt(P.Tables, S.PosX, S.PosY, S.Heading, N);
-    DrawSliceOn(Path, P, E.LX, E.LY, E.RX, E.RY, SliceDepthScale(N));
+    KernelsOf(Path).DrawSlice(P, E.LX, E.LY, E.RX, E.RY, SliceDepthScale(N));
   }
 }
 
+// The memory traffic of one frame: the texels the sky reads, and the cells
+// whose height and colour the slices read (four neighbours per column).
+struct FrameTraffic {
+  std::vector<U16> Texels;
+  std::vector<U16> Cells;
+};
+
+FrameTraffic TrafficOf(const Program& P, const FrameState& S) {
+  FrameTraffic T;
+  const SkyView Sky = SkyViewOf(P, S.PosX, S.PosY, S.Heading);
+  for (std::size_t R = 0; R < SkyRows; ++R) {
+    SkyRow Row = SkyRowOf(Sky, P.Tables.SkyDistance[R]);
+    for (int K = 0; K < Sky.W; ++K, Row.U += Row.DU, Row.V += Row.DV)
+      T.Texels.push_back(static_cast<U16>(((Row.U >> 24) << 8) | (Row.V >> 24)));
+  }
+  const int Columns = P.View.LowDetail ? 80 : 160;
+  for (int N = 50; N >= 2; --N) {
+    const SliceEnds E = SliceEndsAt(P.Tables, S.PosX, S.PosY, S.Heading, N);
+    const I32 StepX = Sub32(E.RX, E.LX) / Columns, StepY = Sub32(E.RY, E.LY) / Columns;
+    I32 X = Add32(E.LX, StepX / 2), Y = Add32(E.LY, StepY / 2);
+    for (int I = 0; I < Columns; ++I, X = Add32(X, StepX), Y = Add32(Y, StepY)) {
+      T.Cells.push_back(CellIndex(X, Y));
+    }
+  }
+  return T;
+}
+
+// Keeps a loaded byte without doing anything with it.
+inline void Keep(U8 Byte) { asm volatile("" : : "r"(Byte)); }
+
+// The floor of a frame's time: its map reads and its 64,000 bytes of
+// stores, without any arithmetic.
+void ReplayTraffic(const Program& P, const FrameTraffic& T) {
+  const U8* Heights = P.World.HeightMap;
+  const U8* Colours = P.World.ColourMap;
+  for (U16 Texel : T.Texels) Keep(Heights[Texel]);
+  for (U16 Cell : T.Cells)
+    for (U16 Offset : {U16{65535}, U16{1}, U16{65280}, U16{256}}) {
+      Keep(Heights[AddU16(Cell, Offset)]);
+      Keep(Colours[AddU16(Cell, Offset)]);
+    }
+  std::memset(P.View.FrameBuffer, 0, ScreenBytes);
+}
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> Values) {
+  std::nth_element(Values.begin(), Values.begin() + Values.size() / 2, Values.end());
+  return Values[Values.size() / 2];
+}
+
+// A whole frame and the replay of its memory traffic, one after the other
+// over every sixth frame of the flight: the frame's time (the reported
+// time, a median) against the floor's.
+void FrameToFloor(benchmark::State& State, RenderPath Path, bool LowDetail) {
+  RecordedFlight& R = Flight();
+  R.P.View.LowDetail = LowDetail;
+  std::vector<FrameTraffic> Traffic;
+  for (std::size_t K = 0; K < R.States.size(); K += 6)
+    Traffic.push_back(TrafficOf(R.P, R.States[K]));
+  std::vector<double> Frames, Floors;
+  std::size_t K = 0;
+  for (auto _ : State) {
+    const FrameState& S = R.Restore(6 * (K % Traffic.size()));
+    const auto Start = Clock::now();
+    RenderFrameWith(KernelsOf(Path), R.P, S.PosX, S.PosY, S.Heading);
+    benchmark::ClobberMemory();
+    const auto Drawn = Clock::now();
+    ReplayTraffic(R.P, Traffic[K % Traffic.size()]);
+    benchmark::ClobberMemory();
+    const auto Replayed = Clock::now();
+    const double Frame = std::chrono::duration<double>(Drawn - Start).count();
+    Frames.push_back(Frame);
+    Floors.push_back(std::chrono::duration<double>(Replayed - Drawn).count());
+    State.SetIterationTime(Frame);
+    ++K;
+  }
+  State.counters["floor_us"] = Median(Floors) * 1e6;
+  State.counters["frame_us"] = Median(Frames) * 1e6;
+  State.counters["to_floor"] = Median(Frames) / Median(Floors);
+}
+
 void RegisterPathBenchmarks() {
-  for (RenderPath Path : AllRenderPaths) {
-    if (!RenderPathSupported(Path)) continue;
+  for (RenderPath Path : SupportedRenderPaths()) {
     for (bool Low : {false, true}) {
       std::string Suffix = "/";
       Suffix += RenderPathName(Path);
       Suffix += Low ? "/low" : "/high";
       benchmark::RegisterBenchmark(("RenderFrame" + Suffix).c_str(), [=](benchmark::State& St) {
         OverFlight(St, Low, [=](Program& P, const FrameState& S) {
-          RenderFrameOn(Path, P, S.PosX, S.PosY, S.Heading);
+          RenderFrameWith(KernelsOf(Path), P, S.PosX, S.PosY, S.Heading);
         });
       });
+      benchmark::RegisterBenchmark(("FrameToFloor" + Suffix).c_str(), [=](benchmark::State& St) {
+        FrameToFloor(St, Path, Low);
+      })->UseManualTime();
       benchmark::RegisterBenchmark(("Sky" + Suffix).c_str(), [=](benchmark::State& St) {
         OverFlight(St, Low, [=](Program& P, const FrameState& S) {
-          DrawSkyOn(Path, P, S.PosX, S.PosY, S.Heading);
+          KernelsOf(Path).DrawSky(P, S.PosX, S.PosY, S.Heading);
         });
       });
       benchmark::RegisterBenchmark(("Slices" + Suffix).c_str(), [=](benchmark::State& St) {

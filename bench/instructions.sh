@@ -16,8 +16,10 @@ command -v valgrind >/dev/null || { echo "instructions.sh: valgrind is not insta
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The layers, as function names in callgrind's inclusive report.
-layers=(RenderFrameOn DrawSkyOn DrawSliceOn DrawBall StampShadow RestoreShadow DrawCaption
+# The layers, as function names in callgrind's inclusive report; the sky
+# and the slices under the name of the render path the program chose
+# (DrawSkyAvx2, or DrawSky for the scalar path).
+layers=(RenderFrameWith DrawSky DrawSlice DrawBall StampShadow RestoreShadow DrawCaption
         PresentFrame)
 
 # Writes "layer count" lines for a flight of N frames in the given detail.
@@ -32,9 +34,9 @@ count() {
   echo "total $(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$out.log")"
   callgrind_annotate --inclusive=yes --threshold=100 "$out.cg" >"$out.txt"
   for layer in "${layers[@]}"; do
-    # The inclusive count of the function whose name starts with the layer.
+    # The inclusive count of the layer's function.
     local n
-    n=$(awk -v name="$layer" 'index($0, ":" name "(") { gsub(",", "", $1); print $1; exit }' \
+    n=$(awk -v name="$layer" '$0 ~ ":" name "(Sse2|Avx2|Neon)?\\(" { gsub(",", "", $1); print $1; exit }' \
       "$out.txt")
     echo "$layer ${n:-0}"
   done
@@ -51,7 +53,7 @@ for detail in high low; do
 done
 for detail in high low; do
   # The haze, the column reset and the camera are inlined into the frame.
-  rest=${per[$detail.RenderFrameOn]}
+  rest=${per[$detail.RenderFrameWith]}
   for name in "${layers[@]:1}"; do rest=$(( rest - per[$detail.$name] )); done
   per[$detail.rest]=$rest
 done

@@ -47,7 +47,14 @@ if(FLYOVER_DEBIAN_PACKAGE)
     VERBATIM)
   set(FLYOVER_MAN_PAGE ${FLYOVER_SHARE}/flyover.6.gz)
 endif()
-add_custom_target(flyover_share ALL
+# A cross build cannot run the program it builds: there the pages are made
+# only when asked for (the target flyover_share, with an emulator).
+if(CMAKE_CROSSCOMPILING)
+  set(FLYOVER_SHARE_ALL "")
+else()
+  set(FLYOVER_SHARE_ALL ALL)
+endif()
+add_custom_target(flyover_share ${FLYOVER_SHARE_ALL}
   DEPENDS ${FLYOVER_MAN_PAGE} ${FLYOVER_SHARE}/flyover.bash-completion)
 configure_file(packaging/flyover.metainfo.xml.in
                ${FLYOVER_SHARE}/${FLYOVER_APPSTREAM_ID}.metainfo.xml @ONLY)

@@ -35,12 +35,29 @@ TEST(CommandLine, BackendOptionsForceOneAndWindowOptionsChooseTheWindow) {
       {{"--scale", "2"}, BackendKind::Window},
       {{"--trace", "t.txt"}, BackendKind::Window},
       {{"--record", "f.gif"}, BackendKind::Window},
+      {{"--colours", "256"}, BackendKind::Terminal},
+      {{"--terminal", "--colours=24bit"}, BackendKind::Terminal},
   };
   for (const auto& [Arguments, Kind] : Cases) {
     CommandLineOptions O;
     std::string Error;
     ASSERT_TRUE(Parse(Arguments, O, Error)) << Error;
     EXPECT_EQ(O.Backend, Kind) << Arguments[0];
+  }
+}
+
+TEST(CommandLine, ColoursForceTheTerminalsDepth) {
+  const std::pair<std::vector<const char*>, TerminalColours> Cases[] = {
+      {{"--terminal"}, TerminalColours::FromEnvironment},
+      {{"--colours", "256"}, TerminalColours::Xterm256},
+      {{"--colours=24bit"}, TerminalColours::TrueColour},
+      {{"--colours=24bit", "--colours=256"}, TerminalColours::Xterm256},  // the last one wins
+  };
+  for (const auto& [Arguments, Colours] : Cases) {
+    CommandLineOptions O;
+    std::string Error;
+    ASSERT_TRUE(Parse(Arguments, O, Error)) << Error;
+    EXPECT_EQ(O.Colours, Colours) << Arguments.back();
   }
 }
 
@@ -98,6 +115,12 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--terminal", "--trace", "t.txt"}, "--trace is for the window and headless runs only"},
       {{"--terminal", "--record=f.gif"}, "--record is for the window and headless runs only"},
       {{"--headless"}, "--headless needs --script or --frames, or nothing would end the run"},
+      {{"--colours", "16"}, "--colours: '16' is not 256 or 24bit"},
+      {{"--colours=24-bit"}, "--colours: '24-bit' is not 256 or 24bit"},
+      {{"--colours"}, "--colours needs a value DEPTH"},
+      {{"--window", "--colours", "256"}, "--colours is for the terminal only"},
+      {{"--headless", "--frames=1", "--colours=256"}, "--colours is for the terminal only"},
+      {{"--scale", "2", "--colours", "256"}, "--colours is for the terminal only"},
   };
   for (const Case& C : Cases) {
     CommandLineOptions O;

@@ -9,9 +9,10 @@
 #include "TestWorld.h"
 #include "platform/KeyboardBuffer.h"
 #include "render/Frame.h"
+#include "render/RenderPath.h"
 #include "render/Sky.h"
 #include "render/Slice.h"
-#include "shell/FlightControls.h"
+#include "shell/Startup.h"
 
 // Failures name the path.
 static void PrintTo(RenderPath Path, std::ostream* Out) { *Out << RenderPathName(Path); }
@@ -20,10 +21,19 @@ namespace {
 
 class RenderPathsTest : public ::testing::TestWithParam<RenderPath> {
  protected:
-  void SetUp() override {
-    if (!RenderPathSupported(GetParam())) GTEST_SKIP() << "not on this processor";
+  // The reference program draws on the scalar path, the other on the one
+  // under test.
+  const RenderKernels& Kernels(bool Reference) const {
+    return KernelsOf(Reference ? RenderPath::Scalar : GetParam());
   }
 };
+
+// The SIMD paths this processor runs; there may be none.
+std::vector<RenderPath> SimdPaths() {
+  std::vector<RenderPath> Paths = SupportedRenderPaths();
+  std::erase(Paths, RenderPath::Scalar);
+  return Paths;
+}
 
 bool SameBytes(const U8* A, const U8* B, std::size_t Size, std::size_t& First) {
   for (First = 0; First < Size; ++First)
@@ -53,10 +63,7 @@ TEST_P(RenderPathsTest, LongFlightGivesTheScalarFramesAndColourMap) {
   for (int K = 0; K < Frames; ++K) {
     for (StartedProgram* S : {&Reference, &Fast}) {
       Steer(*S, K);
-      FlightState& F = S->P.Flight;
-      F.Heading = Add16(F.Heading, F.TurnRate);
-      RenderFrameOn(S == &Reference ? RenderPath::Scalar : GetParam(), S->P, F.PosX, F.PosY,
-                    F.Heading);
+      ASSERT_TRUE(RunFrameWith(Kernels(S == &Reference), S->P));
     }
     LowDetailFrames += Reference.P.View.LowDetail;
     std::size_t At = 0;
@@ -70,11 +77,6 @@ TEST_P(RenderPathsTest, LongFlightGivesTheScalarFramesAndColourMap) {
     ASSERT_EQ(Reference.P.Render.ColumnTop, Fast.P.Render.ColumnTop) << "frame " << K;
     ASSERT_EQ(Reference.P.Render.ColumnColour, Fast.P.Render.ColumnColour) << "frame " << K;
     ASSERT_EQ(Reference.P.Render.CameraAltitude, Fast.P.Render.CameraAltitude) << "frame " << K;
-    for (StartedProgram* S : {&Reference, &Fast}) {
-      MoveCamera(S->P);
-      ApplyMouse(S->P);
-      DrainKeyboard(S->P);
-    }
   }
   // The flight really covered both detail levels.
   EXPECT_GT(LowDetailFrames, Frames / 4);
@@ -122,9 +124,8 @@ TEST_P(RenderPathsTest, RandomSlicesAndSkiesGiveTheScalarBytesAndState) {
       B->P.Render.CameraAltitude = Camera;
       B->P.Render.ColumnTop = Tops;
       B->P.Render.ColumnColour = Colours;
-      DrawSliceOn(B == &Reference ? RenderPath::Scalar : GetParam(), B->P, LX, LY, RX, RY, Z);
-      if (Case % 8 == 0)
-        DrawSkyOn(B == &Reference ? RenderPath::Scalar : GetParam(), B->P, LX, LY, Heading);
+      Kernels(B == &Reference).DrawSlice(B->P, LX, LY, RX, RY, Z);
+      if (Case % 8 == 0) Kernels(B == &Reference).DrawSky(B->P, LX, LY, Heading);
     }
     std::size_t At = 0;
     ASSERT_TRUE(SameBytes(Reference.Frame.data(), Fast.Frame.data(), ScreenBytes, At))
@@ -134,8 +135,8 @@ TEST_P(RenderPathsTest, RandomSlicesAndSkiesGiveTheScalarBytesAndState) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SimdPaths, RenderPathsTest,
-                         ::testing::Values(RenderPath::Sse2, RenderPath::Avx2),
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RenderPathsTest);
+INSTANTIATE_TEST_SUITE_P(SimdPaths, RenderPathsTest, ::testing::ValuesIn(SimdPaths()),
                          [](const auto& Info) { return std::string(RenderPathName(Info.param)); });
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <algorithm>
 
 #include "TestWorld.h"
+#include "render/RenderPath.h"
 #include "render/Sky.h"
 
 namespace {
 
-class SkyTest : public ::testing::Test {
+// Every case runs on every render path.
+class SkyTest : public ::testing::TestWithParam<RenderPath> {
  protected:
   // Only texel (P, Q) is raised, so only its pixels show the brightest sky.
   void OnlyTexel(int P, int Q) {
@@ -16,7 +18,7 @@ class SkyTest : public ::testing::Test {
     B.Height(P, Q) = 255;
   }
   std::vector<U8> Sky(I32 PosX, I32 PosY, I16 Heading) {
-    DrawSky(B.P, PosX, PosY, Heading);
+    KernelsOf(GetParam()).DrawSky(B.P, PosX, PosY, Heading);
     return {B.Frame.begin(), B.Frame.begin() + 100 * ScreenWidth};
   }
   BareProgram B;
@@ -24,12 +26,12 @@ class SkyTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(SkyTest, TexelColours) {
+TEST(SkyColour, TexelColours) {
   const std::pair<U8, U8> Cases[] = {{0, 64}, {3, 64}, {4, 65}, {255, 127}};
   for (auto [Texel, Index] : Cases) EXPECT_EQ(SkyColour(Texel), Index) << int{Texel};
 }
 
-TEST_F(SkyTest, HeadingZeroFromTheOrigin) {
+TEST_P(SkyTest, HeadingZeroFromTheOrigin) {
   // Row 0: U = 0x3238A11E (texture row 50) for every pixel, as StepC is 0;
   // V = 0xCDC75EE2 (column 205) moving by DV = 5254598 per pixel, to
   // column 49 at the last pixel after wrapping past 255.
@@ -53,7 +55,7 @@ TEST_F(SkyTest, HeadingZeroFromTheOrigin) {
   for (int X = 0; X < ScreenWidth; ++X) ASSERT_EQ(B.Pixel(0, X), 127) << X;
 }
 
-TEST_F(SkyTest, HeadingsThatReduceAlikePaintAlike) {
+TEST_P(SkyTest, HeadingsThatReduceAlikePaintAlike) {
   StartedProgram S;
   B.Heights.assign(S.P.World.HeightMap, S.P.World.HeightMap + MapBytes);
   EXPECT_EQ(Sky(1 << 20, 3 << 20, 2048), Sky(1 << 20, 3 << 20, 0));
@@ -61,7 +63,7 @@ TEST_F(SkyTest, HeadingsThatReduceAlikePaintAlike) {
   EXPECT_NE(Sky(1 << 20, 3 << 20, -1), Sky(1 << 20, 3 << 20, 0));
 }
 
-TEST_F(SkyTest, DriftsOneTextureRowPerFourMapUnitsInX) {
+TEST_P(SkyTest, DriftsOneTextureRowPerFourMapUnitsInX) {
   StartedProgram S;
   B.Heights.assign(S.P.World.HeightMap, S.P.World.HeightMap + MapBytes);
   const auto Moved = Sky(4 << 16, 0, 300);
@@ -73,7 +75,7 @@ TEST_F(SkyTest, DriftsOneTextureRowPerFourMapUnitsInX) {
   EXPECT_EQ(Sky(-(1024 << 16), 77, 300), Sky(0, 77, 300));
 }
 
-TEST_F(SkyTest, LowDetailDoublesEachSample) {
+TEST_P(SkyTest, LowDetailDoublesEachSample) {
   StartedProgram S;
   B.Heights.assign(S.P.World.HeightMap, S.P.World.HeightMap + MapBytes);
   B.P.View.LowDetail = true;
@@ -88,10 +90,13 @@ TEST_F(SkyTest, LowDetailDoublesEachSample) {
   EXPECT_GT(Differ, 0) << "in high detail the pixels of a pair are two samples";
 }
 
-TEST_F(SkyTest, WritesRowsZeroTo99Only) {
+TEST_P(SkyTest, WritesRowsZeroTo99Only) {
   std::fill(B.Frame.begin(), B.Frame.end(), U8{3});
-  DrawSky(B.P, 0, 0, 0);
+  KernelsOf(GetParam()).DrawSky(B.P, 0, 0, 0);
   EXPECT_TRUE(std::all_of(B.Frame.begin(), B.Frame.begin() + 32000,
                           [](U8 V) { return V >= 64 && V <= 127; }));
   EXPECT_TRUE(std::all_of(B.Frame.begin() + 32000, B.Frame.end(), [](U8 V) { return V == 3; }));
 }
+
+INSTANTIATE_TEST_SUITE_P(RenderPaths, SkyTest, ::testing::ValuesIn(SupportedRenderPaths()),
+                         [](const auto& Info) { return std::string(RenderPathName(Info.param)); });

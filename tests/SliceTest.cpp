@@ -5,6 +5,7 @@
 
 #include "TestWorld.h"
 #include "render/Frame.h"
+#include "render/RenderPath.h"
 #include "render/Slice.h"
 
 namespace {
@@ -15,8 +16,8 @@ constexpr I16 Z = 256;  // fog 4 z = 0x400; a row per height unit
 
 // Every column samples one point on flat ground of height 0; the colour
 // there is chosen by its four neighbours, and the camera altitude places
-// the ground on the wanted row.
-class SliceTest : public ::testing::Test {
+// the ground on the wanted row. Every case runs on every render path.
+class SliceTest : public ::testing::TestWithParam<RenderPath> {
  protected:
   void SetUp() override {
     ResetColumns(B.P.Render);
@@ -38,7 +39,10 @@ class SliceTest : public ::testing::Test {
     for (auto [R, C] : {std::pair{30, 39}, {30, 41}, {29, 40}, {31, 40}}) B.Colour(R, C) = Whole;
   }
   void GroundOnRow(int Row) { B.P.Render.CameraAltitude = static_cast<I16>(100 - Row); }
-  void Draw(I16 Depth = Z) { DrawSlice(B.P, SampleX, SampleY, SampleX, SampleY, Depth); }
+  void Draw(I16 Depth = Z) { DrawSliceAt(SampleX, SampleY, SampleX, SampleY, Depth); }
+  void DrawSliceAt(I32 LX, I32 LY, I32 RX, I32 RY, I16 Depth) {
+    KernelsOf(GetParam()).DrawSlice(B.P, LX, LY, RX, RY, Depth);
+  }
   void Column(int I, I16 Top, U16 Colour) {
     B.P.Render.ColumnTop[static_cast<std::size_t>(2 * I)] = Top;
     B.P.Render.ColumnColour[static_cast<std::size_t>(2 * I)] = Colour;
@@ -56,7 +60,7 @@ class SliceTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(SliceTest, FirstSliceOfAFramePaintsNothingAndRecordsEveryColumn) {
+TEST_P(SliceTest, FirstSliceOfAFramePaintsNothingAndRecordsEveryColumn) {
   SampleWholeColour(40);
   GroundOnRow(150);
   Draw();
@@ -68,7 +72,7 @@ TEST_F(SliceTest, FirstSliceOfAFramePaintsNothingAndRecordsEveryColumn) {
   }
 }
 
-TEST_F(SliceTest, SpanColours) {
+TEST_P(SliceTest, SpanColours) {
   struct Case {
     I16 Top;
     int Row;
@@ -101,13 +105,13 @@ TEST_F(SliceTest, SpanColours) {
   }
 }
 
-TEST_F(SliceTest, PixelPairLightsTheLeftPixelForAnOddColour) {
+TEST(PixelPair, LightsTheLeftPixelForAnOddColour) {
   EXPECT_EQ(PixelPair(0x2001), 0x1011);  // left 17 in the low byte, right 16
   EXPECT_EQ(PixelPair(0x2000), 0x1010);
   EXPECT_EQ(PixelPair(0xFFFF), 0x7F80);
 }
 
-TEST_F(SliceTest, RowsAtOrAboveTheRecordedOneOnlyMoveItUp) {
+TEST_P(SliceTest, RowsAtOrAboveTheRecordedOneOnlyMoveItUp) {
   SampleWholeColour(40);
   GroundOnRow(90);
   for (int I = 0; I < 160; ++I) Column(I, 90, 0x1234);
@@ -120,7 +124,7 @@ TEST_F(SliceTest, RowsAtOrAboveTheRecordedOneOnlyMoveItUp) {
   EXPECT_EQ(B.P.Render.ColumnTop[0], 60);
 }
 
-TEST_F(SliceTest, RowsAreClampedToTheScreen) {
+TEST_P(SliceTest, RowsAreClampedToTheScreen) {
   SampleWholeColour(40);
   GroundOnRow(250);
   for (int I = 0; I < 160; ++I) Column(I, 190, 0x2000);
@@ -136,7 +140,7 @@ TEST_F(SliceTest, RowsAreClampedToTheScreen) {
   EXPECT_EQ(B.P.Render.ColumnTop[0], 0);
 }
 
-TEST_F(SliceTest, FogDarkensByFourTimesTheDepthScale) {
+TEST_P(SliceTest, FogDarkensByFourTimesTheDepthScale) {
   const std::pair<U8, U16> Cases[] = {{0, 0}, {35, 35 * 256 - 8960}, {36, 36 * 256 - 8960}};
   for (auto [Whole, Fogged] : Cases) {
     SetUp();
@@ -154,7 +158,7 @@ TEST_F(SliceTest, FogDarkensByFourTimesTheDepthScale) {
   EXPECT_EQ(B.P.Render.ColumnColour[0], 0);
 }
 
-TEST_F(SliceTest, LastColumnInBothDetailLevels) {
+TEST_P(SliceTest, LastColumnInBothDetailLevels) {
   SampleWholeColour(40);
   GroundOnRow(120);
   for (bool Low : {false, true}) {
@@ -169,12 +173,12 @@ TEST_F(SliceTest, LastColumnInBothDetailLevels) {
   }
 }
 
-TEST_F(SliceTest, ColumnsSampleTheMiddlesOfEqualParts) {
+TEST_P(SliceTest, ColumnsSampleTheMiddlesOfEqualParts) {
   // Colour of column c is c + 10 in every row, so the middle of cell k
   // samples (k - 1 + k + 1) / 2 = k + 10 in both blends.
   for (int R = 0; R < 256; ++R)
     for (int C = 0; C < 256; ++C) B.Colour(R, C) = static_cast<U8>(C % 100 + 10);
-  DrawSlice(B.P, 0, 50 << 16, 160 << 16, 50 << 16, Z);  // StepX 1.0, first sample at 0.5
+  DrawSliceAt(0, 50 << 16, 160 << 16, 50 << 16, Z);  // StepX 1.0, first sample at 0.5
   for (int K = 1; K < 159; ++K) {
     if (K == 99 || K == 100) continue;  // the colours jump at column 100
     EXPECT_EQ(B.P.Render.ColumnColour[static_cast<std::size_t>(2 * K)],
@@ -183,7 +187,10 @@ TEST_F(SliceTest, ColumnsSampleTheMiddlesOfEqualParts) {
   }
   // A segment of -1/65536 has a step of 0: every column samples the left end.
   ResetColumns(B.P.Render);
-  DrawSlice(B.P, 70 << 16 | 0x8000, 50 << 16, (70 << 16 | 0x8000) - 1, 50 << 16, Z);
+  DrawSliceAt(70 << 16 | 0x8000, 50 << 16, (70 << 16 | 0x8000) - 1, 50 << 16, Z);
   for (int K = 0; K < 160; ++K)
     EXPECT_EQ(B.P.Render.ColumnColour[static_cast<std::size_t>(2 * K)], 80 * 256 - 4 * Z);
 }
+
+INSTANTIATE_TEST_SUITE_P(RenderPaths, SliceTest, ::testing::ValuesIn(SupportedRenderPaths()),
+                         [](const auto& Info) { return std::string(RenderPathName(Info.param)); });

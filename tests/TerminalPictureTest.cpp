@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "TestWorld.h"
 #include "host/terminal/TerminalPicture.h"
 #include "platform/Platform.h"
+#include "shell/Display.h"
 
 namespace {
 
@@ -25,6 +28,66 @@ PaletteTable BlackAndWhite() {
   PaletteTable P{};
   P[3] = P[4] = P[5] = 63;
   return P;
+}
+
+// OKLab in floating point, straight from its definition: the yardstick for
+// the program's integer colour choice.
+struct Oklab {
+  double L, A, B;
+};
+
+double Linear(int C) {
+  const double X = C / 255.0;
+  return X <= 0.04045 ? X / 12.92 : std::pow((X + 0.055) / 1.055, 2.4);
+}
+
+Oklab FromLinear(double R, double G, double B) {
+  const double L = std::cbrt(0.4122214708 * R + 0.5363325363 * G + 0.0514459929 * B);
+  const double M = std::cbrt(0.2119034982 * R + 0.6806995451 * G + 0.1073969566 * B);
+  const double S = std::cbrt(0.0883024619 * R + 0.2817188376 * G + 0.6299787005 * B);
+  return {0.2104542553 * L + 0.7936177850 * M - 0.0040720468 * S,
+          1.9779984951 * L - 2.4285922050 * M + 0.4505937099 * S,
+          0.0259040371 * L + 0.7827717662 * M - 0.8086757660 * S};
+}
+
+Oklab FromRgb(U32 Rgb) {
+  return FromLinear(Linear(static_cast<int>(Rgb >> 16)), Linear(static_cast<int>(Rgb >> 8 & 255)),
+                    Linear(static_cast<int>(Rgb & 255)));
+}
+
+// What a mix looks like: its two colours averaged in linear light.
+Oklab FromMix(const XtermMix& M) {
+  const double T = M.Level / 16.0;
+  auto Channel = [&](int Shift) {
+    return (1 - T) * Linear(static_cast<int>(XtermRgb(M.First) >> Shift & 255)) +
+           T * Linear(static_cast<int>(XtermRgb(M.Second) >> Shift & 255));
+  };
+  return FromLinear(Channel(16), Channel(8), Channel(0));
+}
+
+double Distance(const Oklab& X, const Oklab& Y) {
+  return std::hypot(X.L - Y.L, X.A - Y.A, X.B - Y.B);
+}
+
+double Chroma(const Oklab& X) { return std::hypot(X.A, X.B); }
+
+bool Neutral(U8 Xterm) {
+  const U32 Rgb = XtermRgb(Xterm);
+  return (Rgb >> 16) == (Rgb & 255) && ((Rgb >> 8) & 255) == (Rgb & 255);
+}
+
+// The palette the fly-over loads, as 8-bit colours.
+std::vector<U32> FlightColours() {
+  BareProgram B;
+  B.Machine.SetVideoMode(GraphicsMode);
+  LoadPalette(B.P);
+  std::vector<U32> Colours;
+  for (std::size_t E = 0; E < 192; ++E) {
+    const auto& P = B.Machine.Palette();
+    Colours.push_back(U32{WidenComponent(P[E * 3])} << 16 | U32{WidenComponent(P[E * 3 + 1])} << 8 |
+                      WidenComponent(P[E * 3 + 2]));
+  }
+  return Colours;
 }
 
 }  // namespace
@@ -62,6 +125,86 @@ TEST(TerminalPicture, NearestXtermColours) {
   for (const Case& C : Cases)
     EXPECT_EQ(NearestXtermColour(C.R, C.G, C.B), C.Expected)
         << int{C.R} << "," << int{C.G} << "," << int{C.B};
+}
+
+TEST(TerminalPicture, XtermColoursAreThePerceptuallyNearest) {
+  // Every colour of the flight's palette, and every grey.
+  std::vector<U32> Colours = FlightColours();
+  for (U32 Grey = 0; Grey < 256; ++Grey) Colours.push_back(Grey * 0x010101);
+  for (U32 Rgb : Colours) {
+    const Oklab Target = FromRgb(Rgb);
+    double Nearest = 1e9;
+    for (int K = 16; K < 256; ++K)
+      Nearest = std::min(Nearest, Distance(Target, FromRgb(XtermRgb(static_cast<U8>(K)))));
+    const U8 Chosen = NearestXtermColour(static_cast<U8>(Rgb >> 16), static_cast<U8>(Rgb >> 8),
+                                         static_cast<U8>(Rgb));
+    // Within what 16 fraction bits can tell apart.
+    EXPECT_LE(Distance(Target, FromRgb(XtermRgb(Chosen))), Nearest + 1e-4)
+        << std::hex << Rgb << " shown as " << std::dec << int{Chosen};
+    // A mix is chosen only where it comes nearer than the nearest colour.
+    const XtermMix Mix =
+        ChooseXtermMix(static_cast<U8>(Rgb >> 16), static_cast<U8>(Rgb >> 8), static_cast<U8>(Rgb));
+    EXPECT_LE(Distance(Target, FromMix(Mix)), Nearest + 1e-4) << std::hex << Rgb;
+  }
+}
+
+TEST(TerminalPicture, GreysStayGreyAndTintsKeepTheirHue) {
+  // A grey is never shown with a tinted colour of the cube.
+  for (int Grey = 0; Grey < 256; ++Grey) {
+    const U8 G = static_cast<U8>(Grey);
+    const XtermMix Mix = ChooseXtermMix(G, G, G);
+    EXPECT_TRUE(Neutral(NearestXtermColour(G, G, G))) << Grey;
+    EXPECT_TRUE(Neutral(Mix.First) && (Mix.Level == 0 || Neutral(Mix.Second)))
+        << Grey << ": " << int{Mix.First} << " and " << int{Mix.Second} << " at " << int{Mix.Level};
+  }
+  // The landscape's colours (the first 64, yellowish greys) and the ball's
+  // (128 to 191, black through red and orange) keep at least a third of
+  // their chroma, and their hue within 30 degrees, instead of turning grey.
+  // Not the darkest: between black and the cube's first level (95) a mix
+  // would be a loud texture for a hue that hardly shows.
+  const std::vector<U32> Colours = FlightColours();
+  for (std::size_t E = 0; E < Colours.size(); ++E) {
+    if (E >= 64 && E < 128) continue;
+    const U32 Rgb = Colours[E];
+    const Oklab Target = FromRgb(Rgb);
+    if (Chroma(Target) < 0.02 || Target.L < 0.4) continue;  // nearly grey, or dark
+    const Oklab Shown = FromMix(ChooseXtermMix(static_cast<U8>(Rgb >> 16),
+                                               static_cast<U8>(Rgb >> 8), static_cast<U8>(Rgb)));
+    EXPECT_GE(Chroma(Shown), Chroma(Target) / 3) << "entry " << E;
+    const double Turn = std::remainder(
+        std::atan2(Shown.B, Shown.A) - std::atan2(Target.B, Target.A), 2 * std::acos(-1.0));
+    EXPECT_LE(std::abs(Turn), std::acos(-1.0) / 6) << "entry " << E;
+  }
+}
+
+TEST(TerminalPicture, DitherIsFixedToThePlace) {
+  // Every 4 x 4 block of pixels has each threshold once, so a mix of Level
+  // sixteenths shows its second colour in Level of 16 pixels.
+  for (int Left = 0; Left < 8; Left += 3) {
+    std::vector<int> Seen;
+    for (int Y = 0; Y < 4; ++Y)
+      for (int X = 0; X < 4; ++X) Seen.push_back(DitherThreshold(Left + X, Left + Y));
+    std::sort(Seen.begin(), Seen.end());
+    for (int K = 0; K < 16; ++K) EXPECT_EQ(Seen[static_cast<std::size_t>(K)], K);
+  }
+  // A still picture of a dithered colour is not drawn again.
+  PaletteTable Palette{};
+  Palette[3] = 36, Palette[4] = 36, Palette[5] = 28;  // a landscape olive
+  const XtermMix Mix = ChooseXtermMix(WidenComponent(36), WidenComponent(36), WidenComponent(28));
+  ASSERT_GT(Mix.Level, 0);
+  TerminalPicture Picture(ColourDepth::Xterm256);
+  std::string Out;
+  Picture.Resize(80, 24, Out);
+  std::vector<U8> Video(ScreenBytes, 1);
+  Picture.Draw(Video.data(), Palette, Out);
+  auto Uses = [&](U8 Colour) {
+    const std::string Set = ";5;" + std::to_string(Colour);
+    return Out.find(Set + "m") != std::string::npos || Out.find(Set + ";") != std::string::npos;
+  };
+  EXPECT_TRUE(Uses(Mix.First) && Uses(Mix.Second)) << int{Mix.First} << ", " << int{Mix.Second};
+  Out.clear();
+  Picture.Draw(Video.data(), Palette, Out);
+  EXPECT_EQ(Out, "");
 }
 
 TEST(TerminalPicture, WritesOnlyTheCellsThatChanged) {

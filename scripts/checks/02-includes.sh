@@ -24,9 +24,10 @@ allowed() {
     shell/*) echo "base/ platform/ shell/" ;;
     world/*) echo "base/ platform/ shell/ world/" ;;
     render/*) echo "base/ platform/ shell/ world/ render/" ;;
+    enhanced/*) echo "base/ platform/ shell/ world/ render/ enhanced/" ;;
     host/*)
       if [[ $entry_points == *" $file "* ]]; then
-        echo "base/ platform/ shell/ world/ render/ host/"
+        echo "base/ platform/ shell/ world/ render/ enhanced/ host/"
         return
       fi
       # host/* stands for the headers of host/ itself that are no entry point.

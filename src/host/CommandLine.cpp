@@ -73,11 +73,23 @@ constexpr std::string_view Backends =
     "Backends (without one of these: the window where a display can be opened, otherwise the "
     "terminal when standard input and output are one):";
 constexpr std::string_view Shown = "Window and terminal:";
+constexpr std::string_view Terminal = "Terminal:";
 constexpr std::string_view Window = "Window:";
 constexpr std::string_view Recorded = "Window and headless:";
 constexpr std::string_view Headless = "Headless:";
 constexpr std::string_view Machine = "Machine:";
 constexpr std::string_view Other = "Other:";
+
+Setter ColoursInto() {
+  return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+    if (Text != "256" && Text != "24bit") {
+      Error = Quoted(Text) + " is not 256 or 24bit";
+      return false;
+    }
+    O.Colours = Text == "256" ? TerminalColours::Xterm256 : TerminalColours::TrueColour;
+    return true;
+  };
+}
 
 Setter MouseScaleInto() {
   return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
@@ -146,6 +158,9 @@ const std::vector<OptionRule>& OptionTable() {
        "mickeys per pixel of mouse motion (default 1; the terminal counts its picture as 960 x "
        "720 pixels)",
        "", MouseScaleInto()},
+      {"--colours", "", "DEPTH", Terminal,
+       "256: xterm-256 colours, dithered; 24bit: 24-bit colour (default: as COLORTERM says)", "",
+       ColoursInto()},
       {"--scale", "", "N", Window, "open a window of N times 320 x 240 (default 3)", "",
        NumberInto(&O::Scale, 1, 16)},
       {"--fullscreen", "", "", Window, "start in fullscreen (Alt+Enter or F11 toggles it)", "",
@@ -262,6 +277,14 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
   };
   if (O.Backend == BackendKind::Automatic && (AnyGiven(WindowOnly) || AnyGiven(NotInTheTerminal)))
     O.Backend = BackendKind::Window;
+  // The same for what only the terminal does.
+  if (O.Colours != TerminalColours::FromEnvironment) {
+    if (O.Backend == BackendKind::Automatic) O.Backend = BackendKind::Terminal;
+    if (O.Backend != BackendKind::Terminal) {
+      Error = "--colours is for the terminal only";
+      return false;
+    }
+  }
   for (auto [Given, Name] : WindowOnly)
     if (Given && O.Backend != BackendKind::Window) {
       Error = std::string(Name) + " is for the window only";
@@ -323,7 +346,7 @@ Exit codes:
        be created, two outputs (or an output and the script) that are one
        file, or a recorder that cannot start: found before the run
   3    no display could be opened for the window, or no terminal for the
-       terminal backend
+       terminal backend (or one that cannot place its cursor: TERM=dumb)
   4    a trace, picture, screenshot or recording failed while it was
        written; a trace that cannot be written ends the run at once
   203  conventional memory exhausted

@@ -14,6 +14,10 @@
 // terminal when standard input and output are one.
 enum class BackendKind { Automatic, Window, Terminal, Headless };
 
+// The terminal's colours: as COLORTERM says (24-bit where it is truecolor
+// or 24bit), or forced.
+enum class TerminalColours { FromEnvironment, Xterm256, TrueColour };
+
 struct CommandLineOptions {
   BackendKind Backend = BackendKind::Automatic;
   bool Help = false;
@@ -35,6 +39,7 @@ struct CommandLineOptions {
   bool SquarePixels = false;
   std::string ScreenshotDirectory;
   std::string RecordPath;
+  TerminalColours Colours = TerminalColours::FromEnvironment;
 };
 
 // One option of the command line: how it is written, what --help says of

@@ -135,11 +135,16 @@ int main(int Count, char** Arguments) {
         "--headless, see --help)";
 #endif
     if (!Display && O.Backend != BackendKind::Window) {
-      Display = OpenTerminalMachine(Machine, Error);
+      std::optional<ColourDepth> Depth;
+      if (O.Colours != TerminalColours::FromEnvironment)
+        Depth = O.Colours == TerminalColours::Xterm256 ? ColourDepth::Xterm256
+                                                       : ColourDepth::TrueColour;
+      Display = OpenTerminalMachine(Machine, Depth, Error);
       if (!Display && O.Backend == BackendKind::Automatic)
-        Error =
-            "no display for the window, and standard input and output are not a terminal; to "
-            "fly headless, give --headless with --frames N or --script FILE (see --help)";
+        Error = "no display for the window, and " + Error +
+                "; to fly headless, give --headless with --frames N or --script FILE (see --help)";
+      else if (!Display)
+        Error += " (try --headless, see --help)";
     }
     if (!Display) {
       std::fprintf(stderr, "flyover: %s\n", Error.c_str());

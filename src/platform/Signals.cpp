@@ -22,8 +22,12 @@ void InstallInterruptHandlers() {
   sigemptyset(&Action.sa_mask);
   sigaction(SIGINT, &Action, nullptr);
   sigaction(SIGTERM, &Action, nullptr);
-  sigaction(SIGHUP, &Action, nullptr);
   sigaction(SIGQUIT, &Action, nullptr);
+  // A hang-up (the terminal or the connection to it gone) alike, unless the
+  // program was started with it ignored, as nohup starts it.
+  struct sigaction Before {};
+  if (sigaction(SIGHUP, nullptr, &Before) == 0 && Before.sa_handler != SIG_IGN)
+    sigaction(SIGHUP, &Action, nullptr);
   // A closed pipe on standard output is a failed write with its own error
   // number, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);

@@ -4,8 +4,6 @@
 
 #include "render/Overlays.h"
 #include "render/Sampling.h"
-#include "render/Sky.h"
-#include "render/Slice.h"
 #include "shell/Display.h"
 
 void FillHaze(U8* FrameBuffer) {
@@ -43,10 +41,10 @@ SliceEnds SliceEndsAt(const TableSet& T, I32 PosX, I32 PosY, I16 Heading, int N)
           Add32(PosX, Mul32(T.CosTable[R], Distance)), Add32(PosY, Mul32(T.SinTable[R], Distance))};
 }
 
-void RenderFrameOn(RenderPath Path, Program& P, I32 PosX, I32 PosY, I16 Heading) {
+void RenderFrameWith(const RenderKernels& Kernels, Program& P, I32 PosX, I32 PosY, I16 Heading) {
   const TableSet& T = P.Tables;
   FillHaze(P.View.FrameBuffer);
-  DrawSkyOn(Path, P, PosX, PosY, Heading);
+  Kernels.DrawSky(P, PosX, PosY, Heading);
 
   const auto A = static_cast<std::size_t>(Heading & 2047);
   P.Render.BallX = Add32(PosX, Mul32(T.CosTable[A], 20));
@@ -58,7 +56,7 @@ void RenderFrameOn(RenderPath Path, Program& P, I32 PosX, I32 PosY, I16 Heading)
   for (int N = 50; N >= 2; --N) {
     const SliceEnds E = SliceEndsAt(T, PosX, PosY, Heading, N);
     if (N == BallSlice) DrawBall(P, P.Render.BallX, P.Render.BallY);
-    DrawSliceOn(Path, P, E.LX, E.LY, E.RX, E.RY, SliceDepthScale(N));
+    Kernels.DrawSlice(P, E.LX, E.LY, E.RX, E.RY, SliceDepthScale(N));
   }
 
   RestoreShadow(P, 1, P.Render.BallX, P.Render.BallY);
@@ -67,5 +65,5 @@ void RenderFrameOn(RenderPath Path, Program& P, I32 PosX, I32 PosY, I16 Heading)
 }
 
 void RenderFrame(Program& P, I32 PosX, I32 PosY, I16 Heading) {
-  RenderFrameOn(FastestRenderPath(), P, PosX, PosY, Heading);
+  RenderFrameWith(ChosenKernels(), P, PosX, PosY, Heading);
 }

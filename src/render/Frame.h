@@ -5,9 +5,10 @@
 #include "render/RenderPath.h"
 #include "shell/Program.h"
 
-// On the fastest path of this processor.
+// With the kernels chosen for this processor.
 void RenderFrame(Program& P, I32 PosX, I32 PosY, I16 Heading);
-void RenderFrameOn(RenderPath Path, Program& P, I32 PosX, I32 PosY, I16 Heading);
+// With the kernels of one render path.
+void RenderFrameWith(const RenderKernels& Kernels, Program& P, I32 PosX, I32 PosY, I16 Heading);
 
 // The layers of a frame, in the order RenderFrame paints them.
 void FillHaze(U8* FrameBuffer);

@@ -1,18 +1,35 @@
-// The ways of drawing the sky and the terrain slices: the plain scalar code,
-// which is the reference, and SIMD versions that give the same bytes. The
-// fastest one the processor supports is picked at run time.
+// The ways of drawing the sky and the terrain slices. DrawSky and DrawSlice
+// are the reference bodies; their SIMD twins in simd/, named for their
+// instruction set, give the same bytes and leave the same state. A path is
+// one row of kernels, and the program draws with the fastest row this
+// processor runs, chosen once.
 #pragma once
 
-#include <array>
 #include <string_view>
+#include <vector>
 
-enum class RenderPath { Scalar, Sse2, Avx2 };
+#include "shell/Program.h"
 
-constexpr std::array<RenderPath, 3> AllRenderPaths{RenderPath::Scalar, RenderPath::Sse2,
-                                                   RenderPath::Avx2};
+enum class RenderPath { Scalar, Sse2, Avx2, Neon };
+
+using SkyKernel = void(Program& P, I32 PosX, I32 PosY, I16 Heading);
+using SliceKernel = void(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z);
+
+struct RenderKernels {
+  RenderPath Path;
+  SkyKernel* DrawSky;
+  SliceKernel* DrawSlice;
+};
 
 std::string_view RenderPathName(RenderPath Path);
-// Built into this program and runnable on this processor. The draw
-// functions given a path that is not run the scalar one instead.
+// Built into this program and run by this processor, slowest first; the
+// scalar path always is.
+std::vector<RenderPath> SupportedRenderPaths();
 bool RenderPathSupported(RenderPath Path);
-RenderPath FastestRenderPath();
+// The kernels of a supported path; any other path gets the scalar ones.
+const RenderKernels& KernelsOf(RenderPath Path);
+// The fastest supported path, or the one the build pins (FLYOVER_RENDER_PATH)
+// where the processor runs it.
+RenderPath SelectRenderPath();
+// KernelsOf(SelectRenderPath()), chosen at the first call.
+const RenderKernels& ChosenKernels();

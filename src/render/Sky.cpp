@@ -1,7 +1,5 @@
 #include "render/Sky.h"
 
-#include "render/SimdPaths.h"
-
 SkyView SkyViewOf(const Program& P, I32 PosX, I32 PosY, I16 Heading) {
   const TableSet& T = P.Tables;
   const auto A = static_cast<std::size_t>(Sub16(Heading, 256) & 2047);
@@ -26,7 +24,7 @@ SkyRow SkyRowOf(const SkyView& S, I32 D) {
           Distance * static_cast<U32>(S.StepS)};
 }
 
-void DrawSkyScalar(Program& P, I32 PosX, I32 PosY, I16 Heading) {
+void DrawSky(Program& P, I32 PosX, I32 PosY, I16 Heading) {
   const U8* HeightMap = P.World.HeightMap;
   const bool LowDetail = P.View.LowDetail;
   const SkyView S = SkyViewOf(P, PosX, PosY, Heading);
@@ -47,19 +45,4 @@ void DrawSkyScalar(Program& P, I32 PosX, I32 PosY, I16 Heading) {
       Row.V += Row.DV;
     }
   }
-}
-
-void DrawSkyOn([[maybe_unused]] RenderPath Path, Program& P, I32 PosX, I32 PosY, I16 Heading) {
-#ifdef FLYOVER_X86_PATHS
-  // Without gathers SSE2 has no faster way to read the texels.
-  if (Path == RenderPath::Avx2 && RenderPathSupported(Path)) {
-    DrawSkyAvx2(P, PosX, PosY, Heading);
-    return;
-  }
-#endif
-  DrawSkyScalar(P, PosX, PosY, Heading);
-}
-
-void DrawSky(Program& P, I32 PosX, I32 PosY, I16 Heading) {
-  DrawSkyOn(FastestRenderPath(), P, PosX, PosY, Heading);
 }

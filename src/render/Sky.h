@@ -3,14 +3,10 @@
 // built from X and the cosines, selects the texture row.
 #pragma once
 
-#include "render/RenderPath.h"
 #include "shell/Program.h"
 
-// On the fastest path of this processor.
-void DrawSky(Program& P, I32 PosX, I32 PosY, I16 Heading);
-void DrawSkyOn(RenderPath Path, Program& P, I32 PosX, I32 PosY, I16 Heading);
 // The reference: one sample after the other, as the sky is defined.
-void DrawSkyScalar(Program& P, I32 PosX, I32 PosY, I16 Heading);
+void DrawSky(Program& P, I32 PosX, I32 PosY, I16 Heading);
 
 // What all rows of one frame's sky share: the camera's offset in the
 // texture, the left edge's direction, and the steps toward the right edge

@@ -1,7 +1,6 @@
 #include "render/Slice.h"
 
 #include "render/Sampling.h"
-#include "render/SimdPaths.h"
 
 namespace {
 
@@ -13,7 +12,7 @@ inline void StorePair(U8* Pixels, U16 Pair) {
 
 }  // namespace
 
-void DrawSliceScalar(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
+void DrawSlice(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
   const U8* HeightMap = P.World.HeightMap;
   const U8* ColourMap = P.World.ColourMap;
   const I16 CameraAltitude = P.Render.CameraAltitude;
@@ -57,21 +56,4 @@ void DrawSliceScalar(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
     ColumnTop[2 * I] = Row;
     ColumnColour[2 * I] = F;
   }
-}
-
-void DrawSliceOn(RenderPath Path, Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
-  if (!RenderPathSupported(Path)) Path = RenderPath::Scalar;
-  switch (Path) {
-    case RenderPath::Scalar: DrawSliceScalar(P, LX, LY, RX, RY, Z); break;
-#ifdef FLYOVER_X86_PATHS
-    case RenderPath::Sse2: DrawSliceSse2(P, LX, LY, RX, RY, Z); break;
-    case RenderPath::Avx2: DrawSliceAvx2(P, LX, LY, RX, RY, Z); break;
-#else
-    default: DrawSliceScalar(P, LX, LY, RX, RY, Z); break;
-#endif
-  }
-}
-
-void DrawSlice(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z) {
-  DrawSliceOn(FastestRenderPath(), P, LX, LY, RX, RY, Z);
 }

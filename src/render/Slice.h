@@ -4,14 +4,10 @@
 // slice's, which ColumnTop and ColumnColour carry.
 #pragma once
 
-#include "render/RenderPath.h"
 #include "shell/Program.h"
 
-// On the fastest path of this processor.
-void DrawSlice(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z);
-void DrawSliceOn(RenderPath Path, Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z);
 // The reference: one column after the other, as the slice is defined.
-void DrawSliceScalar(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z);
+void DrawSlice(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z);
 
 // A colour written as a pixel pair: the colour halved in both pixels, the
 // left one a step brighter when bit 0 is set. Left pixel in the low byte.

@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "render/Frame.h"
+#include "render/RenderPath.h"
 #include "shell/Display.h"
 #include "shell/FlightControls.h"
 #include "shell/MapMemory.h"
@@ -50,12 +51,14 @@ void StartUp(Program& P) {
   StartGraphicsPhase(P);
 }
 
-bool RunFrame(Program& P) {
+bool RunFrame(Program& P) { return RunFrameWith(ChosenKernels(), P); }
+
+bool RunFrameWith(const RenderKernels& Kernels, Program& P) {
   FlightState& F = P.Flight;
   ++P.FrameNumber;
   P.Machine.BeginFrame(P.FrameNumber);
   F.Heading = Add16(F.Heading, F.TurnRate);
-  RenderFrame(P, F.PosX, F.PosY, F.Heading);
+  RenderFrameWith(Kernels, P, F.PosX, F.PosY, F.Heading);
   const RenderState& R = P.Render;
   P.Machine.FramePresented({P.FrameNumber, F.Heading, F.PosX, F.PosY, R.CameraAltitude,
                             R.BallAltitude, R.BallPhase, R.BallX, R.BallY, P.View.HalfWidth,

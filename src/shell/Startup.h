@@ -4,6 +4,8 @@
 
 #include "shell/Program.h"
 
+struct RenderKernels;
+
 // Start-up while the display is still in text mode: the map memory, the sky
 // distances, the ball sprite, the terrain with its progress dots and the
 // frame buffer. Every failure of start-up happens here.
@@ -17,6 +19,8 @@ void StartUp(Program& P);
 // One iteration of the frame loop: turn, draw and present, move, mouse,
 // drain. False once the last key read in the drain was Esc.
 bool RunFrame(Program& P);
+// The same, drawn with the kernels of a chosen render path.
+bool RunFrameWith(const RenderKernels& Kernels, Program& P);
 // Runs frames until the last key read in a frame's drain is Esc.
 void RunFrameLoop(Program& P);
 void ShutDown(Program& P);

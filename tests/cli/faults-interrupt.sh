@@ -1,8 +1,8 @@
-# SIGINT or SIGTERM while start-up writes the progress dots: exit 255 at once,
-# nothing more written anywhere.
+# SIGINT, SIGTERM, SIGHUP or SIGQUIT while start-up writes the progress dots:
+# exit 255 at once, nothing more written anywhere.
 source "$(dirname "$0")/faults.bash"
 
-for signal in INT TERM; do
+for signal in INT TERM HUP QUIT; do
   fill_fifo
   "$flyover" --headless --frames 1 3>&- >"$work/fifo" 2>"$work/err" &
   pid=$!
@@ -20,5 +20,25 @@ for signal in INT TERM; do
   exec 3>&-
   check "SIG$signal while the first dot waits" 255 "" ""
 done
+
+# Started with SIGHUP ignored, as nohup starts it, the program leaves it
+# ignored; SIGTERM still ends it.
+fill_fifo
+(trap '' HUP && exec "$flyover" --headless --frames 1 3>&- >"$work/fifo" 2>"$work/err") &
+pid=$!
+if blocked_in_write "$pid"; then
+  ignored=$(awk '/^SigIgn:/ { print $2 }' "/proc/$pid/status")
+  ((0x$ignored & 1)) || fail "SIGHUP under nohup: not ignored (ignored signals $ignored)"
+  kill -s TERM "$pid"
+  wait "$pid"
+  code=$?
+else
+  kill -s KILL "$pid"
+  code="(never blocked)"
+fi
+timeout 2 head -c 65536 <&3 >/dev/null
+timeout 0.2 cat <&3 >"$work/out"
+exec 3>&-
+check "SIGTERM with SIGHUP ignored" 255 "" ""
 
 finish

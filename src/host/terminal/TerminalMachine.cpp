@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "host/terminal/TerminalKeys.h"
+#include "host/terminal/TerminalKind.h"
 #include "host/terminal/TerminalPicture.h"
 #include "host/terminal/TerminalRestore.h"
+#include "platform/Signals.h"
 
 namespace {
 
@@ -43,11 +45,12 @@ ColourDepth DepthFromEnvironment() {
 
 class TerminalMachine : public BasicMachine {
  public:
-  TerminalMachine(const MachineOptions& Machine, const termios& Original)
+  TerminalMachine(const MachineOptions& Machine, std::optional<ColourDepth> Depth,
+                  const termios& Original)
       : BasicMachine(Machine),
         MouseReports(Machine.MouseInstalled),
         Original(Original),
-        Picture(DepthFromEnvironment()) {}
+        Picture(Depth.value_or(DepthFromEnvironment())) {}
   ~TerminalMachine() override { LeaveScreen(); }
 
   void SetVideoMode(U8 Mode) override {
@@ -229,11 +232,14 @@ class TerminalMachine : public BasicMachine {
 }  // namespace
 
 std::unique_ptr<BasicMachine> OpenTerminalMachine(const MachineOptions& Machine,
+                                                  std::optional<ColourDepth> Depth,
                                                   std::string& Error) {
   termios Original{};
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &Original) != 0) {
-    Error = "standard input and output are not a terminal (try --headless, see --help)";
+    Error = "standard input and output are not a terminal";
     return nullptr;
   }
-  return std::make_unique<TerminalMachine>(Machine, Original);
+  Error = WhyNoPicture(std::getenv("TERM"), TerminfoFolders());
+  if (!Error.empty()) return nullptr;
+  return std::make_unique<TerminalMachine>(Machine, Depth, Original);
 }

@@ -9,10 +9,14 @@
 #include <optional>
 #include <string>
 
+#include "host/terminal/TerminalPicture.h"
 #include "platform/BasicMachine.h"
 
-// The backend, or nothing when standard input and output are not a terminal
-// (Error says why). Checked before anything is written on standard output.
-// Pointer motion counts the picture as 960 x 720 pixels.
+// The backend, or nothing when standard input and output are not a
+// terminal, or one that cannot show the picture (Error says why, in a few
+// words to go into a sentence). Checked before anything is written on
+// standard output. Pointer motion counts the picture as 960 x 720 pixels.
+// Depth forces the colours; without it they are as COLORTERM says.
 std::unique_ptr<BasicMachine> OpenTerminalMachine(const MachineOptions& Machine,
+                                                  std::optional<ColourDepth> Depth,
                                                   std::string& Error);

@@ -3,7 +3,10 @@
 // and its background the other. The picture is scaled to fit the terminal
 // with the 4:3 shape of the old display (a cell being about twice as tall
 // as it is wide), and each drawing writes only the cells that changed since
-// the one before (in 24-bit colour: that changed visibly).
+// the one before (in 24-bit colour: that changed visibly). With xterm-256
+// colours each pixel is the perceptually nearest colour, or an ordered
+// dither of the two whose mix comes nearest, fixed to the pixel's place so
+// that a still picture stays still.
 #pragma once
 
 #include <string>
@@ -26,8 +29,24 @@ struct PictureLayout {
 PictureLayout FitPicture(int TerminalColumns, int TerminalRows);
 
 // The xterm-256 colour (16 to 255: the 6 x 6 x 6 cube and the grey ramp)
-// nearest to an 8-bit colour.
+// nearest to an 8-bit colour in the OKLab colour space.
 U8 NearestXtermColour(U8 Red, U8 Green, U8 Blue);
+
+// How a pixel of an 8-bit colour is drawn: Second where the dither
+// threshold of its place (0 to 15) is below Level, First elsewhere; Level 0
+// is First alone.
+struct XtermMix {
+  U8 First = 16;
+  U8 Second = 16;
+  U8 Level = 0;  // 0 to 16: the share of Second, in sixteenths
+};
+XtermMix ChooseXtermMix(U8 Red, U8 Green, U8 Blue);
+
+// The dither threshold of a pixel: a 4 x 4 Bayer matrix over the picture.
+int DitherThreshold(int Column, int PixelRow);
+
+// The 8-bit colour 0xRRGGBB that xterm shows for an index from 16 to 255.
+U32 XtermRgb(U8 Index);
 
 class TerminalPicture {
  public:
@@ -53,7 +72,12 @@ class TerminalPicture {
   void SetColours(Colour Foreground, Colour Background, std::string& Out);
   void WriteCell(Colour Upper, Colour Lower, std::string& Out);
 
+  // The xterm colours of a pixel: a mix of every colour the VGA can show
+  // (6 bits a component), found when the colour first appears.
+  XtermMix MixFor(int Red, int Green, int Blue);
+
   ColourDepth Depth;
+  std::vector<U32> Mixes;  // by 6-bit red, green, blue; 0 until found
   PictureLayout Place;
   std::vector<int> SourceColumns;  // the first source column of each picture column, and an end
   std::vector<int> SourceRows;     // the same for each pixel row

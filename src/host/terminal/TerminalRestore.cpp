@@ -7,7 +7,12 @@
 
 namespace {
 
-constexpr int CrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// Every signal whose default ends the process, but for the interrupts that
+// end the run through the backend (SIGINT, SIGTERM, SIGHUP, SIGQUIT) and
+// SIGPIPE, which is ignored.
+constexpr int CrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,    SIGILL,
+                                SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ,   SIGALRM,
+                                SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM, SIGIO};
 constexpr int CrashSignalCount = sizeof CrashSignals / sizeof CrashSignals[0];
 
 // A signal handler reaches nothing but globals: what it needs is copied
@@ -18,6 +23,7 @@ struct CrashRestore {
   int Output = -1;
   termios Original{};
   struct sigaction Previous[CrashSignalCount] {};
+  bool Caught[CrashSignalCount]{};  // not where the signal was ignored
 };
 CrashRestore Crash;
 
@@ -55,8 +61,11 @@ void ArmCrashRestore(int Input, const termios& Original, int Output) {
   struct sigaction Action {};
   Action.sa_handler = OnCrash;
   sigemptyset(&Action.sa_mask);
-  for (int K = 0; K < CrashSignalCount; ++K)
-    sigaction(CrashSignals[K], &Action, &Crash.Previous[K]);
+  for (int K = 0; K < CrashSignalCount; ++K) {
+    sigaction(CrashSignals[K], nullptr, &Crash.Previous[K]);
+    Crash.Caught[K] = Crash.Previous[K].sa_handler != SIG_IGN;
+    if (Crash.Caught[K]) sigaction(CrashSignals[K], &Action, nullptr);
+  }
   Crash.Armed = 1;
 }
 
@@ -64,5 +73,5 @@ void DisarmCrashRestore() {
   if (!Crash.Armed) return;
   Crash.Armed = 0;
   for (int K = 0; K < CrashSignalCount; ++K)
-    sigaction(CrashSignals[K], &Crash.Previous[K], nullptr);
+    if (Crash.Caught[K]) sigaction(CrashSignals[K], &Crash.Previous[K], nullptr);
 }

@@ -2,9 +2,12 @@
 // picture turns mouse reports off, resets the colours, erases the picture
 // with the cursor at home (a terminal resized meanwhile may otherwise carry
 // it over to the main screen), shows the cursor and leaves the alternate
-// screen; the saved modes undo raw mode. A crash-level signal (SIGSEGV,
-// SIGABRT, SIGBUS, SIGFPE) in the graphics phase restores both before the
-// signal takes its course, so that the shell is not left in raw mode.
+// screen; the saved modes undo raw mode. A crash (SIGSEGV, SIGABRT, SIGBUS,
+// SIGFPE, SIGILL, ...) or any other signal that ends the process by default
+// (SIGUSR1, SIGALRM, ...) restores both in the graphics phase before the
+// signal takes its course, so that the shell is not left in raw mode. The
+// interrupts (SIGINT, SIGTERM, SIGHUP, SIGQUIT) end the run through the
+// backend, which restores the terminal as after Esc.
 #pragma once
 
 #include <termios.h>
@@ -18,7 +21,7 @@ constexpr std::string_view LeaveScreenSequence =
 // modes of Input back to Original, discarding unread input.
 void RestoreTerminal(int Input, const termios& Original, int Output);
 
-// From now on a crash-level signal restores the terminal, then is raised
-// again with the handler that was there before.
+// From now on such a signal restores the terminal, then is raised again
+// with the handler that was there before; a signal ignored stays ignored.
 void ArmCrashRestore(int Input, const termios& Original, int Output);
 void DisarmCrashRestore();

@@ -1,0 +1,6 @@
+#include "enhanced/SceneState.h"
+
+SceneState SceneOf(const Program& P) {
+  return {P.Flight.PosX,         P.Flight.PosY,    P.Flight.Heading, P.Render.CameraAltitude,
+          P.Render.BallAltitude, P.View.HalfWidth, P.View.LowDetail};
+}
