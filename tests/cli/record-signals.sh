@@ -16,6 +16,24 @@ wait_for_file() {
   return 1
 }
 
+# stop PID SIGNAL: sends SIGNAL, then sets code to the exit code (or to
+# "still running" when the program did not end within ten seconds).
+stop() {
+  kill -s "$2" "$1"
+  for ((k = 0; k < 1000; k++)); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.01
+  done
+  if kill -0 "$1" 2>/dev/null; then
+    kill -s KILL "$1"
+    wait "$1"
+    code="still running"
+  else
+    wait "$1"
+    code=$?
+  fi
+}
+
 for signal in HUP QUIT INT TERM; do
   # During the dots: the first one waits for room in a full pipe.
   rm -f "$work/s.gif" "$work/s.trace"
@@ -24,9 +42,7 @@ for signal in HUP QUIT INT TERM; do
     3>&- >"$work/fifo" 2>"$work/err" &
   pid=$!
   if blocked_in_write "$pid"; then
-    kill -s "$signal" "$pid"
-    wait "$pid"
-    code=$?
+    stop "$pid" "$signal"
   else
     kill -s KILL "$pid"
     code="(never blocked)"
@@ -45,12 +61,10 @@ for signal in HUP QUIT INT TERM; do
     >/dev/null 2>"$work/err" &
   pid=$!
   if wait_for_file "$work/s.trace" "$pid"; then
-    kill -s "$signal" "$pid"
+    stop "$pid" "$signal"
   else
-    kill -s KILL "$pid"
+    stop "$pid" KILL
   fi
-  wait "$pid"
-  code=$?
   lines=$(wc -l <"$work/s.trace")
   frames=$("$gif_frames" "$work/s.gif" 2>&1)
   last=$(tail -c 1 "$work/s.trace" | od -An -c | tr -d ' ')
