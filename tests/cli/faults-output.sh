@@ -47,21 +47,23 @@ check "broken pipe during the dots" 32 "" "Runtime error 032 at 0002:0001.\r\n"
 
 # A trace nobody reads ends an endless run at once, however it fails. The
 # PNG frames count the frames drawn: no more than the trace lines that fit
-# in the pipe (64 KiB) and the stream's buffer before the write that fails.
+# before the write that fails, in the stream's buffer and the pipe, and in
+# what head reads at once (each buffer at most 64 KiB).
 "$flyover" --headless --frames 50 --trace - 2>/dev/null | tail -n +2 >"$work/lines"
 shortest=$(awk '{ n = length($0) + 1; if (!m || n < m) m = n } END { print m }' "$work/lines")
+pipe=$(python3 -c 'import fcntl, os; print(fcntl.fcntl(os.pipe()[1], 1032))') # F_GETPIPE_SZ
 for target in pipe /dev/full; do
   rm -rf "$work/png" && mkdir "$work/png"
   if [[ $target == pipe ]]; then
     timeout 60 "$flyover" --headless --frames 4294967295 --png "$work/png" --trace - \
       2>"$work/err" | head -n 1 >/dev/null
     code=${PIPESTATUS[0]}
-    want="flyover: standard output: Broken pipe" most=$(((65536 + 8192) / shortest + 2))
+    want="flyover: standard output: Broken pipe" most=$(((pipe + 2 * 65536) / shortest + 2))
   else
     timeout 60 "$flyover" --headless --frames 4294967295 --png "$work/png" --trace /dev/full \
       >/dev/null 2>"$work/err"
     code=$?
-    want="flyover: /dev/full: No space left on device" most=$((8192 / shortest + 2))
+    want="flyover: /dev/full: No space left on device" most=$((65536 / shortest + 2))
   fi
   drawn=$(ls "$work/png" | wc -l)
   if [[ $code == 4 && "$(<"$work/err")" == "$want" && $drawn -le $most ]]; then
