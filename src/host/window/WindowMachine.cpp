@@ -85,7 +85,6 @@ void WindowMachine::RecordTo(CaptureOptions Options) {
   // Flushed at once, so that the trace can be followed while flying; the
   // recording is timed as the frames were shown.
   Options.FlushEachLine = true;
-  Options.RecordFps.reset();
   Outputs = CaptureSink(std::move(Options));
 }
 
