@@ -5,7 +5,6 @@
 // the mouse).
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
