@@ -17,9 +17,11 @@
 #include "host/ExitCodes.h"
 #include "host/ExportMaps.h"
 #include "host/Fly.h"
+#include "host/OutputFiles.h"
 #include "host/Quoted.h"
 #include "host/Settings.h"
 #include "host/StandardStreams.h"
+#include "host/capture/CaptureSink.h"
 #include "host/capture/GifRecorder.h"
 #include "host/headless/HeadlessMachine.h"
 #include "host/terminal/TerminalMachine.h"
@@ -50,13 +52,6 @@ std::string NotAFolder(const std::string& Path) {
   struct stat Info {};
   if (stat(Path.c_str(), &Info) == 0) return "not a directory";
   return errno == ENOENT ? "no such directory" : std::strerror(errno);
-}
-
-// The folder a file of Path goes into: "." for a bare name.
-std::string FolderOf(const std::string& Path) {
-  const std::size_t Slash = Path.rfind('/');
-  if (Slash == std::string::npos) return ".";
-  return Slash == 0 ? "/" : Path.substr(0, Slash);
 }
 
 // Reads and checks the flight script; on failure says why in Error.
@@ -181,22 +176,18 @@ int main(int Count, char** Arguments) {
     return ExportMaps(Builder, O.ExportDirectory);
   }
 
-  // The files a run writes, opened once the display is known to be there.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> TraceFile(nullptr, std::fclose);
-  std::FILE* Trace = nullptr;
+  // Everything that could stop the run is found before it: the script, and
+  // the outputs, none of which is made before its first frame.
+  FlightScript Script;
+  if (!O.ScriptPath.empty() && !LoadScript(O.ScriptPath, Script, Error)) return Fail(Error);
+  if (const std::string Why = CheckOutputFiles(O); !Why.empty()) return Fail(Why);
   std::unique_ptr<GifRecorder> Recorder;
-  // The recording first: the trace file, opened last, is then never left
-  // behind empty by an output that failed to open after it.
-  auto OpenOutputs = [&]() {
+  CaptureOptions Outputs{.Trace = O.TracePath == "-" ? stdout : nullptr,
+                         .TracePath = O.TracePath == "-" ? "" : O.TracePath};
+  auto StartRecorder = [&]() {
     if (!O.RecordPath.empty() && !(Recorder = GifRecorder::Open(O.RecordPath, Error)))
       return Fail(Error);
-    if (O.TracePath == "-") {
-      Trace = stdout;
-    } else if (!O.TracePath.empty()) {
-      TraceFile.reset(std::fopen(O.TracePath.c_str(), "w"));
-      if (!TraceFile) return Fail(O.TracePath + ": " + std::strerror(errno));
-      Trace = TraceFile.get();
-    }
+    Outputs.Recorder = Recorder.get();
     return 0;
   };
 
@@ -211,8 +202,6 @@ int main(int Count, char** Arguments) {
 #endif
 #ifdef FLYOVER_WINDOW
     if (O.Backend != BackendKind::Terminal) {
-      if (!O.ScreenshotDirectory.empty() && !IsDirectory(O.ScreenshotDirectory))
-        return Fail(O.ScreenshotDirectory + ": " + NotAFolder(O.ScreenshotDirectory));
       // A screensaver neither reads nor writes the settings.
       if (!O.WindowId) SettingsFile = SettingsPath();
       std::string Warning;
@@ -222,8 +211,8 @@ int main(int Count, char** Arguments) {
         SettingsFile.clear();
       }
       if (auto Opened = WindowMachine::Open(Machine, WindowOptionsOf(O, Remembered), Error)) {
-        if (int Code = OpenOutputs()) return Code;
-        Opened->RecordTo(Trace, Recorder.get());
+        if (int Code = StartRecorder()) return Code;
+        Opened->RecordTo(Outputs);
         // F8 switches to the enhanced picture also when it is not shown first.
         Enhanced.emplace(*Opened, Threads, O.EnhancedWidth, O.EnhancedHeight);
         Opened->ShowPicturesOf(*Enhanced);
@@ -264,19 +253,10 @@ int main(int Count, char** Arguments) {
   HeadlessOptions Headless;
   Headless.PngDirectory = O.PngDirectory;
   Headless.ScreenshotPath = O.ScreenshotPath;
-  if (!O.ScriptPath.empty()) {
-    FlightScript Script;
-    if (!LoadScript(O.ScriptPath, Script, Error)) return Fail(Error);
-    Headless.Script = std::move(Script);
-  }
-  if (!O.PngDirectory.empty() && !IsDirectory(O.PngDirectory))
-    return Fail(O.PngDirectory + ": not a directory");
-  // Found out before the flight, not after it.
-  if (const std::string Folder = FolderOf(O.ScreenshotPath);
-      !O.ScreenshotPath.empty() && !IsDirectory(Folder))
-    return Fail(O.ScreenshotPath + ": no folder " + Folder + " to write it in");
-  if (int Code = OpenOutputs()) return Code;
-  Headless.Trace = Trace;
+  if (!O.ScriptPath.empty()) Headless.Script = std::move(Script);
+  if (int Code = StartRecorder()) return Code;
+  Headless.Trace = Outputs.Trace;
+  Headless.TracePath = Outputs.TracePath;
   Headless.Recorder = Recorder.get();
   HeadlessMachine Flight(Machine, std::move(Headless));
   if (O.Autopilot) Flight.FlyByAutopilot(O.AutopilotSeed);

@@ -73,7 +73,7 @@ while IFS='|' read -r name want arguments; do
 done <<EOT
 tty-run|............\r\n|--headless --frames 1
 tty-no-frame|............\r\n|--headless --frames 0
-tty-failed-trace|............\r\nflyover: cannot write the trace\r\n|--headless --frames 1 --trace /dev/full
+tty-failed-trace|............\r\nflyover: /dev/full: No space left on device\r\n|--headless --frames 1 --trace /dev/full
 tty-failed-export|............\r\nflyover: /proc/height.png: No such file or directory\r\n|--export-maps /proc
 EOT
 run failed-export --export-maps /proc

@@ -1,7 +1,9 @@
 // The GIF recorder, read back with giflib: pixels, palettes and delays.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -106,10 +108,37 @@ TEST(GifRecorder, TheFirstFrameSetsTheSizeAndLaterFramesAreScaledToIt) {
   std::remove(Path.c_str());
 }
 
-TEST(GifRecorder, AFileThatCannotBeMadeIsAnError) {
-  std::string Error;
-  EXPECT_FALSE(GifRecorder::Open("/nonexistent/folder/a.gif", Error));
-  EXPECT_EQ(Error, "/nonexistent/folder/a.gif: No such file or directory");
+// Each failure is told by the path and the write's own cause (a broken pipe
+// is no full disk), and a recording with no frame makes no file.
+TEST(GifRecorder, FailuresNameTheFileAndTheirCause) {
+  std::signal(SIGPIPE, SIG_IGN);
+  int Pipe[2];
+  ASSERT_EQ(pipe(Pipe), 0);
+  close(Pipe[0]);
+  const std::string Broken = "/proc/self/fd/" + std::to_string(Pipe[1]);
+  const std::string Unused = ::testing::TempDir() + "flyover-no-frame.gif";
+  std::remove(Unused.c_str());
+  const struct {
+    std::string Path;
+    int Frames;
+    std::string Error;
+  } Cases[] = {
+      {"/nonexistent/folder/a.gif", 1, "/nonexistent/folder/a.gif: No such file or directory"},
+      {"/dev/full", 3, "/dev/full: No space left on device"},
+      {Broken, 3, Broken + ": Broken pipe"},
+      {Unused, 0, ""},
+  };
+  const std::vector<U8> Pixels(ScreenBytes, 7);
+  for (const auto& C : Cases) {
+    std::string Error;
+    auto Recorder = GifRecorder::Open(C.Path, Error);
+    ASSERT_TRUE(Recorder) << Error;
+    for (int F = 0; F < C.Frames; ++F)
+      Recorder->AddFrame(ScreenWidth, ScreenHeight, Pixels.data(), DefaultPalette(), F);
+    EXPECT_EQ(Recorder->Close(), C.Error) << C.Path;
+  }
+  close(Pipe[1]);
+  EXPECT_NE(access(Unused.c_str(), F_OK), 0) << "a recording with no frame left a file";
 }
 
 }  // namespace

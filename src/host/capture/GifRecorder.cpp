@@ -1,14 +1,14 @@
 #include "host/capture/GifRecorder.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "host/capture/HalfWritten.h"
 
@@ -22,19 +22,47 @@ struct GifRecorder::Frame {
 // The file and what has been written to it; used by the worker thread only.
 struct GifRecorder::Encoder {
   std::string Path;
+  std::FILE* Stream = nullptr;
   GifFileType* File = nullptr;
-  bool Started = false;
   PaletteTable ScreenPalette{};
   int Width = ScreenWidth, Height = ScreenHeight;  // of the recording: its first frame's
   std::vector<U8> Scaled;
   std::unique_ptr<Frame> Held;  // written once the next frame tells its delay
   int HeldDelay = 0;            // centiseconds, for the last frame
+  int WriteError = 0;           // errno of the first failed write
   std::string Error;
 
+  // giflib's writes go through here, so that a failure is told by its own
+  // error number (a broken pipe is no full disk).
+  static int Put(GifFileType* Gif, const GifByteType* Bytes, int Length) {
+    auto* Self = static_cast<Encoder*>(Gif->UserData);
+    if (std::fwrite(Bytes, 1, static_cast<std::size_t>(Length), Self->Stream) ==
+        static_cast<std::size_t>(Length))
+      return Length;
+    if (!Self->WriteError) Self->WriteError = errno;
+    return 0;
+  }
+
+  void Fail(const char* Why) {
+    if (Error.empty()) Error = Path + ": " + (WriteError ? std::strerror(WriteError) : Why);
+  }
+
   bool Check(int Status) {
-    if (Status == GIF_OK || !Error.empty()) return Error.empty();
-    Error = "cannot write " + Path + ": " + GifErrorString(File->Error);
-    return false;
+    if (Status != GIF_OK) Fail(GifErrorString(File->Error));
+    return Error.empty();
+  }
+
+  // The file is made with the first frame: a run that shows none leaves none.
+  bool Create() {
+    Stream = std::fopen(Path.c_str(), "wb");
+    if (!Stream) {
+      Error = Path + ": " + std::strerror(errno);
+      return false;
+    }
+    int Status = 0;
+    File = EGifOpen(this, Put, &Status);
+    if (!File) Error = Path + ": " + GifErrorString(Status);
+    return File != nullptr;
   }
 
   static ColorMapObject* Colours(const PaletteTable& Palette) {
@@ -46,7 +74,7 @@ struct GifRecorder::Encoder {
   }
 
   void Start(const PaletteTable& Palette) {
-    Started = true;
+    if (!Create()) return;
     ScreenPalette = Palette;
     EGifSetGifVersion(File, true);
     ColorMapObject* Map = Colours(Palette);
@@ -76,7 +104,7 @@ struct GifRecorder::Encoder {
   }
 
   void Write(Frame& F, int Delay) {
-    if (!Started) {
+    if (!Stream && Error.empty()) {
       Width = F.Width;
       Height = F.Height;
       Start(F.Palette);
@@ -112,38 +140,40 @@ struct GifRecorder::Encoder {
 
   void Finish() {
     if (Held) Write(*Held, HeldDelay);
-    if (!Started) Start(DefaultPalette());
-    int Status = 0;
-    if (EGifCloseFile(File, &Status) != GIF_OK && Error.empty())
-      Error = "cannot write " + Path + ": " + GifErrorString(Status);
+    if (File) {
+      int Status = 0;
+      if (EGifCloseFile(File, &Status) != GIF_OK) Fail(GifErrorString(Status));
+    }
+    if (Stream && std::fclose(Stream) != 0) {
+      if (!WriteError) WriteError = errno;
+      Fail("cannot be closed");
+    }
+    const bool Made = Stream != nullptr;
     File = nullptr;
-    if (!Error.empty()) DiscardHalfWritten(Path);
+    Stream = nullptr;
+    if (Made && !Error.empty()) DiscardHalfWritten(Path);
   }
 };
 
 std::unique_ptr<GifRecorder> GifRecorder::Open(const std::string& Path, std::string& Error) {
-  const int Descriptor = open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (Descriptor < 0) {
-    Error = Path + ": " + std::strerror(errno);
-    return nullptr;
-  }
-  int Status = 0;
-  GifFileType* File = EGifOpenFileHandle(Descriptor, &Status);
-  if (!File) {
-    close(Descriptor);
-    Error = Path + ": " + GifErrorString(Status);
-    return nullptr;
-  }
   auto Output = std::make_unique<Encoder>();
   Output->Path = Path;
-  Output->File = File;
-  return std::unique_ptr<GifRecorder>(new GifRecorder(std::move(Output)));
+  try {
+    return std::unique_ptr<GifRecorder>(new GifRecorder(std::move(Output)));
+  } catch (const std::system_error& Failure) {
+    // Short of memory or threads, the encoder cannot run beside the flight.
+    Error = Path + ": the recorder cannot start: " + Failure.code().message();
+    return nullptr;
+  }
 }
 
-GifRecorder::GifRecorder(std::unique_ptr<Encoder> Out)
-    : Output(std::move(Out)), Worker(&GifRecorder::Encode, this) {}
+GifRecorder::GifRecorder(std::unique_ptr<Encoder> Out) : Output(std::move(Out)) {
+  Worker = std::thread(&GifRecorder::Encode, this);
+}
 
 GifRecorder::~GifRecorder() { Close(); }
+
+const std::string& GifRecorder::Path() const { return Output->Path; }
 
 void GifRecorder::AddFrame(int Width, int Height, const U8* Pixels, const PaletteTable& Palette,
                            double Seconds) {

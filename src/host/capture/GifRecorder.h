@@ -16,7 +16,9 @@
 
 class GifRecorder {
  public:
-  // Creates the file; nothing, with Error saying why, when it cannot be.
+  // Starts the encoder; the file is created with the first frame, so that a
+  // run that shows none leaves none. Nothing, with Error saying why, when
+  // the encoder's thread cannot start.
   static std::unique_ptr<GifRecorder> Open(const std::string& Path, std::string& Error);
   ~GifRecorder();
 
@@ -30,6 +32,8 @@ class GifRecorder {
   // Encodes what is queued and closes the file. Returns an empty string, or
   // what went wrong.
   std::string Close();
+
+  const std::string& Path() const;
 
  private:
   struct Frame;

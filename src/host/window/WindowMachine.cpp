@@ -99,10 +99,11 @@ void WindowMachine::DisplayLost(const std::string& What) {
   std::_Exit(Code);
 }
 
-void WindowMachine::RecordTo(std::FILE* Trace, GifRecorder* Recorder) {
+void WindowMachine::RecordTo(CaptureOptions Options) {
   // Flushed at once, so that the trace can be followed while flying; the
   // recording is timed as the frames were shown.
-  Outputs = CaptureSink({.Trace = Trace, .FlushEachLine = true, .Recorder = Recorder});
+  Options.FlushEachLine = true;
+  Outputs = CaptureSink(std::move(Options));
 }
 
 void WindowMachine::Destroy() {
@@ -137,7 +138,7 @@ void WindowMachine::SetVideoMode(U8 Mode) {
 void WindowMachine::FramePresented(const PresentedFrame& Frame) {
   Pace();
   Show();
-  Outputs.Add(Frame, ShownPicture());
+  Outputs.Add(Frame, ShownPicture(), *this);
   PollInput();
   // The gamepad once a frame: its mickeys are a frame's motion.
   const PadMotion Motion = Pad.Sample(SDL_GetTicks(), Keys());

@@ -5,7 +5,6 @@
 // the mouse).
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,8 +50,8 @@ class WindowMachine : public BasicMachine {
                                              const WindowOptions& Options, std::string& Error);
   ~WindowMachine() override;
 
-  // Trace lines and a recording of every presented frame; neither is owned.
-  void RecordTo(std::FILE* Trace, GifRecorder* Recorder);
+  // Trace lines and a recording of every presented frame.
+  void RecordTo(CaptureOptions Options);
 
   const WindowChanges& Changes() const { return Changed; }
 
