@@ -44,13 +44,15 @@ struct Samples {
   I32 Row[StripWidth], Colour[StripWidth];
 };
 struct Sampling {
-  const U8* HeightMap;  // both with 3 bytes to spare at the end
-  const U8* ColourMap;
+  const MapCell* Cells;
   I32 Camera;     // 256ths of a height unit
   float Scale;    // rows per height unit
   float Horizon;  // rows in 256ths
   float Bottom;
 };
+
+// The index of the cell that holds a point.
+constexpr U32 CellOf(U32 X, U32 Y) { return ((Y >> 8) & 0xFF00u) | ((X >> 16) & 0xFFu); }
 
 // The exact samplers' blends before their floors: the height keeps its
 // fraction, the colour the exact 8.8 value; the projection in float, whose
@@ -58,20 +60,16 @@ struct Sampling {
 void SampleUnits(const Sampling& A, int Count, Samples& S) {
   for (int K = 0; K < Count; ++K) {
     const auto X = static_cast<U32>(S.X[K]), Y = static_cast<U32>(S.Y[K]);
-    const U32 Cell = ((Y >> 8) & 0xFF00u) | ((X >> 16) & 0xFFu);
-    const U32 L = (Cell - 1) & 0xFFFFu, R = (Cell + 1) & 0xFFFFu;
-    const U32 Up = (Cell - 256) & 0xFFFFu, Down = (Cell + 256) & 0xFFFFu;
+    const MapCell& C = A.Cells[CellOf(X, Y)];
     const auto FX = static_cast<I32>((X & 0xFFFFu) >> 1);
     const auto FY = static_cast<I32>((Y & 0xFFFFu) >> 1);
-    const U8* H = A.HeightMap;
-    const I32 Sum = (H[L] << 15) + (H[R] - H[L]) * FX + (H[Up] << 15) + (H[Down] - H[Up]) * FY;
+    const I32 Sum = C.HeightBase + C.HeightSlopes[0] * FX + C.HeightSlopes[1] * FY;
     const I32 Rise = -(Sum >> 8) - A.Camera;
     const float Row = A.Horizon + static_cast<float>(Rise) * A.Scale;
     S.Row[K] = static_cast<I32>(std::min(std::max(Row, 0.0f), A.Bottom));
-    const U8* C = A.ColourMap;
-    const I32 KX = 256 * C[L] + (((C[R] - C[L]) * FX) >> 7);
-    const I32 KY = 256 * C[Up] + (((C[Down] - C[Up]) * FY) >> 7);
-    S.Colour[K] = ((KX + KY) & 0xFFFF) >> 1;
+    const I32 KXY =
+        C.ColourBase + ((C.ColourSlopes[0] * FX) >> 7) + ((C.ColourSlopes[1] * FY) >> 7);
+    S.Colour[K] = (KXY & 0xFFFF) >> 1;
   }
 }
 
@@ -119,7 +117,7 @@ __attribute__((target("avx2"))) U64 FogAndSpansAvx2(Samples& S, I32 Fog, const I
 // pixels.
 void SkyUnits(const U8* Texture, U32 U, U32 V, U32 DU, U32 DV, int Count, int Width, U8* Pixels) {
   for (int K = 0; K < Count; ++K, U += DU, V += DV) {
-    const U8 Colour = SkyColour(Texture[((U >> 16) & 0xFF00u) | (V >> 24)]);
+    const U8 Colour = Texture[((U >> 16) & 0xFF00u) | (V >> 24)];
     for (int I = 0; I < Width; ++I) *Pixels++ = Colour;
   }
 }
@@ -145,9 +143,8 @@ __attribute__((target("avx2"))) void SkyUnitsAvx2(const U8* Texture, U32 U, U32 
     const __m256i Cells =
         _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(LU, 16), _mm256_set1_epi32(0xFF00)),
                         _mm256_srli_epi32(LV, 24));
-    const __m256i Texels =
+    const __m256i Colours =
         _mm256_and_si256(_mm256_i32gather_epi32(Map, Cells, 1), _mm256_set1_epi32(0xFF));
-    const __m256i Colours = _mm256_or_si256(_mm256_srli_epi32(Texels, 2), _mm256_set1_epi32(0x40));
     const __m256i Packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(Colours, Bytes),
                                                        _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(Pixels + K), _mm256_castsi256_si128(Packed));
@@ -158,55 +155,55 @@ __attribute__((target("avx2"))) void SkyUnitsAvx2(const U8* Texture, U32 U, U32 
            1, Pixels + K);
 }
 
-// The map bytes at eight cells.
-__attribute__((target("avx2"))) inline __m256i ReadCells(const int* Map, __m256i Cells) {
-  return _mm256_and_si256(_mm256_i32gather_epi32(Map, Cells, 1), _mm256_set1_epi32(0xFF));
+// Cells At[J] and At[J + 4], side by side.
+__attribute__((target("avx2"))) inline __m256i CellPair(const __m128i* Cells, const U32* At,
+                                                        int J) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(Cells + At[J])),
+                                 _mm_load_si128(Cells + At[J + 4]), 1);
 }
 
-// The same, eight units at a time.
+// The same, eight units at a time: the cells read one by one (faster than
+// gathers) and turned into four vectors of their fields.
 __attribute__((target("avx2"))) void SampleUnitsAvx2(const Sampling& A, int Count, Samples& S) {
   const __m256i Byte = _mm256_set1_epi32(0xFF), Word = _mm256_set1_epi32(0xFFFF);
-  const __m256i One = _mm256_set1_epi32(1), Line = _mm256_set1_epi32(256);
   const __m256i Camera = _mm256_set1_epi32(A.Camera);
   const __m256 Scale = _mm256_set1_ps(A.Scale), Horizon = _mm256_set1_ps(A.Horizon);
   const __m256 Bottom = _mm256_set1_ps(A.Bottom), Zero = _mm256_setzero_ps();
-  const auto* H = reinterpret_cast<const int*>(A.HeightMap);
-  const auto* C = reinterpret_cast<const int*>(A.ColourMap);
+  const auto* Cells = reinterpret_cast<const __m128i*>(A.Cells);
+  alignas(32) U32 At[8];
   int K = 0;
   for (; K + 8 <= Count; K += 8) {
     const __m256i X = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S.X + K));
     const __m256i Y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S.Y + K));
-    const __m256i Cell =
+    _mm256_store_si256(
+        reinterpret_cast<__m256i*>(At),
         _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(Y, 8), _mm256_set1_epi32(0xFF00)),
-                        _mm256_and_si256(_mm256_srli_epi32(X, 16), Byte));
-    const __m256i L = _mm256_and_si256(_mm256_sub_epi32(Cell, One), Word);
-    const __m256i R = _mm256_and_si256(_mm256_add_epi32(Cell, One), Word);
-    const __m256i Up = _mm256_and_si256(_mm256_sub_epi32(Cell, Line), Word);
-    const __m256i Down = _mm256_and_si256(_mm256_add_epi32(Cell, Line), Word);
-    const __m256i FX = _mm256_srli_epi32(_mm256_and_si256(X, Word), 1);
-    const __m256i FY = _mm256_srli_epi32(_mm256_and_si256(Y, Word), 1);
-    const __m256i HL = ReadCells(H, L), HR = ReadCells(H, R), HU = ReadCells(H, Up),
-                  HD = ReadCells(H, Down);
-    const __m256i Sum =
-        _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(HL, 15),
-                                          _mm256_mullo_epi32(_mm256_sub_epi32(HR, HL), FX)),
-                         _mm256_add_epi32(_mm256_slli_epi32(HU, 15),
-                                          _mm256_mullo_epi32(_mm256_sub_epi32(HD, HU), FY)));
+                        _mm256_and_si256(_mm256_srli_epi32(X, 16), Byte)));
+    const __m256i C04 = CellPair(Cells, At, 0), C15 = CellPair(Cells, At, 1);
+    const __m256i C26 = CellPair(Cells, At, 2), C37 = CellPair(Cells, At, 3);
+    const __m256i T0 = _mm256_unpacklo_epi32(C04, C15), T1 = _mm256_unpackhi_epi32(C04, C15);
+    const __m256i T2 = _mm256_unpacklo_epi32(C26, C37), T3 = _mm256_unpackhi_epi32(C26, C37);
+    const __m256i HeightBase = _mm256_unpacklo_epi64(T0, T2);
+    const __m256i HeightSlopes = _mm256_unpackhi_epi64(T0, T2);
+    const __m256i ColourBase = _mm256_unpacklo_epi64(T1, T3);
+    const __m256i ColourSlopes = _mm256_unpackhi_epi64(T1, T3);
+    // The fractions side by side in each lane, X in the low half.
+    const __m256i F = _mm256_or_si256(_mm256_srli_epi32(_mm256_and_si256(X, Word), 1),
+                                      _mm256_and_si256(_mm256_slli_epi32(Y, 15),
+                                                       _mm256_set1_epi32(0x7FFF0000)));
+    const __m256i Sum = _mm256_add_epi32(HeightBase, _mm256_madd_epi16(HeightSlopes, F));
     const __m256i Rise = _mm256_sub_epi32(
         _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_srai_epi32(Sum, 8)), Camera);
     const __m256 Row = _mm256_add_ps(Horizon, _mm256_mul_ps(_mm256_cvtepi32_ps(Rise), Scale));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(S.Row + K),
                         _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(Row, Zero), Bottom)));
-    const __m256i CL = ReadCells(C, L), CR = ReadCells(C, R), CU = ReadCells(C, Up),
-                  CD = ReadCells(C, Down);
     const __m256i KX =
-        _mm256_add_epi32(_mm256_slli_epi32(CL, 8),
-                         _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(CR, CL), FX), 7));
+        _mm256_srai_epi32(_mm256_madd_epi16(_mm256_and_si256(ColourSlopes, Word), F), 7);
     const __m256i KY =
-        _mm256_add_epi32(_mm256_slli_epi32(CU, 8),
-                         _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(CD, CU), FY), 7));
+        _mm256_srai_epi32(_mm256_madd_epi16(_mm256_andnot_si256(Word, ColourSlopes), F), 7);
+    const __m256i KXY = _mm256_add_epi32(ColourBase, _mm256_add_epi32(KX, KY));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(S.Colour + K),
-                        _mm256_srli_epi32(_mm256_and_si256(_mm256_add_epi32(KX, KY), Word), 1));
+                        _mm256_srli_epi32(_mm256_and_si256(KXY, Word), 1));
   }
   // The rest one at a time.
   if (K < Count) {
@@ -238,9 +235,7 @@ bool HasAvx2() {
 
 EnhancedRenderer::EnhancedRenderer(int Threads, bool Vectors)
     : Workers(std::max(1, Threads)),
-      Vectors(Vectors && HasAvx2()),
-      HeightPad(MapBytes + 3),
-      ColourPad(MapBytes + 3) {
+      Vectors(Vectors && HasAvx2()) {
   // The shade disc's factor, 64 x distance / 3.5 capped at 63, for every
   // squared distance the sampled offsets can give.
   const int Reach = ShadowReachFixed >> 12;
@@ -293,6 +288,36 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
       BallImage[static_cast<std::size_t>((I + Reach) * BallSide + J)] =
           static_cast<I16>(191 - static_cast<int>(std::nearbyint(48.0 * (1.0 - D))));
     }
+}
+
+void EnhancedRenderer::PrepareWorld(const WorldMaps& World) {
+  // The maps are built at start-up and never change between frames (the
+  // exact frame stamps the ball's shadow and restores it before it
+  // returns), so the cells are worked out once; comparing the maps with the
+  // copy they were worked out from costs far less than working them out,
+  // and keeps the picture right for any other world.
+  if (!HeightCopy.empty() && std::memcmp(HeightCopy.data(), World.HeightMap, MapBytes) == 0 &&
+      std::memcmp(ColourCopy.data(), World.ColourMap, MapBytes) == 0)
+    return;
+  HeightCopy.assign(World.HeightMap, World.HeightMap + MapBytes);
+  ColourCopy.assign(World.ColourMap, World.ColourMap + MapBytes);
+  // The neighbours are found by stepping the 16-bit index, as the exact
+  // samplers do.
+  const U8* H = World.HeightMap;
+  const U8* C = World.ColourMap;
+  Cells.resize(MapBytes);
+  for (U32 K = 0; K < MapBytes; ++K) {
+    const U32 L = (K - 1) & 0xFFFFu, R = (K + 1) & 0xFFFFu;
+    const U32 Up = (K - 256) & 0xFFFFu, Down = (K + 256) & 0xFFFFu;
+    Cells[K] = {(H[L] + H[Up]) << 15,
+                {static_cast<I16>(H[R] - H[L]), static_cast<I16>(H[Down] - H[Up])},
+                256 * (C[L] + C[Up]),
+                {static_cast<I16>(C[R] - C[L]), static_cast<I16>(C[Down] - C[Up])}};
+  }
+  // The sky's texture is the height map, each texel as the sky ramp entry;
+  // 3 bytes to spare, so that 4-byte reads at any texel stay inside.
+  SkyTexture.assign(MapBytes + 3, 0);
+  for (int K = 0; K < MapBytes; ++K) SkyTexture[static_cast<std::size_t>(K)] = SkyColour(H[K]);
 }
 
 void EnhancedRenderer::PrepareFrame(const SceneState& Scene, const TableSet& Tables) {
@@ -393,7 +418,7 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
 
   // Sky: one sample per unit, at the unit's left pixel; the texture point
   // of the first unit exactly, the steps in 32 bits from there.
-  const U8* Texture = HeightPad.data();
+  const U8* Texture = SkyTexture.data();
   for (int Y = 0; Y < H / 2; ++Y) {
     const SkyRow R = Sky[static_cast<std::size_t>(Y)];
     const auto X = static_cast<U64>(Start + FirstUnit * Width);
@@ -452,7 +477,7 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
       Point.X[K] = static_cast<I32>(static_cast<U32>(static_cast<U64>(PX >> 16)));
       Point.Y[K] = static_cast<I32>(static_cast<U32>(static_cast<U64>(PY >> 16)));
     }
-    const Sampling Args{HeightPad.data(), ColourPad.data(), Camera, E.Scale, Horizon, Bottom};
+    const Sampling Args{Cells.data(), Camera, E.Scale, Horizon, Bottom};
 #if defined(__x86_64__)
     if (Vectors)
       SampleUnitsAvx2(Args, Count, Point);
@@ -531,9 +556,8 @@ void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
     Frame.LastHalfWidth = -1;
   }
   if (W != Width || H != Height) PrepareSize(Width, Height);
+  PrepareWorld(World);
   PrepareFrame(Scene, Tables);
-  std::memcpy(HeightPad.data(), World.HeightMap, MapBytes);
-  std::memcpy(ColourPad.data(), World.ColourMap, MapBytes);
 
   // As the exact presentation: the whole picture after a change of the
   // window, otherwise only the centred window of the same fraction.

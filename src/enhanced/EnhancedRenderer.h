@@ -25,6 +25,18 @@ struct EnhancedFrame {
   I16 LastHalfWidth = -1;  // the window of the last picture; -1 before the first
 };
 
+// What the terrain's samples read of a cell: its neighbours' blends before
+// the fractions, one 16-byte read. The height sum of a point in the cell is
+// HeightBase + HeightSlopes[0] FX + HeightSlopes[1] FY (the fractions in
+// 15 bits), its colour sum ColourBase plus the slopes' products each taken
+// down by 7 bits, as the exact samplers blend them.
+struct alignas(16) MapCell {
+  I32 HeightBase;       // (left + up) << 15
+  I16 HeightSlopes[2];  // right - left, down - up
+  I32 ColourBase;       // 256 (left + up)
+  I16 ColourSlopes[2];
+};
+
 class EnhancedRenderer {
  public:
   // Vectors: sample the terrain with the processor's vector unit where it
@@ -57,6 +69,7 @@ class EnhancedRenderer {
     U64 U, V, DU, DV;
   };
 
+  void PrepareWorld(const WorldMaps& World);
   void PrepareSize(int Width, int Height);
   void PrepareFrame(const SceneState& Scene, const TableSet& Tables);
   void DrawStrip(int Strip, int Thread, const SceneState& Scene, EnhancedFrame& Frame, int Left,
@@ -64,9 +77,10 @@ class EnhancedRenderer {
 
   RenderWorkers Workers;
   bool Vectors;
-  // The maps with 3 bytes to spare, so that 4-byte reads at any cell stay
-  // inside; copied for every frame.
-  std::vector<U8> HeightPad, ColourPad;
+  // Worked out from the maps when they differ from the copy kept of them.
+  std::vector<U8> HeightCopy, ColourCopy;
+  std::vector<MapCell> Cells;  // by cell index, 16-byte aligned as new gives them
+  std::vector<U8> SkyTexture;  // the sky's colours by texel
   // Fixed for a size.
   int W = 0, H = 0;
   int ViewHeight = 0;  // the height of the 4:3 view the exact frame shows
