@@ -17,6 +17,8 @@ namespace {
 // Columns of one task; even, so that the column pairs of low detail never
 // straddle two tasks.
 constexpr int StripWidth = 64;
+// Rows above a tile's top, for the rows spans paint above their own.
+constexpr int TilePadRows = 8;
 // The ball is painted among the slices where the exact frame paints it,
 // between the slices at 38 and 36 map units.
 constexpr I64 BallDistance = 37;
@@ -74,19 +76,61 @@ void SampleUnits(const Sampling& A, int Count, Samples& S) {
 }
 
 // Lowers the colours by the fog, never below 0, and returns the units
-// whose surface row reaches the pixel centres below their previous one:
-// the spans to paint.
+// whose surface row reaches a pixel centre above Top (the topmost pixel
+// painted so far): the spans to paint.
 U64 FogAndSpans(Samples& S, I32 Fog, const I32* Top, int Count) {
   U64 Spans = 0;
   for (int K = 0; K < Count; ++K) {
     S.Colour[K] = std::max(S.Colour[K] - Fog, 0);
-    if (((S.Row[K] + 127) >> 8) > ((Top[K] + 127) >> 8)) Spans |= U64{1} << K;
+    if (((S.Row[K] + 127) >> 8) < Top[K]) Spans |= U64{1} << K;
   }
   return Spans;
 }
 
+// A span runs from the pixel row of the farther sample (Far) down to the
+// nearer one's (Near), shaded from the farther colour toward the nearer
+// one; painted from Top - 1 upward, it starts with the value below, in 25
+// fraction bits, and falls by Step a row.
+struct SpanStart {
+  I64 Value[StripWidth], Step[StripWidth];
+};
+void SetUpSpans(const Samples& Far, const Samples& Near, const I32* Top, U64 Spans,
+                SpanStart& Out) {
+  for (U64 Left = Spans; Left != 0; Left &= Left - 1) {
+    const int K = std::countr_zero(Left);
+    const I32 T = Far.Row[K], C = Far.Colour[K];
+    const int Y0 = (T + 127) >> 8;
+    // In double, whose division is exact to the last bit everywhere and
+    // several times faster than a 64-bit integer one.
+    const auto Step = static_cast<I64>(static_cast<double>(Near.Colour[K] - C) * 16777216.0 /
+                                       static_cast<double>(Near.Row[K] - T));
+    const I64 V =
+        (static_cast<I64>(C) << 16) + Step * ((static_cast<I64>(Y0) << 8) + 128 - T) / 256;
+    Out.Value[K] = V + (Top[K] - 1 - Y0) * Step;
+    Out.Step[K] = Step;
+  }
+}
+
+// Paints the spans from each unit's Top - 1 upward, always at least 8 rows:
+// the rows above a span's own lie above the painted part of the column,
+// where farther spans or the sky and haze paint over them later.
+template <int Width>
+void PaintSpans(const Samples& Far, const SpanStart& From, const I32* Top, U64 Spans, U8* Bottom) {
+  for (U64 Left = Spans; Left != 0; Left &= Left - 1) {
+    const int K = std::countr_zero(Left);
+    const int Rows = Top[K] - ((Far.Row[K] + 127) >> 8);
+    U8* Pixel = Bottom + static_cast<std::ptrdiff_t>(Top[K] - 1) * StripWidth + K * Width;
+    I64 V = From.Value[K];
+    const I64 Step = From.Step[K];
+    for (int Y = 0; Y < 8; ++Y, V -= Step, Pixel -= StripWidth)
+      std::memset(Pixel, static_cast<U8>(V >> 25), Width);
+    for (int Y = 8; Y < Rows; ++Y, V -= Step, Pixel -= StripWidth)
+      std::memset(Pixel, static_cast<U8>(V >> 25), Width);
+  }
+}
+
 #if defined(__x86_64__)
-// The same, eight units at a time.
+// The same fog and spans, eight units at a time.
 __attribute__((target("avx2"))) U64 FogAndSpansAvx2(Samples& S, I32 Fog, const I32* Top,
                                                     int Count) {
   const __m256i Lowering = _mm256_set1_epi32(Fog), Half = _mm256_set1_epi32(127);
@@ -99,17 +143,60 @@ __attribute__((target("avx2"))) U64 FogAndSpansAvx2(Samples& S, I32 Fog, const I
                                          _mm256_setzero_si256()));
     const __m256i Below = _mm256_srai_epi32(
         _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(S.Row + K)), Half), 8);
-    const __m256i Above = _mm256_srai_epi32(
-        _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Top + K)), Half), 8);
+    const __m256i Above = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Top + K));
     const auto Bits = static_cast<unsigned>(
-        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(Below, Above))));
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(Above, Below))));
     Spans |= static_cast<U64>(Bits) << K;
   }
   for (; K < Count; ++K) {
     S.Colour[K] = std::max(S.Colour[K] - Fog, 0);
-    if (((S.Row[K] + 127) >> 8) > ((Top[K] + 127) >> 8)) Spans |= U64{1} << K;
+    if (((S.Row[K] + 127) >> 8) < Top[K]) Spans |= U64{1} << K;
   }
   return Spans;
+}
+
+// Doubles that hold whole numbers below 2^51 as 64-bit integers.
+__attribute__((target("avx2"))) inline __m256i WholeToI64(__m256d D) {
+  const __m256d Magic = _mm256_set1_pd(6755399441055744.0);  // 2^52 + 2^51
+  return _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(D, Magic)), _mm256_castpd_si256(Magic));
+}
+
+// The span set-up of four units, K to K + 3, as SetUpSpans works it out:
+// every step is exact in double, the products being whole numbers below
+// 2^48.
+__attribute__((target("avx2"))) inline void SetUpFour(const Samples& Far, const Samples& Near,
+                                                      const I32* Top, int K, SpanStart& Out) {
+  const auto Load = [](const I32* P) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+  };
+  const __m128i T = Load(Far.Row + K), C = Load(Far.Colour + K);
+  const __m128i Y0 = _mm_srai_epi32(_mm_add_epi32(T, _mm_set1_epi32(127)), 8);
+  const __m256d Step = _mm256_round_pd(
+      _mm256_div_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm_sub_epi32(Load(Near.Colour + K), C)),
+                                  _mm256_set1_pd(16777216.0)),
+                    _mm256_cvtepi32_pd(_mm_sub_epi32(Load(Near.Row + K), T))),
+      _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+  const __m128i Offset =
+      _mm_sub_epi32(_mm_add_epi32(_mm_slli_epi32(Y0, 8), _mm_set1_epi32(128)), T);
+  const __m256d V = _mm256_add_pd(
+      _mm256_mul_pd(_mm256_cvtepi32_pd(C), _mm256_set1_pd(65536.0)),
+      _mm256_round_pd(
+          _mm256_mul_pd(_mm256_mul_pd(Step, _mm256_cvtepi32_pd(Offset)), _mm256_set1_pd(1.0 / 256)),
+          _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+  const __m128i Rows = _mm_sub_epi32(_mm_sub_epi32(Load(Top + K), _mm_set1_epi32(1)), Y0);
+  const __m256d Value = _mm256_add_pd(V, _mm256_mul_pd(_mm256_cvtepi32_pd(Rows), Step));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out.Value + K), WholeToI64(Value));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out.Step + K), WholeToI64(Step));
+}
+
+// The same set-up, four units at a time where any of them has a span.
+__attribute__((target("avx2"))) void SetUpSpansAvx2(const Samples& Far, const Samples& Near,
+                                                    const I32* Top, U64 Spans, int Count,
+                                                    SpanStart& Out) {
+  int K = 0;
+  for (; K + 4 <= Count; K += 4)
+    if ((Spans >> K) & 15) SetUpFour(Far, Near, Top, K, Out);
+  SetUpSpans(Far, Near, Top, K < 64 ? Spans >> K << K : 0, Out);
 }
 #endif
 
@@ -188,9 +275,9 @@ __attribute__((target("avx2"))) void SampleUnitsAvx2(const Sampling& A, int Coun
     const __m256i ColourBase = _mm256_unpacklo_epi64(T1, T3);
     const __m256i ColourSlopes = _mm256_unpackhi_epi64(T1, T3);
     // The fractions side by side in each lane, X in the low half.
-    const __m256i F = _mm256_or_si256(_mm256_srli_epi32(_mm256_and_si256(X, Word), 1),
-                                      _mm256_and_si256(_mm256_slli_epi32(Y, 15),
-                                                       _mm256_set1_epi32(0x7FFF0000)));
+    const __m256i F =
+        _mm256_or_si256(_mm256_srli_epi32(_mm256_and_si256(X, Word), 1),
+                        _mm256_and_si256(_mm256_slli_epi32(Y, 15), _mm256_set1_epi32(0x7FFF0000)));
     const __m256i Sum = _mm256_add_epi32(HeightBase, _mm256_madd_epi16(HeightSlopes, F));
     const __m256i Rise = _mm256_sub_epi32(
         _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_srai_epi32(Sum, 8)), Camera);
@@ -234,8 +321,7 @@ bool HasAvx2() {
 }  // namespace
 
 EnhancedRenderer::EnhancedRenderer(int Threads, bool Vectors)
-    : Workers(std::max(1, Threads)),
-      Vectors(Vectors && HasAvx2()) {
+    : Workers(std::max(1, Threads)), Vectors(Vectors && HasAvx2()) {
   // The shade disc's factor, 64 x distance / 3.5 capped at 63, for every
   // squared distance the sampled offsets can give.
   const int Reach = ShadowReachFixed >> 12;
@@ -253,7 +339,7 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
   // is the largest that fits.
   ViewHeight = std::min(H, W * 3 / 4);
   Tiles.assign(static_cast<std::size_t>(Workers.Threads()),
-               std::vector<U8>(static_cast<std::size_t>(StripWidth * H)));
+               std::vector<U8>(static_cast<std::size_t>(StripWidth * (H + TilePadRows))));
   // The exact rows 100 to 199 of haze run from entry 127 down by one a row.
   Haze.resize(static_cast<std::size_t>(H));
   for (int Y = H / 2; Y < H; ++Y) {
@@ -413,66 +499,39 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
   // into the frame at the end.
   const int FirstUnit = (From - Start) / Width;
   const int EndUnit = (To - Start + Width - 1) / Width;
-  U8* const Tile = Tiles[static_cast<std::size_t>(Thread)].data();
-  const auto TileRow = [&](int Y) { return Tile + static_cast<std::size_t>(Y) * StripWidth; };
+  const int Count = EndUnit - FirstUnit;
+  U8* const Tile = Tiles[static_cast<std::size_t>(Thread)].data() + TilePadRows * StripWidth;
+  const auto TileRow = [&](int Y) { return Tile + static_cast<std::ptrdiff_t>(Y) * StripWidth; };
 
-  // Sky: one sample per unit, at the unit's left pixel; the texture point
-  // of the first unit exactly, the steps in 32 bits from there.
-  const U8* Texture = SkyTexture.data();
-  for (int Y = 0; Y < H / 2; ++Y) {
-    const SkyRow R = Sky[static_cast<std::size_t>(Y)];
-    const auto X = static_cast<U64>(Start + FirstUnit * Width);
-    const auto U = static_cast<U32>((R.U + X * R.DU) >> 32);
-    const auto V = static_cast<U32>((R.V + X * R.DV) >> 32);
-    const auto DU = static_cast<U32>((R.DU * static_cast<U64>(Width)) >> 32);
-    const auto DV = static_cast<U32>((R.DV * static_cast<U64>(Width)) >> 32);
-    U8* Row = TileRow(Y) + FirstUnit * Width;
-#if defined(__x86_64__)
-    if (Vectors && Width == 1) {
-      SkyUnitsAvx2(Texture, U, V, DU, DV, EndUnit - FirstUnit, Row);
-      continue;
-    }
-#endif
-    SkyUnits(Texture, U, V, DU, DV, EndUnit - FirstUnit, Width, Row);
-  }
-
-  // Haze under the horizon, painted over by the terrain.
-  for (int Y = H / 2; Y < H; ++Y)
-    std::memset(TileRow(Y), Haze[static_cast<std::size_t>(Y)], StripWidth);
-
-  // Terrain, far to near, with the exact frame's samplers carried to finer
+  // Terrain, near to far, with the exact frame's samplers carried to finer
   // steps: heights keep their fraction, colours stay 8.8. Rows are kept
   // with 8 fraction bits; a pixel belongs to a span when its centre does.
-  I32 Top[StripWidth], Colour[StripWidth];
-  std::fill(Top, Top + StripWidth, H << 8);
-  std::fill(Colour, Colour + StripWidth, 0x8000);
+  // The exact frame paints far to near, each span from the farther
+  // sample's row down to the nearer one's; what stays of it is the nearest
+  // span over each pixel, and the spans of a column cover one run of rows,
+  // from the nearest sample's row up to the highest row reached. So each
+  // span is painted here only above the part already painted (Top), every
+  // pixel once, as the exact order would leave it.
+  I32 Top[StripWidth], Nearest[StripWidth], BallTop[StripWidth];
   const I32 Camera = Scene.CameraAltitude * 256;
   const auto Horizon = static_cast<float>(H * 128);
   const auto Bottom = static_cast<float>(H * 256);
-  Samples Point;
+  Samples Buffers[2];
+  Samples* Far = &Buffers[0];
+  Samples* Near = &Buffers[1];
+  SpanStart Spans;
   const I32 ShadeX = ShadowX, ShadeY = ShadowY;
   const U8* Shade = ShadeFactor.data();
-  const int BallFrom = std::max(From, BallLeft), BallTo = std::min(To, BallLeft + BallSide);
-  for (std::size_t S = 0; S < Slices.size(); ++S) {
-    if (S == BallBefore) {
-      // The ball, between the slices the exact frame paints it between.
-      for (int I = -BallReachRows; I <= BallReachRows; ++I) {
-        const int Y = BallCentreRow + I;
-        if (Y < 0 || Y >= H) continue;
-        const I16* Entry = &BallImage[static_cast<std::size_t>((I + BallReachRows) * BallSide)];
-        U8* Row = TileRow(Y) - Start;
-        for (int X = BallFrom; X < BallTo; ++X)
-          if (Entry[X - BallLeft] >= 0) Row[X] = static_cast<U8>(Entry[X - BallLeft]);
-      }
-    }
+  U8* const Units = Tile + FirstUnit * Width;
+  for (std::size_t S = Slices.size(); S-- > 0;) {
     const Slice E = Slices[S];
+    Samples& Point = *Far;
     // From the first unit's centre, in half columns from the left edge.
     const I64 Centre2 = 2 * static_cast<I64>(Start + FirstUnit * Width) + Width;
     I64 PX = E.X + E.HalfX * Centre2;
     I64 PY = E.Y + E.HalfY * Centre2;
     const I64 StepX = E.HalfX * 2 * Width;
     const I64 StepY = E.HalfY * 2 * Width;
-    const int Count = EndUnit - FirstUnit;
     for (int K = 0; K < Count; ++K, PX += StepX, PY += StepY) {
       Point.X[K] = static_cast<I32>(static_cast<U32>(static_cast<U64>(PX >> 16)));
       Point.Y[K] = static_cast<I32>(static_cast<U32>(static_cast<U64>(PY >> 16)));
@@ -493,34 +552,89 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
           Point.Colour[K] = Point.Colour[K] * Shade[QX * QX + QY * QY] / 63;
         }
       }
+    if (S + 1 == Slices.size()) {
+      // The nearest samples paint nothing: they end the spans behind them.
+      for (int K = 0; K < Count; ++K) {
+        Point.Colour[K] = std::max(Point.Colour[K] - E.Fog, 0);
+        Top[K] = Nearest[K] = (Point.Row[K] + 127) >> 8;
+      }
+    } else {
 #if defined(__x86_64__)
-    const U64 Spans = Vectors ? FogAndSpansAvx2(Point, E.Fog, Top + FirstUnit, Count)
-                              : FogAndSpans(Point, E.Fog, Top + FirstUnit, Count);
+      const U64 Painted = Vectors ? FogAndSpansAvx2(Point, E.Fog, Top, Count)
+                                  : FogAndSpans(Point, E.Fog, Top, Count);
+      if (Vectors)
+        SetUpSpansAvx2(Point, *Near, Top, Painted, Count, Spans);
+      else
+        SetUpSpans(Point, *Near, Top, Painted, Spans);
 #else
-    const U64 Spans = FogAndSpans(Point, E.Fog, Top + FirstUnit, Count);
+      const U64 Painted = FogAndSpans(Point, E.Fog, Top, Count);
+      SetUpSpans(Point, *Near, Top, Painted, Spans);
 #endif
-    for (U64 Left = Spans; Left != 0; Left &= Left - 1) {
-      const int K = std::countr_zero(Left), J = FirstUnit + K;
-      const I32 Row = Point.Row[K], F = Point.Colour[K], T = Top[J];
-      const int Y0 = (T + 127) >> 8, Y1 = (Row + 127) >> 8;
-      // The span shaded from the farther point's colour toward this one's.
-      // In double, whose division is exact to the last bit everywhere and
-      // several times faster than a 64-bit integer one.
-      const auto Step = static_cast<I64>(static_cast<double>(F - Colour[J]) * 16777216.0 /
-                                         static_cast<double>(Row - T));
-      I64 V = (static_cast<I64>(Colour[J]) << 16) +
-              Step * ((static_cast<I64>(Y0) << 8) + 128 - T) / 256;
-      U8* Pixel = TileRow(Y0) + J * Width;
-      if (Width == 1) {
-        for (int Y = Y0; Y < Y1; ++Y, V += Step, Pixel += StripWidth)
-          *Pixel = static_cast<U8>(V >> 25);
-      } else {
-        for (int Y = Y0; Y < Y1; ++Y, V += Step, Pixel += StripWidth)
-          Pixel[0] = Pixel[1] = static_cast<U8>(V >> 25);
+      if (Width == 1)
+        PaintSpans<1>(Point, Spans, Top, Painted, Units);
+      else
+        PaintSpans<2>(Point, Spans, Top, Painted, Units);
+      for (U64 Rest = Painted; Rest != 0; Rest &= Rest - 1) {
+        const int K = std::countr_zero(Rest);
+        Top[K] = (Point.Row[K] + 127) >> 8;
       }
     }
-    std::memcpy(Top + FirstUnit, Point.Row, static_cast<std::size_t>(Count) * sizeof(I32));
-    std::memcpy(Colour + FirstUnit, Point.Colour, static_cast<std::size_t>(Count) * sizeof(I32));
+    // The exact frame paints the ball before the spans of the slices from
+    // BallBefore on, the last of which this slice has painted: they cover it.
+    if (S + 1 == BallBefore) std::copy(Top, Top + Count, BallTop);
+    std::swap(Far, Near);
+  }
+
+  // The sky above the horizon and haze below it, where no span lies.
+  const U8* Texture = SkyTexture.data();
+  const int HalfH = H / 2;
+  U8 Line[StripWidth];
+  for (int Y = 0; Y < H; ++Y) {
+    bool Whole = true, None = true;
+    for (int K = 0; K < Count; ++K) {
+      const bool Shows = Y < Top[K] || Y >= Nearest[K];
+      Whole = Whole && Shows;
+      None = None && !Shows;
+    }
+    if (None) continue;
+    U8* Row = Whole ? TileRow(Y) + FirstUnit * Width : Line;
+    if (Y < HalfH) {
+      // One sample per unit, at the unit's left pixel; the texture point
+      // of the first unit exactly, the steps in 32 bits from there.
+      const SkyRow R = Sky[static_cast<std::size_t>(Y)];
+      const auto X = static_cast<U64>(Start + FirstUnit * Width);
+      const auto U = static_cast<U32>((R.U + X * R.DU) >> 32);
+      const auto V = static_cast<U32>((R.V + X * R.DV) >> 32);
+      const auto DU = static_cast<U32>((R.DU * static_cast<U64>(Width)) >> 32);
+      const auto DV = static_cast<U32>((R.DV * static_cast<U64>(Width)) >> 32);
+#if defined(__x86_64__)
+      if (Vectors && Width == 1)
+        SkyUnitsAvx2(Texture, U, V, DU, DV, Count, Row);
+      else
+#endif
+        SkyUnits(Texture, U, V, DU, DV, Count, Width, Row);
+    } else {
+      std::memset(Row, Haze[static_cast<std::size_t>(Y)], static_cast<std::size_t>(Count * Width));
+    }
+    if (Whole) continue;
+    U8* Out = TileRow(Y) + FirstUnit * Width;
+    for (int K = 0; K < Count; ++K)
+      if (Y < Top[K] || Y >= Nearest[K])
+        std::memcpy(Out + K * Width, Line + K * Width, static_cast<std::size_t>(Width));
+  }
+
+  // The ball, over what the spans behind it painted.
+  const int BallFrom = std::max(From, BallLeft), BallTo = std::min(To, BallLeft + BallSide);
+  for (int I = -BallReachRows; I <= BallReachRows; ++I) {
+    const int Y = BallCentreRow + I;
+    if (Y < 0 || Y >= H) continue;
+    const I16* Entry = &BallImage[static_cast<std::size_t>((I + BallReachRows) * BallSide)];
+    U8* Row = TileRow(Y) - Start;
+    for (int X = BallFrom; X < BallTo; ++X) {
+      const int K = (X - Start) / Width - FirstUnit;
+      if (Entry[X - BallLeft] >= 0 && (Y < BallTop[K] || Y >= Nearest[K]))
+        Row[X] = static_cast<U8>(Entry[X - BallLeft]);
+    }
   }
 
   // The caption in the bottom-right corner, in the PC's glyphs scaled by
