@@ -42,7 +42,7 @@ constexpr U8 SkyColour(U8 Texel) { return static_cast<U8>((Texel >> 2) | 0x40); 
 // surface's row (8 fraction bits, clamped to the picture) and its 8.8
 // colour, before shadow and fog.
 struct Samples {
-  I32 X[StripWidth], Y[StripWidth];
+  I32 X[StripWidth], Y[StripWidth];  // written up to a multiple of 8
   I32 Row[StripWidth], Colour[StripWidth];
 };
 struct Sampling {
@@ -240,6 +240,33 @@ __attribute__((target("avx2"))) void SkyUnitsAvx2(const U8* Texture, U32 U, U32 
   }
   SkyUnits(Texture, U + static_cast<U32>(K) * DU, V + static_cast<U32>(K) * DV, DU, DV, Count - K,
            1, Pixels + K);
+}
+
+// P + k Step in lane k, for k = 0 to 3.
+__attribute__((target("avx2"))) inline __m256i FourPoints(I64 P, I64 Step) {
+  return _mm256_add_epi64(_mm256_set1_epi64x(P), _mm256_setr_epi64x(0, Step, 2 * Step, 3 * Step));
+}
+
+// Bits 16 to 47 of the lanes of A and then B, in order.
+__attribute__((target("avx2"))) inline __m256i PointBits(__m256i A, __m256i B) {
+  const __m256 Low = _mm256_shuffle_ps(_mm256_castsi256_ps(_mm256_srli_epi64(A, 16)),
+                                       _mm256_castsi256_ps(_mm256_srli_epi64(B, 16)), 0x88);
+  return _mm256_permute4x64_epi64(_mm256_castps_si256(Low), 0xD8);
+}
+
+// The map points of Count units from (PX, PY) on, Step apart, with 16
+// fraction bits more than Fixed16: as the plain loop, eight at a time.
+__attribute__((target("avx2"))) void PointsAvx2(I64 PX, I64 PY, I64 StepX, I64 StepY, int Count,
+                                                Samples& S) {
+  __m256i X = FourPoints(PX, StepX), Y = FourPoints(PY, StepY);
+  const __m256i FourX = _mm256_set1_epi64x(4 * StepX), FourY = _mm256_set1_epi64x(4 * StepY);
+  for (int K = 0; K < Count; K += 8) {
+    const __m256i X4 = _mm256_add_epi64(X, FourX), Y4 = _mm256_add_epi64(Y, FourY);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(S.X + K), PointBits(X, X4));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(S.Y + K), PointBits(Y, Y4));
+    X = _mm256_add_epi64(X4, FourX);
+    Y = _mm256_add_epi64(Y4, FourY);
+  }
 }
 
 // Cells At[J] and At[J + 4], side by side.
@@ -532,10 +559,15 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
     I64 PY = E.Y + E.HalfY * Centre2;
     const I64 StepX = E.HalfX * 2 * Width;
     const I64 StepY = E.HalfY * 2 * Width;
-    for (int K = 0; K < Count; ++K, PX += StepX, PY += StepY) {
-      Point.X[K] = static_cast<I32>(static_cast<U32>(static_cast<U64>(PX >> 16)));
-      Point.Y[K] = static_cast<I32>(static_cast<U32>(static_cast<U64>(PY >> 16)));
-    }
+#if defined(__x86_64__)
+    if (Vectors)
+      PointsAvx2(PX, PY, StepX, StepY, Count, Point);
+    else
+#endif
+      for (int K = 0; K < Count; ++K, PX += StepX, PY += StepY) {
+        Point.X[K] = static_cast<I32>(static_cast<U32>(static_cast<U64>(PX >> 16)));
+        Point.Y[K] = static_cast<I32>(static_cast<U32>(static_cast<U64>(PY >> 16)));
+      }
     const Sampling Args{Cells.data(), Camera, E.Scale, Horizon, Bottom};
 #if defined(__x86_64__)
     if (Vectors)
@@ -589,14 +621,19 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
   const U8* Texture = SkyTexture.data();
   const int HalfH = H / 2;
   U8 Line[StripWidth];
+  // Rows above every unit's top and below every unit's nearest row show
+  // the background whole, rows from the lowest top to the highest nearest
+  // row none of it.
+  const int AllAbove = *std::min_element(Top, Top + Count);
+  const int NoneFrom = *std::max_element(Top, Top + Count);
+  const int NoneTo = *std::min_element(Nearest, Nearest + Count);
+  const int AllBelow = *std::max_element(Nearest, Nearest + Count);
   for (int Y = 0; Y < H; ++Y) {
-    bool Whole = true, None = true;
-    for (int K = 0; K < Count; ++K) {
-      const bool Shows = Y < Top[K] || Y >= Nearest[K];
-      Whole = Whole && Shows;
-      None = None && !Shows;
+    if (Y >= NoneFrom && Y < NoneTo) {
+      Y = NoneTo - 1;
+      continue;
     }
-    if (None) continue;
+    const bool Whole = Y < AllAbove || Y >= AllBelow;
     U8* Row = Whole ? TileRow(Y) + FirstUnit * Width : Line;
     if (Y < HalfH) {
       // One sample per unit, at the unit's left pixel; the texture point
