@@ -18,7 +18,7 @@ namespace {
 // straddle two tasks.
 constexpr int StripWidth = 64;
 // Rows above a tile's top, for the rows spans paint above their own.
-constexpr int TilePadRows = 8;
+constexpr int TilePadRows = 32;
 // The ball is painted among the slices where the exact frame paints it,
 // between the slices at 38 and 36 map units.
 constexpr I64 BallDistance = 37;
@@ -111,20 +111,28 @@ void SetUpSpans(const Samples& Far, const Samples& Near, const I32* Top, U64 Spa
   }
 }
 
-// Paints the spans from each unit's Top - 1 upward, always at least 8 rows:
-// the rows above a span's own lie above the painted part of the column,
-// where farther spans or the sky and haze paint over them later.
+// Paints the spans from each unit's Top - 1 upward, all of a slice the
+// same number of rows, that of its longest span in steps of 4: the rows
+// above a span's own lie above the painted part of its column, where
+// farther spans or the sky and haze paint over them later, and loops of
+// one length a slice cost far less than loops whose end is guessed wrong.
+// Near the tile's top a span paints only its own rows.
 template <int Width>
 void PaintSpans(const Samples& Far, const SpanStart& From, const I32* Top, U64 Spans, U8* Bottom) {
+  int Longest = 0;
   for (U64 Left = Spans; Left != 0; Left &= Left - 1) {
     const int K = std::countr_zero(Left);
-    const int Rows = Top[K] - ((Far.Row[K] + 127) >> 8);
+    Longest = std::max(Longest, Top[K] - ((Far.Row[K] + 127) >> 8));
+  }
+  const int Rows = (Longest + 3) & ~3;
+  for (U64 Left = Spans; Left != 0; Left &= Left - 1) {
+    const int K = std::countr_zero(Left);
     U8* Pixel = Bottom + static_cast<std::ptrdiff_t>(Top[K] - 1) * StripWidth + K * Width;
     I64 V = From.Value[K];
     const I64 Step = From.Step[K];
-    for (int Y = 0; Y < 8; ++Y, V -= Step, Pixel -= StripWidth)
-      std::memset(Pixel, static_cast<U8>(V >> 25), Width);
-    for (int Y = 8; Y < Rows; ++Y, V -= Step, Pixel -= StripWidth)
+    const int Own = Top[K] - ((Far.Row[K] + 127) >> 8);
+    const int Painted = Top[K] - Rows < -TilePadRows ? Own : Rows;
+    for (int Y = 0; Y < Painted; ++Y, V -= Step, Pixel -= StripWidth)
       std::memset(Pixel, static_cast<U8>(V >> 25), Width);
   }
 }
@@ -514,8 +522,11 @@ void EnhancedRenderer::PrepareFrame(const SceneState& Scene, const TableSet& Tab
   ShadowY = static_cast<I32>((static_cast<U32>(BallY) & 0xFFFF0000u) | 0x8000u);
 }
 
-void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
-                                 EnhancedFrame& Frame, int Left, int Right) {
+template <bool Avx2>
+inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int Strip, int Thread,
+                                                                           const SceneState& Scene,
+                                                                           EnhancedFrame& Frame,
+                                                                           int Left, int Right) {
   const int Start = Strip * StripWidth;
   const int From = std::max(Start, Left);
   const int To = std::min({Start + StripWidth, Right, W});
@@ -560,7 +571,7 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
     const I64 StepX = E.HalfX * 2 * Width;
     const I64 StepY = E.HalfY * 2 * Width;
 #if defined(__x86_64__)
-    if (Vectors)
+    if constexpr (Avx2)
       PointsAvx2(PX, PY, StepX, StepY, Count, Point);
     else
 #endif
@@ -570,7 +581,7 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
       }
     const Sampling Args{Cells.data(), Camera, E.Scale, Horizon, Bottom};
 #if defined(__x86_64__)
-    if (Vectors)
+    if constexpr (Avx2)
       SampleUnitsAvx2(Args, Count, Point);
     else
 #endif
@@ -592,16 +603,16 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
       }
     } else {
 #if defined(__x86_64__)
-      const U64 Painted = Vectors ? FogAndSpansAvx2(Point, E.Fog, Top, Count)
-                                  : FogAndSpans(Point, E.Fog, Top, Count);
-      if (Vectors)
+      U64 Painted;
+      if constexpr (Avx2) {
+        Painted = FogAndSpansAvx2(Point, E.Fog, Top, Count);
         SetUpSpansAvx2(Point, *Near, Top, Painted, Count, Spans);
-      else
-        SetUpSpans(Point, *Near, Top, Painted, Spans);
-#else
-      const U64 Painted = FogAndSpans(Point, E.Fog, Top, Count);
-      SetUpSpans(Point, *Near, Top, Painted, Spans);
+      } else
 #endif
+      {
+        Painted = FogAndSpans(Point, E.Fog, Top, Count);
+        SetUpSpans(Point, *Near, Top, Painted, Spans);
+      }
       if (Width == 1)
         PaintSpans<1>(Point, Spans, Top, Painted, Units);
       else
@@ -645,7 +656,7 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
       const auto DU = static_cast<U32>((R.DU * static_cast<U64>(Width)) >> 32);
       const auto DV = static_cast<U32>((R.DV * static_cast<U64>(Width)) >> 32);
 #if defined(__x86_64__)
-      if (Vectors && Width == 1)
+      if (Avx2 && Width == 1)
         SkyUnitsAvx2(Texture, U, V, DU, DV, Count, Row);
       else
 #endif
@@ -695,6 +706,29 @@ void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
         Frame.Pixels.data() + static_cast<std::size_t>(Y) * static_cast<std::size_t>(W) + From,
         TileRow(Y) + (From - Start), static_cast<std::size_t>(To - From));
 }
+
+// Two copies of the strip's drawing: the vector one compiled for AVX2
+// throughout, since moving between its vector code and code compiled
+// without it costs dearly on some processors.
+void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
+                                 EnhancedFrame& Frame, int Left, int Right) {
+#if defined(__x86_64__)
+  if (Vectors) {
+    DrawStripAvx2(Strip, Thread, Scene, Frame, Left, Right);
+    return;
+  }
+#endif
+  DrawStripWith<false>(Strip, Thread, Scene, Frame, Left, Right);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void EnhancedRenderer::DrawStripAvx2(int Strip, int Thread,
+                                                                     const SceneState& Scene,
+                                                                     EnhancedFrame& Frame, int Left,
+                                                                     int Right) {
+  DrawStripWith<true>(Strip, Thread, Scene, Frame, Left, Right);
+}
+#endif
 
 void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
                               const TableSet& Tables, int Width, int Height, EnhancedFrame& Frame) {

@@ -74,6 +74,13 @@ class EnhancedRenderer {
   void PrepareFrame(const SceneState& Scene, const TableSet& Tables);
   void DrawStrip(int Strip, int Thread, const SceneState& Scene, EnhancedFrame& Frame, int Left,
                  int Right);
+  template <bool Avx2>
+  void DrawStripWith(int Strip, int Thread, const SceneState& Scene, EnhancedFrame& Frame, int Left,
+                     int Right);
+#if defined(__x86_64__)
+  __attribute__((target("avx2"))) void DrawStripAvx2(int Strip, int Thread, const SceneState& Scene,
+                                                     EnhancedFrame& Frame, int Left, int Right);
+#endif
 
   RenderWorkers Workers;
   bool Vectors;
