@@ -19,6 +19,8 @@ namespace {
 constexpr int StripWidth = 64;
 // Rows above a tile's top, for the rows spans paint above their own.
 constexpr int TilePadRows = 32;
+// The same above the columns the vector painter paints into.
+constexpr int ColumnPadRows = 64;
 // The ball is painted among the slices where the exact frame paints it,
 // between the slices at 38 and 36 map units.
 constexpr I64 BallDistance = 37;
@@ -93,6 +95,7 @@ U64 FogAndSpans(Samples& S, I32 Fog, const I32* Top, int Count) {
 // fraction bits, and falls by Step a row.
 struct SpanStart {
   I64 Value[StripWidth], Step[StripWidth];
+  double Values[StripWidth], Steps[StripWidth];  // the same, whole numbers below 2^51
 };
 void SetUpSpans(const Samples& Far, const Samples& Near, const I32* Top, U64 Spans,
                 SpanStart& Out) {
@@ -108,6 +111,8 @@ void SetUpSpans(const Samples& Far, const Samples& Near, const I32* Top, U64 Spa
         (static_cast<I64>(C) << 16) + Step * ((static_cast<I64>(Y0) << 8) + 128 - T) / 256;
     Out.Value[K] = V + (Top[K] - 1 - Y0) * Step;
     Out.Step[K] = Step;
+    Out.Values[K] = static_cast<double>(Out.Value[K]);
+    Out.Steps[K] = static_cast<double>(Step);
   }
 }
 
@@ -195,6 +200,86 @@ __attribute__((target("avx2"))) inline void SetUpFour(const Samples& Far, const 
   const __m256d Value = _mm256_add_pd(V, _mm256_mul_pd(_mm256_cvtepi32_pd(Rows), Step));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out.Value + K), WholeToI64(Value));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out.Step + K), WholeToI64(Step));
+  _mm256_storeu_pd(Out.Values + K, Value);
+  _mm256_storeu_pd(Out.Steps + K, Step);
+}
+
+// The span painting of PaintSpans into columns, one unit's rows after the
+// other (ColumnStride bytes a column, ColumnPadRows of them above row 0),
+// eight rows a store: the pixel values V >> 25 worked out in double, where
+// V is a whole number below 2^51 and the products exact.
+__attribute__((target("avx2"))) void PaintColumnsAvx2(const Samples& Far, const SpanStart& From,
+                                                      const I32* Top, U64 Spans, U8* Columns,
+                                                      int ColumnStride) {
+  int Longest = 0;
+  for (U64 Left = Spans; Left != 0; Left &= Left - 1) {
+    const int K = std::countr_zero(Left);
+    Longest = std::max(Longest, Top[K] - ((Far.Row[K] + 127) >> 8));
+  }
+  const int Chunks = (Longest + 7) / 8;
+  const __m256d Low = _mm256_setr_pd(7, 6, 5, 4), High = _mm256_setr_pd(3, 2, 1, 0);
+  const __m256d Scale = _mm256_set1_pd(1.0 / 33554432.0);  // 2^-25
+  for (U64 Left = Spans; Left != 0; Left &= Left - 1) {
+    const int K = std::countr_zero(Left);
+    U8* Column = Columns + static_cast<std::ptrdiff_t>(K) * ColumnStride;
+    if (Top[K] - 8 * Chunks < -ColumnPadRows) {
+      // Near the top: only the span's own rows.
+      I64 V = From.Value[K];
+      for (int Y = Top[K] - 1; Y >= ((Far.Row[K] + 127) >> 8); --Y, V -= From.Step[K])
+        Column[Y] = static_cast<U8>(V >> 25);
+      continue;
+    }
+    // Rows Top - 8 to Top - 1, then the eight above them.
+    const __m256d Step = _mm256_set1_pd(From.Steps[K]);
+    const __m256d Eight = _mm256_mul_pd(Step, _mm256_set1_pd(8.0));
+    __m256d A = _mm256_sub_pd(_mm256_set1_pd(From.Values[K]), _mm256_mul_pd(Low, Step));
+    __m256d B = _mm256_sub_pd(_mm256_set1_pd(From.Values[K]), _mm256_mul_pd(High, Step));
+    U8* Pixel = Column + Top[K] - 8;
+    for (int C = 0; C < Chunks; ++C, Pixel -= 8) {
+      const __m128i Words = _mm_packs_epi32(_mm256_cvttpd_epi32(_mm256_mul_pd(A, Scale)),
+                                            _mm256_cvttpd_epi32(_mm256_mul_pd(B, Scale)));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(Pixel), _mm_packus_epi16(Words, Words));
+      A = _mm256_sub_pd(A, Eight);
+      B = _mm256_sub_pd(B, Eight);
+    }
+  }
+}
+
+// Rows From to To (multiples of 16) of 64 columns into the tile's rows.
+__attribute__((target("avx2"))) void ColumnsToRows(const U8* Columns, int ColumnStride, int From,
+                                                   int To, U8* Tile) {
+  for (int Y = From; Y < To; Y += 16)
+    for (int X = 0; X < StripWidth; X += 16) {
+      __m128i R[16], T[16];
+      for (int I = 0; I < 16; ++I)
+        R[I] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+            Columns + static_cast<std::ptrdiff_t>(X + I) * ColumnStride + Y));
+      for (int I = 0; I < 16; I += 2) {
+        T[I] = _mm_unpacklo_epi8(R[I], R[I + 1]);
+        T[I + 1] = _mm_unpackhi_epi8(R[I], R[I + 1]);
+      }
+      // T[2i], T[2i+1]: columns 2i, 2i + 1 interleaved, rows 0-7 and 8-15.
+      for (int Q = 0; Q < 4; ++Q) {
+        const __m128i A = T[4 * Q], B = T[4 * Q + 1], C = T[4 * Q + 2], D = T[4 * Q + 3];
+        R[4 * Q] = _mm_unpacklo_epi16(A, C);      // rows 0-3 of columns 4q to 4q + 3
+        R[4 * Q + 1] = _mm_unpackhi_epi16(A, C);  // rows 4-7
+        R[4 * Q + 2] = _mm_unpacklo_epi16(B, D);  // rows 8-11
+        R[4 * Q + 3] = _mm_unpackhi_epi16(B, D);  // rows 12-15
+      }
+      for (int H = 0; H < 2; ++H)
+        for (int J = 0; J < 4; ++J) {
+          // Columns 8h to 8h + 7, rows 4j to 4j + 3, two a vector.
+          const __m128i A = R[8 * H + J], B = R[8 * H + 4 + J];
+          T[8 * H + 2 * J] = _mm_unpacklo_epi32(A, B);      // rows 4j, 4j + 1
+          T[8 * H + 2 * J + 1] = _mm_unpackhi_epi32(A, B);  // rows 4j + 2, 4j + 3
+        }
+      for (int J = 0; J < 8; ++J) {
+        U8* Out = Tile + static_cast<std::ptrdiff_t>(Y + 2 * J) * StripWidth + X;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi64(T[J], T[8 + J]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + StripWidth),
+                         _mm_unpackhi_epi64(T[J], T[8 + J]));
+      }
+    }
 }
 
 // The same set-up, four units at a time where any of them has a span.
@@ -373,8 +458,13 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
   // A wider shape widens the view, a taller one heightens it: the 4:3 view
   // is the largest that fits.
   ViewHeight = std::min(H, W * 3 / 4);
+  // Rows to a multiple of 16 for the columns' turn into rows.
+  RoundedH = (H + 15) & ~15;
   Tiles.assign(static_cast<std::size_t>(Workers.Threads()),
-               std::vector<U8>(static_cast<std::size_t>(StripWidth * (H + TilePadRows))));
+               std::vector<U8>(static_cast<std::size_t>(StripWidth * (RoundedH + TilePadRows))));
+  ColumnStride = ColumnPadRows + RoundedH;
+  Columns.assign(static_cast<std::size_t>(Workers.Threads()),
+                 std::vector<U8>(static_cast<std::size_t>(StripWidth * ColumnStride)));
   // The exact rows 100 to 199 of haze run from entry 127 down by one a row.
   Haze.resize(static_cast<std::size_t>(H));
   for (int Y = H / 2; Y < H; ++Y) {
@@ -561,6 +651,9 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   const I32 ShadeX = ShadowX, ShadeY = ShadowY;
   const U8* Shade = ShadeFactor.data();
   U8* const Units = Tile + FirstUnit * Width;
+  // The vector painter's columns, one a tile column.
+  U8* const UnitColumns = Columns[static_cast<std::size_t>(Thread)].data() +
+                          static_cast<std::ptrdiff_t>(FirstUnit) * ColumnStride + ColumnPadRows;
   for (std::size_t S = Slices.size(); S-- > 0;) {
     const Slice E = Slices[S];
     Samples& Point = *Far;
@@ -613,7 +706,12 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
         Painted = FogAndSpans(Point, E.Fog, Top, Count);
         SetUpSpans(Point, *Near, Top, Painted, Spans);
       }
-      if (Width == 1)
+#if defined(__x86_64__)
+      if (Avx2 && Width == 1)
+        PaintColumnsAvx2(Point, Spans, Top, Painted, UnitColumns, ColumnStride);
+      else
+#endif
+          if (Width == 1)
         PaintSpans<1>(Point, Spans, Top, Painted, Units);
       else
         PaintSpans<2>(Point, Spans, Top, Painted, Units);
@@ -639,6 +737,11 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   const int NoneFrom = *std::max_element(Top, Top + Count);
   const int NoneTo = *std::min_element(Nearest, Nearest + Count);
   const int AllBelow = *std::max_element(Nearest, Nearest + Count);
+#if defined(__x86_64__)
+  if (Avx2 && Width == 1 && AllAbove < AllBelow)
+    ColumnsToRows(UnitColumns - static_cast<std::ptrdiff_t>(FirstUnit) * ColumnStride, ColumnStride,
+                  AllAbove & ~15, std::min((AllBelow + 15) & ~15, RoundedH), Tile);
+#endif
   for (int Y = 0; Y < H; ++Y) {
     if (Y >= NoneFrom && Y < NoneTo) {
       Y = NoneTo - 1;

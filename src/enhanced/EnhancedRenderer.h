@@ -95,7 +95,12 @@ class EnhancedRenderer {
   std::vector<I16> BallImage;  // BallSide columns x (2 BallReachRows + 1) rows, -1 transparent
   std::vector<U8> Haze;        // by row, in the lower half
   std::vector<std::vector<U8>> Tiles;  // one strip's picture per thread
-  std::vector<U8> ShadeFactor;         // 0 to 63 by squared distance from the shadow's centre
+  int RoundedH = 0;                    // H to a multiple of 16
+  // One strip's terrain per thread for the vector painter, a column after
+  // the other.
+  int ColumnStride = 0;
+  std::vector<std::vector<U8>> Columns;
+  std::vector<U8> ShadeFactor;  // 0 to 63 by squared distance from the shadow's centre
   // Worked out for each frame.
   std::vector<Slice> Slices;
   std::size_t BallBefore = 0;  // the first slice painted over the ball
