@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -303,7 +304,17 @@ void SkyUnits(const U8* Texture, U32 U, U32 V, U32 DU, U32 DV, int Count, int Wi
 }
 
 #if defined(__x86_64__)
-// The same, one pixel a sample, eight at a time.
+// Sixteen texels, read one by one: on this class of processor gathers
+// take longer than the reads they replace.
+template <std::size_t... K>
+__attribute__((target("avx2"))) inline __m128i ReadTexels(const U8* Texture, const U32* At,
+                                                          std::index_sequence<K...>) {
+  __m128i T = _mm_setzero_si128();
+  ((T = _mm_insert_epi8(T, Texture[At[K]], K)), ...);
+  return T;
+}
+
+// The same, one pixel a sample, sixteen at a time.
 __attribute__((target("avx2"))) void SkyUnitsAvx2(const U8* Texture, U32 U, U32 V, U32 DU, U32 DV,
                                                   int Count, U8* Pixels) {
   const __m256i Lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -313,23 +324,22 @@ __attribute__((target("avx2"))) void SkyUnitsAvx2(const U8* Texture, U32 U, U32 
                                 _mm256_mullo_epi32(Lanes, _mm256_set1_epi32(static_cast<int>(DV))));
   const __m256i EightU = _mm256_set1_epi32(static_cast<int>(8 * DU));
   const __m256i EightV = _mm256_set1_epi32(static_cast<int>(8 * DV));
-  const auto* Map = reinterpret_cast<const int*>(Texture);
-  // The low byte of each lane, the eight of them side by side.
-  const __m256i Bytes =
-      _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1,
-                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i Row = _mm256_set1_epi32(0xFF00);
+  alignas(32) U32 At[16];
   int K = 0;
-  for (; K + 8 <= Count; K += 8) {
-    const __m256i Cells =
-        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(LU, 16), _mm256_set1_epi32(0xFF00)),
-                        _mm256_srli_epi32(LV, 24));
-    const __m256i Colours =
-        _mm256_and_si256(_mm256_i32gather_epi32(Map, Cells, 1), _mm256_set1_epi32(0xFF));
-    const __m256i Packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(Colours, Bytes),
-                                                       _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(Pixels + K), _mm256_castsi256_si128(Packed));
+  for (; K + 16 <= Count; K += 16) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(At),
+                       _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(LU, 16), Row),
+                                       _mm256_srli_epi32(LV, 24)));
     LU = _mm256_add_epi32(LU, EightU);
     LV = _mm256_add_epi32(LV, EightV);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(At + 8),
+                       _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(LU, 16), Row),
+                                       _mm256_srli_epi32(LV, 24)));
+    LU = _mm256_add_epi32(LU, EightU);
+    LV = _mm256_add_epi32(LV, EightV);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels + K),
+                     ReadTexels(Texture, At, std::make_index_sequence<16>()));
   }
   SkyUnits(Texture, U + static_cast<U32>(K) * DU, V + static_cast<U32>(K) * DV, DU, DV, Count - K,
            1, Pixels + K);
@@ -525,9 +535,8 @@ void EnhancedRenderer::PrepareWorld(const WorldMaps& World) {
                 256 * (C[L] + C[Up]),
                 {static_cast<I16>(C[R] - C[L]), static_cast<I16>(C[Down] - C[Up])}};
   }
-  // The sky's texture is the height map, each texel as the sky ramp entry;
-  // 3 bytes to spare, so that 4-byte reads at any texel stay inside.
-  SkyTexture.assign(MapBytes + 3, 0);
+  // The sky's texture is the height map, each texel as the sky ramp entry.
+  SkyTexture.resize(MapBytes);
   for (int K = 0; K < MapBytes; ++K) SkyTexture[static_cast<std::size_t>(K)] = SkyColour(H[K]);
 }
 
