@@ -145,9 +145,10 @@ void PaintSpans(const Samples& Far, const SpanStart& From, const I32* Top, U64 S
 
 #if defined(__x86_64__)
 // The same fog and spans, eight units at a time.
-__attribute__((target("avx2"))) U64 FogAndSpansAvx2(Samples& S, I32 Fog, const I32* Top,
-                                                    int Count) {
+__attribute__((target("avx2"))) U64 FogAndSpansAvx2(Samples& S, I32 Fog, const I32* Top, int Count,
+                                                    I32* Rows, int& Longest) {
   const __m256i Lowering = _mm256_set1_epi32(Fog), Half = _mm256_set1_epi32(127);
+  __m256i Length = _mm256_setzero_si256();
   U64 Spans = 0;
   int K = 0;
   for (; K + 8 <= Count; K += 8) {
@@ -157,16 +158,34 @@ __attribute__((target("avx2"))) U64 FogAndSpansAvx2(Samples& S, I32 Fog, const I
                                          _mm256_setzero_si256()));
     const __m256i Below = _mm256_srai_epi32(
         _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(S.Row + K)), Half), 8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Rows + K), Below);
     const __m256i Above = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Top + K));
     const auto Bits = static_cast<unsigned>(
         _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(Above, Below))));
     Spans |= static_cast<U64>(Bits) << K;
+    Length = _mm256_max_epi32(Length, _mm256_sub_epi32(Above, Below));
   }
+  alignas(32) I32 Lengths[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(Lengths), Length);
+  Longest = *std::max_element(Lengths, Lengths + 8);
   for (; K < Count; ++K) {
     S.Colour[K] = std::max(S.Colour[K] - Fog, 0);
-    if (((S.Row[K] + 127) >> 8) < Top[K]) Spans |= U64{1} << K;
+    Rows[K] = (S.Row[K] + 127) >> 8;
+    if (Rows[K] < Top[K]) Spans |= U64{1} << K;
+    Longest = std::max(Longest, Top[K] - Rows[K]);
   }
   return Spans;
+}
+
+// Each unit's top lowered to its row where that lies above.
+__attribute__((target("avx2"))) void RaiseTopsAvx2(I32* Top, const I32* Rows, int Count) {
+  int K = 0;
+  for (; K + 8 <= Count; K += 8)
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(Top + K),
+        _mm256_min_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Top + K)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Rows + K))));
+  for (; K < Count; ++K) Top[K] = std::min(Top[K], Rows[K]);
 }
 
 // Doubles that hold whole numbers below 2^51 as 64-bit integers.
@@ -209,14 +228,9 @@ __attribute__((target("avx2"))) inline void SetUpFour(const Samples& Far, const 
 // other (ColumnStride bytes a column, ColumnPadRows of them above row 0),
 // eight rows a store: the pixel values V >> 25 worked out in double, where
 // V is a whole number below 2^51 and the products exact.
-__attribute__((target("avx2"))) void PaintColumnsAvx2(const Samples& Far, const SpanStart& From,
-                                                      const I32* Top, U64 Spans, U8* Columns,
-                                                      int ColumnStride) {
-  int Longest = 0;
-  for (U64 Left = Spans; Left != 0; Left &= Left - 1) {
-    const int K = std::countr_zero(Left);
-    Longest = std::max(Longest, Top[K] - ((Far.Row[K] + 127) >> 8));
-  }
+__attribute__((target("avx2"))) void PaintColumnsAvx2(const I32* Rows, int Longest,
+                                                      const SpanStart& From, const I32* Top,
+                                                      U64 Spans, U8* Columns, int ColumnStride) {
   const int Chunks = (Longest + 7) / 8;
   const __m256d Low = _mm256_setr_pd(7, 6, 5, 4), High = _mm256_setr_pd(3, 2, 1, 0);
   const __m256d Scale = _mm256_set1_pd(1.0 / 33554432.0);  // 2^-25
@@ -226,7 +240,7 @@ __attribute__((target("avx2"))) void PaintColumnsAvx2(const Samples& Far, const 
     if (Top[K] - 8 * Chunks < -ColumnPadRows) {
       // Near the top: only the span's own rows.
       I64 V = From.Value[K];
-      for (int Y = Top[K] - 1; Y >= ((Far.Row[K] + 127) >> 8); --Y, V -= From.Step[K])
+      for (int Y = Top[K] - 1; Y >= Rows[K]; --Y, V -= From.Step[K])
         Column[Y] = static_cast<U8>(V >> 25);
       continue;
     }
@@ -705,28 +719,29 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
       }
     } else {
 #if defined(__x86_64__)
-      U64 Painted;
       if constexpr (Avx2) {
-        Painted = FogAndSpansAvx2(Point, E.Fog, Top, Count);
+        I32 Rows[StripWidth];
+        int Longest;
+        const U64 Painted = FogAndSpansAvx2(Point, E.Fog, Top, Count, Rows, Longest);
         SetUpSpansAvx2(Point, *Near, Top, Painted, Count, Spans);
+        if (Width == 1)
+          PaintColumnsAvx2(Rows, Longest, Spans, Top, Painted, UnitColumns, ColumnStride);
+        else
+          PaintSpans<2>(Point, Spans, Top, Painted, Units);
+        RaiseTopsAvx2(Top, Rows, Count);
       } else
 #endif
       {
-        Painted = FogAndSpans(Point, E.Fog, Top, Count);
+        const U64 Painted = FogAndSpans(Point, E.Fog, Top, Count);
         SetUpSpans(Point, *Near, Top, Painted, Spans);
-      }
-#if defined(__x86_64__)
-      if (Avx2 && Width == 1)
-        PaintColumnsAvx2(Point, Spans, Top, Painted, UnitColumns, ColumnStride);
-      else
-#endif
-          if (Width == 1)
-        PaintSpans<1>(Point, Spans, Top, Painted, Units);
-      else
-        PaintSpans<2>(Point, Spans, Top, Painted, Units);
-      for (U64 Rest = Painted; Rest != 0; Rest &= Rest - 1) {
-        const int K = std::countr_zero(Rest);
-        Top[K] = (Point.Row[K] + 127) >> 8;
+        if (Width == 1)
+          PaintSpans<1>(Point, Spans, Top, Painted, Units);
+        else
+          PaintSpans<2>(Point, Spans, Top, Painted, Units);
+        for (U64 Rest = Painted; Rest != 0; Rest &= Rest - 1) {
+          const int K = std::countr_zero(Rest);
+          Top[K] = (Point.Row[K] + 127) >> 8;
+        }
       }
     }
     // The exact frame paints the ball before the spans of the slices from
@@ -813,10 +828,12 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
     }
   }
 
-  for (int Y = 0; Y < H; ++Y)
-    std::memcpy(
-        Frame.Pixels.data() + static_cast<std::size_t>(Y) * static_cast<std::size_t>(W) + From,
-        TileRow(Y) + (From - Start), static_cast<std::size_t>(To - From));
+  U8* Out = Frame.Pixels.data() + From;
+  if (To - From == StripWidth)
+    for (int Y = 0; Y < H; ++Y, Out += W) std::memcpy(Out, TileRow(Y), StripWidth);
+  else
+    for (int Y = 0; Y < H; ++Y, Out += W)
+      std::memcpy(Out, TileRow(Y) + (From - Start), static_cast<std::size_t>(To - From));
 }
 
 // Two copies of the strip's drawing: the vector one compiled for AVX2
