@@ -38,6 +38,12 @@ constexpr I32 MapOffset(I32 A, I32 B) {
   return static_cast<I32>(static_cast<U32>(A - static_cast<I64>(B)) << 8) >> 8;
 }
 
+// Whether a point this far from the shadow's centre lies in its reach.
+constexpr bool UnderShadow(I32 SX, I32 SY) {
+  return SX > -ShadowReachFixed && SX < ShadowReachFixed && SY > -ShadowReachFixed &&
+         SY < ShadowReachFixed;
+}
+
 // The sky ramp entry of a texel, as the exact sky paints it.
 constexpr U8 SkyColour(U8 Texel) { return static_cast<U8>((Texel >> 2) | 0x40); }
 
@@ -175,6 +181,35 @@ __attribute__((target("avx2"))) U64 FogAndSpansAvx2(Samples& S, I32 Fog, const I
     Longest = std::max(Longest, Top[K] - Rows[K]);
   }
   return Spans;
+}
+
+// The units under the shadow, eight at a time.
+__attribute__((target("avx2"))) U64 UnderShadowAvx2(const Samples& S, int Count, I32 ShadeX,
+                                                    I32 ShadeY) {
+  const __m256i CX = _mm256_set1_epi32(ShadeX), CY = _mm256_set1_epi32(ShadeY);
+  const __m256i Reach = _mm256_set1_epi32(ShadowReachFixed);
+  const __m256i Less = _mm256_set1_epi32(-ShadowReachFixed);
+  U64 Under = 0;
+  int K = 0;
+  for (; K + 8 <= Count; K += 8) {
+    // MapOffset: the difference's low 24 bits, sign extended.
+    const __m256i SX = _mm256_srai_epi32(
+        _mm256_slli_epi32(
+            _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(S.X + K)), CX), 8),
+        8);
+    const __m256i SY = _mm256_srai_epi32(
+        _mm256_slli_epi32(
+            _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(S.Y + K)), CY), 8),
+        8);
+    const __m256i In = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpgt_epi32(SX, Less), _mm256_cmpgt_epi32(Reach, SX)),
+        _mm256_and_si256(_mm256_cmpgt_epi32(SY, Less), _mm256_cmpgt_epi32(Reach, SY)));
+    Under |= static_cast<U64>(static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(In))))
+             << K;
+  }
+  for (; K < Count; ++K)
+    if (UnderShadow(MapOffset(S.X[K], ShadeX), MapOffset(S.Y[K], ShadeY))) Under |= U64{1} << K;
+  return Under;
 }
 
 // Each unit's top lowered to its row where that lies above.
@@ -702,15 +737,23 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
     else
 #endif
       SampleUnits(Args, Count, Point);
-    if (E.Shadowed)
-      for (int K = 0; K < Count; ++K) {
-        const I32 SX = MapOffset(Point.X[K], ShadeX), SY = MapOffset(Point.Y[K], ShadeY);
-        if (SX > -ShadowReachFixed && SX < ShadowReachFixed && SY > -ShadowReachFixed &&
-            SY < ShadowReachFixed) {
-          const I32 QX = (SX + 2048) >> 12, QY = (SY + 2048) >> 12;
-          Point.Colour[K] = Point.Colour[K] * Shade[QX * QX + QY * QY] / 63;
-        }
+    if (E.Shadowed) {
+      U64 Under = 0;
+#if defined(__x86_64__)
+      if constexpr (Avx2)
+        Under = UnderShadowAvx2(Point, Count, ShadeX, ShadeY);
+      else
+#endif
+        for (int K = 0; K < Count; ++K)
+          if (UnderShadow(MapOffset(Point.X[K], ShadeX), MapOffset(Point.Y[K], ShadeY)))
+            Under |= U64{1} << K;
+      for (; Under != 0; Under &= Under - 1) {
+        const int K = std::countr_zero(Under);
+        const I32 QX = (MapOffset(Point.X[K], ShadeX) + 2048) >> 12;
+        const I32 QY = (MapOffset(Point.Y[K], ShadeY) + 2048) >> 12;
+        Point.Colour[K] = Point.Colour[K] * Shade[QX * QX + QY * QY] / 63;
       }
+    }
     if (S + 1 == Slices.size()) {
       // The nearest samples paint nothing: they end the spans behind them.
       for (int K = 0; K < Count; ++K) {
