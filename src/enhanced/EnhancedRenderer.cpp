@@ -522,7 +522,7 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
   Tiles.assign(static_cast<std::size_t>(Workers.Threads()),
                std::vector<U8>(static_cast<std::size_t>(StripWidth * (RoundedH + TilePadRows))));
   ColumnStride = ColumnPadRows + RoundedH;
-  Columns.assign(static_cast<std::size_t>(Workers.Threads()),
+  Columns.assign(Vectors ? static_cast<std::size_t>(Workers.Threads()) : 0,
                  std::vector<U8>(static_cast<std::size_t>(StripWidth * ColumnStride)));
   // The exact rows 100 to 199 of haze run from entry 127 down by one a row.
   Haze.resize(static_cast<std::size_t>(H));
@@ -709,9 +709,13 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   const I32 ShadeX = ShadowX, ShadeY = ShadowY;
   const U8* Shade = ShadeFactor.data();
   U8* const Units = Tile + FirstUnit * Width;
+#if defined(__x86_64__)
   // The vector painter's columns, one a tile column.
-  U8* const UnitColumns = Columns[static_cast<std::size_t>(Thread)].data() +
-                          static_cast<std::ptrdiff_t>(FirstUnit) * ColumnStride + ColumnPadRows;
+  U8* const UnitColumns = Avx2 ? Columns[static_cast<std::size_t>(Thread)].data() +
+                                     static_cast<std::ptrdiff_t>(FirstUnit) * ColumnStride +
+                                     ColumnPadRows
+                               : nullptr;
+#endif
   for (std::size_t S = Slices.size(); S-- > 0;) {
     const Slice E = Slices[S];
     Samples& Point = *Far;
