@@ -930,8 +930,20 @@ void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
   }
   Frame.LastHalfWidth = Scene.HalfWidth;
   if (Left >= Right) return;
+  // The strips fall into one run of neighbours a thread, taken in turn
+  // from each run: the strips drawn at the same time lie far apart, so
+  // that no two threads write the same cache lines of the picture, while
+  // threads that finish early still help the others.
   const int First = Left / StripWidth;
-  const int Last = (Right - 1) / StripWidth;
-  Workers.Run(Last - First + 1,
-              [&](int K, int Thread) { DrawStrip(First + K, Thread, Scene, Frame, Left, Right); });
+  const int Strips = (Right - 1) / StripWidth + 1 - First;
+  const int Runs = std::min(Workers.Threads(), Strips);
+  Order.clear();
+  for (int I = 0; I * Runs < Strips + Runs; ++I)
+    for (int R = 0; R < Runs; ++R) {
+      const int From = R * Strips / Runs, To = (R + 1) * Strips / Runs;
+      if (From + I < To) Order.push_back(First + From + I);
+    }
+  Workers.Run(static_cast<int>(Order.size()), [&](int K, int Thread) {
+    DrawStrip(Order[static_cast<std::size_t>(K)], Thread, Scene, Frame, Left, Right);
+  });
 }

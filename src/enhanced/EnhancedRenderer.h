@@ -105,6 +105,7 @@ class EnhancedRenderer {
   std::vector<Slice> Slices;
   std::size_t BallBefore = 0;  // the first slice painted over the ball
   std::vector<SkyRow> Sky;
+  std::vector<int> Order;  // the strips in the order the threads take them
   int BallCentreRow = 0;
   I32 ShadowX = 0, ShadowY = 0;  // Fixed16 centre of the ball's cell
 };
