@@ -353,14 +353,22 @@ void SkyUnits(const U8* Texture, U32 U, U32 V, U32 DU, U32 DV, int Count, int Wi
 }
 
 #if defined(__x86_64__)
-// Sixteen texels, read one by one: on this class of processor gathers
-// take longer than the reads they replace.
+// Texels At[K] in bytes K of a vector, the others 0.
 template <std::size_t... K>
 __attribute__((target("avx2"))) inline __m128i ReadTexels(const U8* Texture, const U32* At,
                                                           std::index_sequence<K...>) {
   __m128i T = _mm_setzero_si128();
   ((T = _mm_insert_epi8(T, Texture[At[K]], K)), ...);
   return T;
+}
+
+// Sixteen texels, read one by one (on this class of processor gathers
+// take longer than the reads they replace), in four independent chains.
+__attribute__((target("avx2"))) inline __m128i SixteenTexels(const U8* Texture, const U32* At) {
+  return _mm_or_si128(_mm_or_si128(ReadTexels(Texture, At, std::index_sequence<0, 1, 2, 3>()),
+                                   ReadTexels(Texture, At, std::index_sequence<4, 5, 6, 7>())),
+                      _mm_or_si128(ReadTexels(Texture, At, std::index_sequence<8, 9, 10, 11>()),
+                                   ReadTexels(Texture, At, std::index_sequence<12, 13, 14, 15>())));
 }
 
 // The same, one pixel a sample, sixteen at a time.
@@ -387,8 +395,7 @@ __attribute__((target("avx2"))) void SkyUnitsAvx2(const U8* Texture, U32 U, U32 
                                        _mm256_srli_epi32(LV, 24)));
     LU = _mm256_add_epi32(LU, EightU);
     LV = _mm256_add_epi32(LV, EightV);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels + K),
-                     ReadTexels(Texture, At, std::make_index_sequence<16>()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels + K), SixteenTexels(Texture, At));
   }
   SkyUnits(Texture, U + static_cast<U32>(K) * DU, V + static_cast<U32>(K) * DV, DU, DV, Count - K,
            1, Pixels + K);
