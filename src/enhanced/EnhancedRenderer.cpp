@@ -829,13 +829,14 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
     U8* Row = Whole ? TileRow(Y) + FirstUnit * Width : Line;
     if (Y < HalfH) {
       // One sample per unit, at the unit's left pixel; the texture point
-      // of the first unit exactly, the steps in 32 bits from there.
+      // of the strip's first column exactly, the steps in 32 bits from
+      // there, whichever of its columns are drawn.
       const SkyRow R = Sky[static_cast<std::size_t>(Y)];
-      const auto X = static_cast<U64>(Start + FirstUnit * Width);
-      const auto U = static_cast<U32>((R.U + X * R.DU) >> 32);
-      const auto V = static_cast<U32>((R.V + X * R.DV) >> 32);
+      const auto X = static_cast<U64>(Start);
       const auto DU = static_cast<U32>((R.DU * static_cast<U64>(Width)) >> 32);
       const auto DV = static_cast<U32>((R.DV * static_cast<U64>(Width)) >> 32);
+      const auto U = static_cast<U32>((R.U + X * R.DU) >> 32) + static_cast<U32>(FirstUnit) * DU;
+      const auto V = static_cast<U32>((R.V + X * R.DV) >> 32) + static_cast<U32>(FirstUnit) * DV;
 #if defined(__x86_64__)
       if (Avx2 && Width == 1)
         SkyUnitsAvx2(Texture, U, V, DU, DV, Count, Row);
@@ -940,7 +941,9 @@ void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
   // The strips fall into one run of neighbours a thread, taken in turn
   // from each run: the strips drawn at the same time lie far apart, so
   // that no two threads write the same cache lines of the picture, while
-  // threads that finish early still help the others.
+  // threads that finish early still help the others. The last strip of
+  // each run is drawn in two halves, so that the threads end at about the
+  // same time. (No byte depends on how the strips are split or shared.)
   const int First = Left / StripWidth;
   const int Strips = (Right - 1) / StripWidth + 1 - First;
   const int Runs = std::min(Workers.Threads(), Strips);
@@ -948,9 +951,19 @@ void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
   for (int I = 0; I * Runs < Strips + Runs; ++I)
     for (int R = 0; R < Runs; ++R) {
       const int From = R * Strips / Runs, To = (R + 1) * Strips / Runs;
-      if (From + I < To) Order.push_back(First + From + I);
+      if (From + I >= To) continue;
+      const int Strip = First + From + I;
+      if (Runs > 1 && From + I == To - 1) {
+        Order.push_back({Strip, 0});
+        Order.push_back({Strip, 1});
+      } else {
+        Order.push_back({Strip, -1});
+      }
     }
   Workers.Run(static_cast<int>(Order.size()), [&](int K, int Thread) {
-    DrawStrip(Order[static_cast<std::size_t>(K)], Thread, Scene, Frame, Left, Right);
+    const auto [Strip, Half] = Order[static_cast<std::size_t>(K)];
+    const int Middle = Strip * StripWidth + StripWidth / 2;
+    DrawStrip(Strip, Thread, Scene, Frame, Half == 1 ? std::max(Left, Middle) : Left,
+              Half == 0 ? std::min(Right, Middle) : Right);
   });
 }

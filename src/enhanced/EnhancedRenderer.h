@@ -6,6 +6,7 @@
 // touched; this is a second view of the same state.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "enhanced/RenderWorkers.h"
@@ -105,7 +106,9 @@ class EnhancedRenderer {
   std::vector<Slice> Slices;
   std::size_t BallBefore = 0;  // the first slice painted over the ball
   std::vector<SkyRow> Sky;
-  std::vector<int> Order;  // the strips in the order the threads take them
+  // The strips in the order the threads take them, each whole (-1) or its
+  // left (0) or right (1) half.
+  std::vector<std::pair<int, int>> Order;
   int BallCentreRow = 0;
   I32 ShadowX = 0, ShadowY = 0;  // Fixed16 centre of the ball's cell
 };
