@@ -353,7 +353,12 @@ void SkyUnits(const U8* Texture, U32 U, U32 V, U32 DU, U32 DV, int Count, int Wi
 }
 
 #if defined(__x86_64__)
-// Texels At[K] in bytes K of a vector, the others 0.
+// Texels At[K] in bytes K of a vector, the others 0. Unoptimised builds
+// expand the insert as a macro that narrows an int inside the compiler's
+// builtin, which -Wconversion then blames on the caller.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
 template <std::size_t... K>
 __attribute__((target("avx2"))) inline __m128i ReadTexels(const U8* Texture, const U32* At,
                                                           std::index_sequence<K...>) {
@@ -361,6 +366,7 @@ __attribute__((target("avx2"))) inline __m128i ReadTexels(const U8* Texture, con
   ((T = _mm_insert_epi8(T, Texture[At[K]], K)), ...);
   return T;
 }
+#pragma GCC diagnostic pop
 
 // Sixteen texels, read one by one (on this class of processor gathers
 // take longer than the reads they replace), in four independent chains.
