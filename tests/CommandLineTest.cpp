@@ -139,6 +139,10 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--headless", "--frames=1", "--integer-scale"}, "--integer-scale is for the window only"},
       {{"--headless", "--frames=1", "--square-pixels"}, "--square-pixels is for the window only"},
       {{"--terminal", "--pause-unfocused"}, "--pause-unfocused is for the window only"},
+      {{"--smooth"}, "--smooth needs --enhanced: the exact picture is one frame a tick"},
+      {{"--window", "--smooth"},
+       "--smooth needs --enhanced: the exact picture is one frame a tick"},
+      {{"--smooth=yes"}, "--smooth takes no value"},
       {{"--headless", "--frames=1", "--screenshot-dir=."},
        "--screenshot-dir is for the window only"},
       {{"--terminal", "--script", "a.flight"}, "--script needs --headless"},
@@ -215,6 +219,7 @@ TEST(CommandLine, HelpNamesEveryOption) {
                              "--version",       "--scale",
                              "--fullscreen",    "--integer-scale",
                              "--square-pixels", "--screenshot-dir",
-                             "--record",        "--pause-unfocused"})
+                             "--record",        "--pause-unfocused",
+                             "--smooth"})
     EXPECT_NE(Help.find(Option), std::string::npos) << Option;
 }

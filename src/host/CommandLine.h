@@ -41,6 +41,10 @@ struct CommandLineOptions {
   std::string ScreenshotDirectory;
   std::string RecordPath;
   TerminalColours Colours = TerminalColours::FromEnvironment;
+  // The enhanced picture, shown instead of the exact one (set by its
+  // option), and drawn at every refresh of the display between two ticks.
+  bool Enhanced = false;
+  bool Smooth = false;
   // The autopilot, and the screensaver's foreign window (which flies it).
   bool Autopilot = false;
   U32 AutopilotSeed = 1;

@@ -27,9 +27,9 @@ SmoothSchedule::Step SmoothSchedule::Next(I64 Now, I64 Refresh, bool Shown) {
     return {true, false, 0, 0};
   }
   if (!Shown || Count == 0 || Due <= Refresh) return {false, false, 0, Due};
-  // Refresh lies before the next tick is due: less than one period after
-  // the last one, so the weight stays below WeightOne but for a refresh the
-  // clock has passed already.
+  // The refresh comes before the next tick is due, less than a period after
+  // the last one: a weight below WeightOne (0 for a refresh the last tick,
+  // run late, has passed).
   const I64 Elapsed = std::clamp<I64>(Refresh - LastTick, 0, Second / Fps + 1);
   const auto Weight =
       static_cast<U32>(std::min<I64>(Elapsed * Fps * WeightOne / Second, I64{WeightOne}));
