@@ -43,7 +43,8 @@ class RecordingMachine : public HeadlessMachine {
       Schedule.Next(0, 0, true);  // the first tick, due at once
     }
     Renderer.Render(Latest, Flown->World, Flown->Tables, ScreenWidth, ScreenHeight, TickPicture);
-    Ticks.AddFrame(TickPicture.Pixels.data(), Palette(), (Frame.Number - 1.0) / Fps);
+    Ticks.AddFrame(ScreenWidth, ScreenHeight, TickPicture.Pixels.data(), Palette(),
+                   (Frame.Number - 1.0) / Fps);
     // The display's refreshes until the next tick is due.
     for (;;) {
       const I64 Refresh = Refreshes * Second / Hz;
@@ -55,7 +56,7 @@ class RecordingMachine : public HeadlessMachine {
       }
       Renderer.Render(BlendScenes(Previous, Latest, Step.Weight), Flown->World, Flown->Tables,
                       ScreenWidth, ScreenHeight, SmoothPicture);
-      Smooth.AddFrame(SmoothPicture.Pixels.data(), Palette(),
+      Smooth.AddFrame(ScreenWidth, ScreenHeight, SmoothPicture.Pixels.data(), Palette(),
                       static_cast<double>(Refresh) / Second);
       Now = Refresh;
       ++Refreshes;

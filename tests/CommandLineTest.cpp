@@ -37,6 +37,10 @@ TEST(CommandLine, BackendOptionsForceOneAndWindowOptionsChooseTheWindow) {
       {{"--record", "f.gif"}, BackendKind::Window},
       {{"--colours", "256"}, BackendKind::Terminal},
       {{"--terminal", "--colours=24bit"}, BackendKind::Terminal},
+      // The terminal shows the exact picture only.
+      {{"--enhanced"}, BackendKind::Window},
+      {{"--enhanced", "--widescreen"}, BackendKind::Window},
+      {{"--threads", "2"}, BackendKind::Automatic},
   };
   for (const auto& [Arguments, Kind] : Cases) {
     CommandLineOptions O;
@@ -44,6 +48,35 @@ TEST(CommandLine, BackendOptionsForceOneAndWindowOptionsChooseTheWindow) {
     ASSERT_TRUE(Parse(Arguments, O, Error)) << Error;
     EXPECT_EQ(O.Backend, Kind) << Arguments[0];
   }
+}
+
+TEST(CommandLine, TheEnhancedPictureTakesItsSizeOnlyAfterEquals) {
+  struct Case {
+    std::vector<const char*> Arguments;
+    int Width, Height;
+  };
+  const Case Cases[] = {
+      {{"--enhanced"}, 0, 0},
+      {{"--enhanced=640x400"}, 640, 400},
+      {{"--enhanced=320x200"}, 320, 200},
+      {{"--enhanced=7680x4320"}, 7680, 4320},
+      {{"--enhanced=1920x1080", "--enhanced"}, 0, 0},  // the last one wins
+  };
+  for (const Case& C : Cases) {
+    CommandLineOptions O;
+    std::string Error;
+    ASSERT_TRUE(Parse(C.Arguments, O, Error)) << Error;
+    EXPECT_TRUE(O.Enhanced);
+    EXPECT_EQ(O.EnhancedWidth, C.Width) << C.Arguments[0];
+    EXPECT_EQ(O.EnhancedHeight, C.Height) << C.Arguments[0];
+  }
+  CommandLineOptions O;
+  std::string Error;
+  EXPECT_FALSE(Parse({"--enhanced", "640x400"}, O, Error));
+  EXPECT_EQ(Error, "unexpected argument '640x400' (try --help)");
+  ASSERT_TRUE(Parse({"--threads=3"}, O, Error)) << Error;
+  EXPECT_EQ(O.Threads, 3);
+  EXPECT_FALSE(O.Enhanced);
 }
 
 TEST(CommandLine, ColoursForceTheTerminalsDepth) {
@@ -143,6 +176,10 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--window", "--smooth"},
        "--smooth needs --enhanced: the exact picture is one frame a tick"},
       {{"--smooth=yes"}, "--smooth takes no value"},
+      {{"--headless", "--frames=1", "--enhanced=640x400", "--smooth"},
+       "--smooth is for the window and the browser: a headless run has no display to refresh"},
+      {{"--enhanced", "--smooth", "--fps", "0"},
+       "--smooth needs ticks at a steady rate: not with --fps 0"},
       {{"--headless", "--frames=1", "--screenshot-dir=."},
        "--screenshot-dir is for the window only"},
       {{"--terminal", "--script", "a.flight"}, "--script needs --headless"},
@@ -172,6 +209,28 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
        "--autopilot and --script both fly: give one of them"},
       {{"--headless", "--autopilot"},
        "--headless needs --script or --frames, or nothing would end the run"},
+      // A mistyped option: the one it begins, or the nearest by edits.
+      {{"--fsp", "30"}, "unknown option '--fsp' (did you mean --fps?)"},
+      {{"--fp=30"}, "unknown option '--fp=30' (did you mean --fps?)"},
+      {{"--FPS"}, "unknown option '--FPS' (did you mean --fps?)"},
+      {{"-fps"}, "unknown option '-fps' (did you mean --fps?)"},
+      {{"--scrip", "a"}, "unknown option '--scrip' (did you mean --script?)"},
+      {{"--head"}, "unknown option '--head' (did you mean --headless?)"},
+      {{"--nomouse"}, "unknown option '--nomouse' (did you mean --no-mouse?)"},
+      {{"--integer-scaling"}, "unknown option '--integer-scaling' (did you mean --integer-scale?)"},
+      {{"-v"}, "unknown option '-v' (did you mean -V?)"},
+      {{"--s"}, "unknown option '--s' (try --help)"},
+      {{"--colour"}, "unknown option '--colour' (did you mean --colours?)"},
+      {{"--zebra"}, "unknown option '--zebra' (try --help)"},
+      // "--" ends the options, and the program takes no other arguments.
+      {{"--", "--fps", "30"}, "unexpected argument '--fps' (try --help)"},
+      {{"--fps", "30", "--", "x"}, "unexpected argument 'x' (try --help)"},
+      {{"-"}, "unexpected argument '-' (try --help)"},
+      // What the user typed is shown with its control characters escaped.
+      {{"--fps", "7\n0"}, "--fps: '7\\n0' is not a whole number from 0 to 1000"},
+      {{"--fps", "7\n\x1b[2J\t\x7f"},
+       "--fps: '7\\n\\e[2J\\t\\x7f' is not a whole number from 0 to 1000"},
+      {{"--fly\r"}, "unknown option '--fly\\r' (try --help)"},
   };
   for (const Case& C : Cases) {
     CommandLineOptions O;
@@ -179,6 +238,21 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
     EXPECT_FALSE(Parse(C.Arguments, O, Error)) << C.Error;
     EXPECT_EQ(Error, C.Error);
   }
+}
+
+TEST(CommandLine, TheLastOfRepeatedOptionsWinsAndDoubleDashEndsThem) {
+  CommandLineOptions O;
+  std::string Error;
+  ASSERT_TRUE(Parse({"--fps", "30", "--window", "--fps=40", "--headless", "--frames", "9",
+                     "--frames=3", "--no-mouse", "--no-mouse", "--"},
+                    O, Error))
+      << Error;
+  EXPECT_EQ(O.Fps, 40);
+  EXPECT_EQ(O.Backend, BackendKind::Headless);
+  EXPECT_EQ(O.Frames, 3u);
+  EXPECT_TRUE(O.NoMouse);
+  ASSERT_TRUE(Parse({"-V"}, O, Error)) << Error;
+  EXPECT_TRUE(O.Version);
 }
 
 TEST(CommandLine, HelpListsEveryRuleOfTheTableOnItsOwnLine) {
@@ -193,7 +267,8 @@ TEST(CommandLine, HelpListsEveryRuleOfTheTableOnItsOwnLine) {
     std::string Names = "  ";
     if (!Rule.Alias.empty()) Names.append(Rule.Alias).append(", ");
     Names.append(Rule.Name);
-    if (!Rule.Value.empty()) Names.append(" ").append(Rule.Value);
+    if (!Rule.Value.empty())
+      Names.append(Rule.Value.starts_with("[") ? "" : " ").append(Rule.Value);
     Names.append(" ");
     const std::string FirstWord(Rule.Help.substr(0, Rule.Help.find(' ')));
     const auto Row = std::find_if(Lines.begin(), Lines.end(), [&](const std::string& Line) {
@@ -220,6 +295,7 @@ TEST(CommandLine, HelpNamesEveryOption) {
                              "--fullscreen",    "--integer-scale",
                              "--square-pixels", "--screenshot-dir",
                              "--record",        "--pause-unfocused",
-                             "--smooth"})
+                             "--enhanced",      "--widescreen",
+                             "--threads",       "--smooth"})
     EXPECT_NE(Help.find(Option), std::string::npos) << Option;
 }

@@ -3,8 +3,9 @@
 // native headless run's trace and last picture, that start-up failures show
 // on the page as the native program prints them, that keys, the mouse and
 // touch fly the program, including the blocking read after a keystroke of
-// code 0, that a gamepad flies as the keys it stands for, and the page
-// around it: fullscreen, Pause, a fresh run after the
+// code 0, that a gamepad flies as the keys it stands for, that ?enhanced
+// gives the same trace with a picture of the canvas's device pixels, and the
+// page around it: fullscreen, Pause, a fresh run after the
 // end ("Fly again"), and what a page opened as a file says.
 //   node browser-test.mjs PAGEDIR NATIVEDIR [SCREENSHOT.png]
 // NATIVEDIR holds what the native program gave for the same runs: frames
@@ -112,6 +113,56 @@ try {
     return count;
   }, nativePng);
   check('canvas shows the native run\'s last picture', differing === 0, `${differing} bytes differ`);
+
+  // ?enhanced: the exact program underneath gives the same trace, and the
+  // canvas shows the enhanced picture at its size in device pixels, here
+  // twice its size in CSS pixels; it follows the canvas when that changes.
+  const sharp = await browser.newPage({ viewport: { width: 500, height: 450 }, deviceScaleFactor: 2 });
+  sharp.setDefaultTimeout(15000);
+  sharp.on('pageerror', (error) => problems.push(error.message));
+  await sharp.goto(`${origin}/?enhanced&trace=${frames}`);
+  await sharp.waitForSelector('body[data-exit-code]', { timeout: 60000 });
+  check('an enhanced traced run gives the exact trace', await sharp.textContent('#trace') === nativeTrace);
+  const canvasSize = () => sharp.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return [canvas.width, canvas.height, Math.round(box.width * devicePixelRatio),
+            Math.round(box.height * devicePixelRatio)].join(' ');
+  });
+  check('the enhanced picture has the canvas\'s size in device pixels', await canvasSize() === '1000 750 1000 750',
+        await canvasSize());
+  const unlike = await sharp.evaluate(async (png) => {
+    const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const scratch = new OffscreenCanvas(320, 200).getContext('2d');
+    scratch.drawImage(image, 0, 0);
+    const exact = scratch.getImageData(0, 0, 320, 200).data;
+    const canvas = document.getElementById('screen');
+    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    // Each exact pixel against the enhanced pixel at its middle.
+    let count = 0;
+    for (let y = 0; y < 200; y++) {
+      for (let x = 0; x < 320; x++) {
+        const e = (y * 320 + x) * 4;
+        const s = (Math.floor((y + 0.5) * canvas.height / 200) * canvas.width + Math.floor((x + 0.5) * canvas.width / 320)) * 4;
+        if (exact[e] !== shown[s] || exact[e + 1] !== shown[s + 1] || exact[e + 2] !== shown[s + 2]) count++;
+      }
+    }
+    return count;
+  }, nativePng);
+  check('the enhanced picture is not the exact one enlarged', unlike > 320 * 200 / 10, `${unlike} pixels differ`);
+  await sharp.goto(`${origin}/?enhanced&fps=70`);
+  await sharp.waitForFunction(() => Number(document.getElementById('screen').dataset.frame ?? 0) >= 2);
+  await sharp.setViewportSize({ width: 400, height: 450 });
+  await sharp.waitForFunction(() => document.getElementById('screen').width === 800, null, { timeout: 10000 })
+    .catch(() => {});
+  check('the enhanced picture follows the canvas\'s size', await canvasSize() === '800 600 800 600',
+        await canvasSize());
+  await sharp.goto(`${origin}/?enhanced&widescreen&fps=70`);
+  await sharp.waitForFunction(() => Number(document.getElementById('screen').dataset.frame ?? 0) >= 2);
+  check('?widescreen: the enhanced picture fills the whole stage', await canvasSize() === '800 900 800 900',
+        await canvasSize());
+  await sharp.close();
 
   // Fly again: a fresh program in the same page, with the same start-up.
   await page.click('#again');

@@ -37,7 +37,10 @@
   }
 
   const options = [];
-  for (const [name, value] of new URLSearchParams(location.search)) {
+  const query = new URLSearchParams(location.search);
+  // ?widescreen: with ?enhanced, the picture fills the whole stage.
+  canvas.classList.toggle('wide', query.has('widescreen'));
+  for (const [name, value] of query) {
     // ?trace=N is the headless run of N frames, traced on the page.
     if (name === 'trace') options.push('--headless', '--frames=' + value);
     else options.push(value === '' ? '--' + name : '--' + name + '=' + value);
@@ -138,8 +141,17 @@
       // Either switch clears what the other mode showed.
       output.textContent = '';
     },
-    draw(pixels) {
-      context.putImageData(new ImageData(pixels, canvas.width, canvas.height), 0, 0);
+    draw(pixels, width, height) {
+      // The exact picture is 320 x 200; the enhanced one has the size shownSize said.
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
+      context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    },
+    shownSize() {
+      const box = canvas.getBoundingClientRect();
+      return [Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio)];
     },
     writeText(text, error) {
       if (error) {

@@ -12,7 +12,7 @@ set -f
 cd "$(dirname "$0")/../.."
 
 # The files that bring the core and a backend together.
-entry_points=" host/Main.cpp host/Fly.h host/Fly.cpp host/ExportMaps.h host/ExportMaps.cpp host/web/WebMain.cpp "
+entry_points=" host/Main.cpp host/Fly.h host/Fly.cpp host/EnhancedPictures.h host/EnhancedPictures.cpp host/ExportMaps.h host/ExportMaps.cpp host/web/WebMain.cpp "
 
 # allowed FILE: the include prefixes FILE (relative to src/) may use.
 allowed() {

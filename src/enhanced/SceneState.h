@@ -21,3 +21,5 @@ struct SceneState {
 // RenderFrame has returned and before the camera moves, as the presentation
 // sees it).
 SceneState SceneOf(const Program& P);
+// The same scene, as the host learns it of a presented frame.
+SceneState SceneOf(const PresentedFrame& Frame);

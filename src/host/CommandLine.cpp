@@ -78,6 +78,7 @@ constexpr std::string_view Terminal = "Terminal:";
 constexpr std::string_view Window = "Window:";
 constexpr std::string_view Recorded = "Window and headless:";
 constexpr std::string_view Headless = "Headless:";
+constexpr std::string_view Enhanced = "Enhanced picture (window and headless):";
 constexpr std::string_view Machine = "Machine:";
 constexpr std::string_view Piloted = "Autopilot and screensaver:";
 constexpr std::string_view Other = "Other:";
@@ -122,6 +123,31 @@ Setter MouseScaleInto() {
       return false;
     }
     O.MouseScale = Value;
+    return true;
+  };
+}
+
+// The smallest and largest enhanced pictures, as the renderer draws them.
+constexpr int SmallestWidth = 320, SmallestHeight = 200;
+constexpr int LargestWidth = 7680, LargestHeight = 4320;
+
+Setter EnhancedInto() {
+  return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+    O.Enhanced = true;
+    O.EnhancedWidth = O.EnhancedHeight = 0;
+    if (Text.empty()) return true;
+    const std::size_t By = Text.find('x');
+    long long W = 0, H = 0;
+    if (By == std::string_view::npos ||
+        !WholeNumber(Text.substr(0, By), SmallestWidth, LargestWidth, W) ||
+        !WholeNumber(Text.substr(By + 1), SmallestHeight, LargestHeight, H)) {
+      Error = Quoted(Text) + " is not a size WxH from " + std::to_string(SmallestWidth) + "x" +
+              std::to_string(SmallestHeight) + " to " + std::to_string(LargestWidth) + "x" +
+              std::to_string(LargestHeight);
+      return false;
+    }
+    O.EnhancedWidth = static_cast<int>(W);
+    O.EnhancedHeight = static_cast<int>(H);
     return true;
   };
 }
@@ -183,19 +209,19 @@ const std::vector<OptionRule>& OptionTable() {
        NumberInto(&O::Scale, 1, 16)},
       {"--fullscreen", "", "", Window, "start in fullscreen (Alt+Enter or F11 toggles it)", "",
        Flag(&O::Fullscreen)},
-      {"--integer-scale", "", "", Window, "scale the picture by whole multiples only", "",
+      {"--integer-scale", "", "", Window,
+       "crisp pixels: whole factors per axis, 5 x 6 for the 4:3 shape where the window holds "
+       "1600 x 1200, otherwise the pair nearest that shape (3 x 3 at 960 x 720)",
+       "Each picture row is then equally tall and each column equally wide. Of the factor pairs "
+       "that fit the window, the one nearest the pixel shape of 4:3 (1.2 times taller than wide) "
+       "is shown, the largest of equally near ones: 5 x 6 (1600 x 1200) and 10 x 12 exactly, "
+       "4 x 5 (1280 x 1000) in 1920 x 1080, 3 x 3 (960 x 600) in 960 x 720; with "
+       "--square-pixels the largest equal pair.",
        Flag(&O::IntegerScale)},
       {"--square-pixels", "", "", Window, "show 320 x 200 with square pixels instead of at 4:3", "",
        Flag(&O::SquarePixels)},
       {"--pause-unfocused", "", "", Window,
        "pause while the window has no focus, until it has it again", "", Flag(&O::PauseUnfocused)},
-      {"--smooth", "", "", Window,
-       "with --enhanced, in the window and the browser: a picture at every refresh of the display, "
-       "the camera moving between the last two ticks; the ticks stay at --fps",
-       "The pictures lag one tick behind the flight, which runs frame for frame as without it, so "
-       "--trace is the same. Pictures the machine has no time for are left out, never ticks; a "
-       "hidden or minimised window draws none while the flight goes on.",
-       Flag(&O::Smooth)},
       {"--screenshot-dir", "", "DIR", Window,
        "where F12 writes its screenshots (default: the current folder)", "",
        TextInto(&O::ScreenshotDirectory)},
@@ -230,7 +256,8 @@ const std::vector<OptionRule>& OptionTable() {
       {"--window-id", "", "ID", Piloted,
        "screensaver: fly by autopilot in the existing X window ID (decimal or 0x hex); a key, "
        "mouse motion or SIGTERM ends it with exit code 0",
-       "The picture fills the window at 4:3 between black bars. The window keeps its title, the "
+       "The enhanced picture fills the window at 4:3 between black bars. The window keeps its "
+       "title, the "
        "mouse is not captured, the window keys do nothing, and the window is left on the display "
        "when the run ends.",
        WindowIdInto()},
@@ -239,6 +266,27 @@ const std::vector<OptionRule>& OptionTable() {
        "This is how xscreensaver starts its hacks; without --window-id or a backend named, "
        "XSCREENSAVER_WINDOW alone does the same.",
        Flag(&O::Root)},
+      {"--enhanced", "", "[=WxH]", Enhanced,
+       "show the enhanced picture: the same flight drawn finer, at the window's size, or at W x H "
+       "(320x200 to 7680x4320; needed headless) scaled to the window",
+       "The exact program runs underneath frame for frame, so --trace is the same with or "
+       "without it; the window, F12, --screenshot, --png and --record show the enhanced "
+       "picture. In the window F8 switches between the enhanced and the exact picture.",
+       EnhancedInto()},
+      {"--widescreen", "", "", Enhanced,
+       "with --enhanced in the window: fill the window's whole width, seeing more to the sides, "
+       "instead of a 4:3 picture between bars",
+       "", Flag(&O::Widescreen)},
+      {"--threads", "", "N", Enhanced,
+       "draw the enhanced picture on N threads (1 to 64; default: the machine's cores, at most 8)",
+       "", NumberInto(&O::Threads, 1, 64)},
+      {"--smooth", "", "", Enhanced,
+       "with --enhanced, in the window and the browser: a picture at every refresh of the display, "
+       "the camera moving between the last two ticks; the ticks stay at --fps",
+       "The pictures lag one tick behind the flight, which runs frame for frame as without it, so "
+       "--trace is the same. Pictures the machine has no time for are left out, never ticks; a "
+       "hidden or minimised window draws none while the flight goes on.",
+       Flag(&O::Smooth)},
       {"--memory", "", "BYTES", Machine,
        "conventional memory for the maps and the frame buffer (default and most 589824; 195072 "
        "are needed)",
@@ -247,7 +295,7 @@ const std::vector<OptionRule>& OptionTable() {
        "build the landscape, write DIR/height.png and DIR/colour.png, and exit", "",
        TextInto(&O::ExportDirectory)},
       {"--help", "-h", "", Other, "show this help and exit", "", Flag(&O::Help)},
-      {"--version", "", "", Other, "show the version and exit", "", Flag(&O::Version)},
+      {"--version", "-V", "", Other, "show the version and exit", "", Flag(&O::Version)},
   };
   return Table;
 }
@@ -260,14 +308,78 @@ const OptionRule* RuleNamed(std::string_view Name) {
   return nullptr;
 }
 
+char Lower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
+
+// Edits from A to B, ignoring case: insertions, deletions, substitutions
+// and swaps of two neighbours, one each.
+std::size_t EditDistance(std::string_view A, std::string_view B) {
+  std::vector<std::vector<std::size_t>> D(A.size() + 1, std::vector<std::size_t>(B.size() + 1));
+  for (std::size_t I = 0; I <= A.size(); ++I) D[I][0] = I;
+  for (std::size_t J = 0; J <= B.size(); ++J) D[0][J] = J;
+  for (std::size_t I = 1; I <= A.size(); ++I)
+    for (std::size_t J = 1; J <= B.size(); ++J) {
+      const bool Same = Lower(A[I - 1]) == Lower(B[J - 1]);
+      D[I][J] = std::min({D[I - 1][J] + 1, D[I][J - 1] + 1, D[I - 1][J - 1] + (Same ? 0 : 1)});
+      if (I > 1 && J > 1 && Lower(A[I - 1]) == Lower(B[J - 2]) &&
+          Lower(A[I - 2]) == Lower(B[J - 1]))
+        D[I][J] = std::min(D[I][J], D[I - 2][J - 2] + 1);
+    }
+  return D[A.size()][B.size()];
+}
+
+// The option a mistyped Name most likely meant: the only one it begins, or
+// the nearest by edits, at most one edit for every three letters of the
+// option's name. Empty when none is near.
+std::string_view NearestOption(std::string_view Name) {
+  std::string_view Begun;
+  int Begins = 0;
+  for (const OptionRule& Rule : OptionTable())
+    if (Name.size() > 2 && Rule.Name.starts_with(Name)) {
+      Begun = Rule.Name;
+      ++Begins;
+    }
+  if (Begins == 1) return Begun;
+  std::string_view Nearest;
+  std::size_t Best = 0;
+  for (const OptionRule& Rule : OptionTable())
+    for (const std::string_view Candidate : {Rule.Name, Rule.Alias}) {
+      if (Candidate.empty()) continue;
+      const std::size_t Letters = Candidate.size() - Candidate.find_first_not_of('-');
+      const std::size_t Edits = EditDistance(Name, Candidate);
+      if (Edits * 3 <= Letters && (Nearest.empty() || Edits < Best)) {
+        Nearest = Candidate;
+        Best = Edits;
+      }
+    }
+  return Nearest;
+}
+
+std::string UnknownOption(std::string_view Argument, std::string_view Name) {
+  std::string Message = "unknown option " + Quoted(Argument);
+  const std::string_view Nearest = NearestOption(Name);
+  if (Nearest.empty()) return Message + " (try --help)";
+  Message.append(" (did you mean ").append(Nearest).append("?)");
+  return Message;
+}
+
 }  // namespace
 
 bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOptions& O,
                       std::string& Error) {
   O = CommandLineOptions{};
   O.MemorySize = ConventionalMemory::DefaultSize;
+  bool OptionsEnded = false;
   for (int K = 1; K < Count; ++K) {
     std::string_view Argument = Arguments[K];
+    // "--" ends the options; the program takes no other arguments.
+    if (!OptionsEnded && Argument == "--") {
+      OptionsEnded = true;
+      continue;
+    }
+    if (OptionsEnded || !Argument.starts_with("-") || Argument == "-") {
+      Error = "unexpected argument " + Quoted(Argument) + " (try --help)";
+      return false;
+    }
     std::string_view Name = Argument;
     std::optional<std::string_view> Inline;
     if (auto Equals = Argument.find('=');
@@ -277,13 +389,13 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
     }
     const OptionRule* Rule = RuleNamed(Name);
     if (!Rule) {
-      Error = Argument.starts_with("-") ? "unknown option " + Quoted(Argument)
-                                        : "unexpected argument " + Quoted(Argument);
-      Error += " (try --help)";
+      Error = UnknownOption(Argument, Name);
       return false;
     }
     std::string_view Value;
-    if (Rule->Value.empty()) {
+    if (Rule->Value.starts_with("[")) {
+      Value = Inline.value_or("");
+    } else if (Rule->Value.empty()) {
       if (Inline) {
         Error = std::string(Name) + " takes no value";
         return false;
@@ -317,9 +429,12 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       {O.Scale.has_value(), "--scale"},        {O.Fullscreen, "--fullscreen"},
       {O.IntegerScale, "--integer-scale"},     {O.SquarePixels, "--square-pixels"},
       {O.PauseUnfocused, "--pause-unfocused"}, {!O.ScreenshotDirectory.empty(), "--screenshot-dir"},
-      {O.WindowId.has_value(), "--window-id"}, {O.Root, "--root"}};
+      {O.WindowId.has_value(), "--window-id"}, {O.Root, "--root"},
+      {O.Widescreen, "--widescreen"}};
+  // The terminal's cells are coarser than 320 x 200: it shows the exact picture only.
   const std::pair<bool, const char*> NotInTheTerminal[] = {{!O.TracePath.empty(), "--trace"},
-                                                           {!O.RecordPath.empty(), "--record"}};
+                                                           {!O.RecordPath.empty(), "--record"},
+                                                           {O.Enhanced, "--enhanced"}};
   auto AnyGiven = [](const auto& Options) {
     return std::any_of(std::begin(Options), std::end(Options),
                        [](const auto& Option) { return Option.first; });
@@ -363,6 +478,14 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
     Error = "--autopilot and --script both fly: give one of them";
     return false;
   }
+  if (O.Widescreen && !O.Enhanced) {
+    Error = "--widescreen needs --enhanced";
+    return false;
+  }
+  if (O.Widescreen && O.EnhancedWidth != 0) {
+    Error = "--widescreen needs --enhanced without a size: a picture of WxH keeps its shape";
+    return false;
+  }
   if (Headless && O.ScriptPath.empty() && !O.Frames) {
     Error = "--headless needs --script or --frames, or nothing would end the run";
     return false;
@@ -397,6 +520,7 @@ const std::vector<KeyNote>& WindowKeys() {
       {"click", "capture the mouse: it steers only while captured"},
       {"Ctrl+F10", "release the mouse (so does switching to another window)"},
       {"Alt+Enter, F11", "fullscreen on and off"},
+      {"F8", "switch between the enhanced and the exact picture"},
       {"F12",
        "screenshot flyover-YYYY-MM-DD-HHMMSS.png of the picture in the current folder or "
        "--screenshot-dir"},
@@ -439,10 +563,16 @@ std::string HelpText() {
     std::string Names = "  ";
     if (!Rule.Alias.empty()) Names.append(Rule.Alias).append(", ");
     Names.append(Rule.Name);
-    if (!Rule.Value.empty()) Names.append(" ").append(Rule.Value);
+    if (!Rule.Value.empty())
+      Names.append(Rule.Value.starts_with("[") ? "" : " ").append(Rule.Value);
     Text += Row(Names, Rule.Help);
   }
-  Text += "\nOptions take their value as the next argument or after '='.\n\nExit codes:\n";
+  Text += Wrapped(
+      "Options take their value as the next argument or after '='. An option given more than "
+      "once counts as given last (of --window, --terminal and --headless, the last one "
+      "chooses). '--' ends the options; no other arguments are taken.",
+      "\n", 0);
+  Text += "\nExit codes:\n";
   for (const ExitCodeNote& Exit : ExitCodeNotes) {
     std::string Code = "  " + std::string(Exit.Code);
     Code.resize(std::max(Code.size() + 2, std::size_t{7}), ' ');

@@ -41,15 +41,21 @@ struct CommandLineOptions {
   std::string ScreenshotDirectory;
   std::string RecordPath;
   TerminalColours Colours = TerminalColours::FromEnvironment;
-  // The enhanced picture, shown instead of the exact one (set by its
-  // option), and drawn at every refresh of the display between two ticks.
-  bool Enhanced = false;
-  bool Smooth = false;
   // The autopilot, and the screensaver's foreign window (which flies it).
   bool Autopilot = false;
   U32 AutopilotSeed = 1;
   std::optional<unsigned long> WindowId;
   bool Root = false;  // the window XSCREENSAVER_WINDOW names
+  // The enhanced picture: shown at first, at EnhancedWidth x EnhancedHeight
+  // (0: at the size the window or the page shows it at), across the whole
+  // window, drawn on Threads threads (not given: the machine's cores, up
+  // to 8).
+  bool Enhanced = false;
+  int EnhancedWidth = 0;
+  int EnhancedHeight = 0;
+  bool Widescreen = false;
+  std::optional<int> Threads;
+  bool Smooth = false;  // a picture at every refresh of the display, between two ticks
 };
 
 // One option of the command line: how it is written, what --help says of
@@ -59,7 +65,8 @@ struct OptionRule {
   using Setter = std::function<bool(CommandLineOptions&, std::string_view, std::string&)>;
   std::string_view Name;         // "--fps"
   std::string_view Alias;        // a short name such as "-h", or empty
-  std::string_view Value;        // the value's placeholder ("N", "FILE"); empty for a flag
+  std::string_view Value;        // the value's placeholder ("N", "FILE"); empty for a flag;
+                                 // in brackets ("[=WxH]") for a value that may follow '='
   std::string_view Section;      // the heading --help lists it under
   std::string_view Help;         // one sentence, as --help shows it
   std::string_view Description;  // more for a manual page, or empty

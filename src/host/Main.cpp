@@ -8,15 +8,20 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
+#include "enhanced/RenderWorkers.h"
 #include "host/CommandLine.h"
+#include "host/EnhancedPictures.h"
 #include "host/ExitCodes.h"
 #include "host/ExportMaps.h"
 #include "host/Fly.h"
+#include "host/OutputFiles.h"
 #include "host/Quoted.h"
 #include "host/Settings.h"
 #include "host/StandardStreams.h"
+#include "host/capture/CaptureSink.h"
 #include "host/capture/GifRecorder.h"
 #include "host/headless/HeadlessMachine.h"
 #include "host/terminal/TerminalMachine.h"
@@ -30,8 +35,10 @@ namespace {
 // A flight script larger than this is not a flight script.
 constexpr std::streamoff ScriptLimit = 16 * 1024 * 1024;
 
+// Paths and values in Message are shown with their control characters
+// escaped, so that the message stays one line.
 int Fail(const std::string& Message) {
-  std::fprintf(stderr, "flyover: %s\n", Message.c_str());
+  std::fprintf(stderr, "flyover: %s\n", Escaped(Message).c_str());
   return UsageExitCode;
 }
 
@@ -40,11 +47,11 @@ bool IsDirectory(const std::string& Path) {
   return stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
 }
 
-// The folder a file of Path goes into: "." for a bare name.
-std::string FolderOf(const std::string& Path) {
-  const std::size_t Slash = Path.rfind('/');
-  if (Slash == std::string::npos) return ".";
-  return Slash == 0 ? "/" : Path.substr(0, Slash);
+// Why Path, which is not a folder, cannot be written into.
+std::string NotAFolder(const std::string& Path) {
+  struct stat Info {};
+  if (stat(Path.c_str(), &Info) == 0) return "not a directory";
+  return errno == ENOENT ? "no such directory" : std::strerror(errno);
 }
 
 // Reads and checks the flight script; on failure says why in Error.
@@ -98,6 +105,7 @@ WindowOptions WindowOptionsOf(const CommandLineOptions& O, const Settings& Remem
   Window.SquarePixels = O.SquarePixels || Remembered.SquarePixels.value_or(false);
   Window.ScreenshotDirectory = O.ScreenshotDirectory;
   Window.PauseUnfocused = O.PauseUnfocused;
+  Window.Widescreen = O.Widescreen;
   Window.ExistingWindow = O.WindowId.value_or(0);
   return Window;
 }
@@ -132,8 +140,6 @@ bool FindExistingWindow(CommandLineOptions& O, std::string& Error) {
   }
   O.Backend = BackendKind::Window;
   O.Autopilot = true;
-  // The screensaver shows the exact picture for now: where the enhanced
-  // picture is built, this is where a screensaver asks for it.
   return true;
 }
 
@@ -155,35 +161,40 @@ int main(int Count, char** Arguments) {
   }
 
   if (!FindExistingWindow(O, Error)) return Fail(Error);
+  // A screensaver shows the enhanced picture, at the window's size unless
+  // one was given.
+  if (O.WindowId) O.Enhanced = true;
   const MachineOptions Machine = MachineOptionsOf(O);
+  const int Threads = O.Threads.value_or(DefaultRenderThreads());
+  if (O.Enhanced && O.EnhancedWidth == 0 && O.Backend == BackendKind::Headless)
+    return Fail("--enhanced needs a size in a headless run: --enhanced=WxH");
 
   if (!O.ExportDirectory.empty()) {
-    if (!IsDirectory(O.ExportDirectory)) return Fail(O.ExportDirectory + ": not a directory");
+    if (!IsDirectory(O.ExportDirectory))
+      return Fail(O.ExportDirectory + ": " + NotAFolder(O.ExportDirectory));
     HeadlessMachine Builder(Machine, {});
     return ExportMaps(Builder, O.ExportDirectory);
   }
 
-  // The files a run writes, opened once the display is known to be there.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> TraceFile(nullptr, std::fclose);
-  std::FILE* Trace = nullptr;
+  // Everything that could stop the run is found before it: the script, and
+  // the outputs, none of which is made before its first frame.
+  FlightScript Script;
+  if (!O.ScriptPath.empty() && !LoadScript(O.ScriptPath, Script, Error)) return Fail(Error);
+  if (const std::string Why = CheckOutputFiles(O); !Why.empty()) return Fail(Why);
   std::unique_ptr<GifRecorder> Recorder;
-  // The recording first: the trace file, opened last, is then never left
-  // behind empty by an output that failed to open after it.
-  auto OpenOutputs = [&]() {
+  CaptureOptions Outputs{.Trace = O.TracePath == "-" ? stdout : nullptr,
+                         .TracePath = O.TracePath == "-" ? "" : O.TracePath};
+  auto StartRecorder = [&]() {
     if (!O.RecordPath.empty() && !(Recorder = GifRecorder::Open(O.RecordPath, Error)))
       return Fail(Error);
-    if (O.TracePath == "-") {
-      Trace = stdout;
-    } else if (!O.TracePath.empty()) {
-      TraceFile.reset(std::fopen(O.TracePath.c_str(), "w"));
-      if (!TraceFile) return Fail(O.TracePath + ": " + std::strerror(errno));
-      Trace = TraceFile.get();
-    }
+    Outputs.Recorder = Recorder.get();
     return 0;
   };
 
   if (O.Backend != BackendKind::Headless) {
     std::unique_ptr<BasicMachine> Display;
+    // The window's enhanced picture, gone before the window it draws for.
+    std::optional<EnhancedPictures> Enhanced;
 #ifdef FLYOVER_WINDOW
     const WindowMachine* Window = nullptr;
     std::string SettingsFile;
@@ -191,8 +202,6 @@ int main(int Count, char** Arguments) {
 #endif
 #ifdef FLYOVER_WINDOW
     if (O.Backend != BackendKind::Terminal) {
-      if (!O.ScreenshotDirectory.empty() && !IsDirectory(O.ScreenshotDirectory))
-        return Fail(O.ScreenshotDirectory + ": not a directory");
       // A screensaver neither reads nor writes the settings.
       if (!O.WindowId) SettingsFile = SettingsPath();
       std::string Warning;
@@ -202,8 +211,12 @@ int main(int Count, char** Arguments) {
         SettingsFile.clear();
       }
       if (auto Opened = WindowMachine::Open(Machine, WindowOptionsOf(O, Remembered), Error)) {
-        if (int Code = OpenOutputs()) return Code;
-        Opened->RecordTo(Trace, Recorder.get());
+        if (int Code = StartRecorder()) return Code;
+        Opened->RecordTo(Outputs);
+        // F8 switches to the enhanced picture also when it is not shown first.
+        Enhanced.emplace(*Opened, Threads, O.EnhancedWidth, O.EnhancedHeight);
+        Opened->ShowPicturesOf(*Enhanced);
+        if (!O.Enhanced) Opened->SwitchPictures();
         Window = Opened.get();
         Display = std::move(Opened);
       }
@@ -226,11 +239,11 @@ int main(int Count, char** Arguments) {
         Error += " (try --headless, see --help)";
     }
     if (!Display) {
-      std::fprintf(stderr, "flyover: %s\n", Error.c_str());
+      std::fprintf(stderr, "flyover: %s\n", Escaped(Error).c_str());
       return NoDisplayExitCode;
     }
     if (O.Autopilot) Display->FlyByAutopilot(O.AutopilotSeed);
-    const int Code = Fly(*Display);
+    const int Code = Enhanced ? FlyEnhanced(*Display, *Enhanced) : Fly(*Display);
 #ifdef FLYOVER_WINDOW
     if (Window && !SettingsFile.empty()) Remember(SettingsFile, Remembered, Window->Changes());
 #endif
@@ -240,21 +253,15 @@ int main(int Count, char** Arguments) {
   HeadlessOptions Headless;
   Headless.PngDirectory = O.PngDirectory;
   Headless.ScreenshotPath = O.ScreenshotPath;
-  if (!O.ScriptPath.empty()) {
-    FlightScript Script;
-    if (!LoadScript(O.ScriptPath, Script, Error)) return Fail(Error);
-    Headless.Script = std::move(Script);
-  }
-  if (!O.PngDirectory.empty() && !IsDirectory(O.PngDirectory))
-    return Fail(O.PngDirectory + ": not a directory");
-  // Found out before the flight, not after it.
-  if (const std::string Folder = FolderOf(O.ScreenshotPath);
-      !O.ScreenshotPath.empty() && !IsDirectory(Folder))
-    return Fail(O.ScreenshotPath + ": no folder " + Folder + " to write it in");
-  if (int Code = OpenOutputs()) return Code;
-  Headless.Trace = Trace;
+  if (!O.ScriptPath.empty()) Headless.Script = std::move(Script);
+  if (int Code = StartRecorder()) return Code;
+  Headless.Trace = Outputs.Trace;
+  Headless.TracePath = Outputs.TracePath;
   Headless.Recorder = Recorder.get();
   HeadlessMachine Flight(Machine, std::move(Headless));
   if (O.Autopilot) Flight.FlyByAutopilot(O.AutopilotSeed);
-  return Fly(Flight);
+  if (!O.Enhanced) return Fly(Flight);
+  EnhancedPictures Enhanced(Flight, Threads, O.EnhancedWidth, O.EnhancedHeight);
+  Flight.ShowPicturesOf(Enhanced);
+  return FlyEnhanced(Flight, Enhanced);
 }

@@ -46,5 +46,5 @@ grep -q "missing/c.gif" "$work/err" || fail "unwritable recording: $(cat "$work/
 code=0
 "$flyover" --headless --frames 5 --record /dev/full >/dev/null 2>"$work/err" || code=$?
 [[ $code == 4 ]] || fail "full disk: exit code $code"
-grep -q "cannot write /dev/full" "$work/err" || fail "full disk: $(cat "$work/err")"
+grep -qx "flyover: /dev/full: No space left on device" "$work/err" || fail "full disk: $(cat "$work/err")"
 echo "record gif: ok"

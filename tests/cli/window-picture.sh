@@ -76,11 +76,12 @@ start_flyover --scale 2 --integer-scale --screenshot-dir "$work/shots"
 [[ $(xdotool getwindowgeometry "$window") == *"Geometry: 640x480"* ]] || fail "scale 2: not 640 x 480"
 hold
 screenshot "$work/shots"
-xdotool windowsize "$window" 1000 700
-# Twice 320 x 240 fits, three times does not: 640 x 480 in the middle.
-shows_picture 640x480+180+110 "$shot" "integer scale"
-is_black 180x700+0+0 "integer scale, left"
-is_black 1000x110+0+0 "integer scale, top"
+xdotool windowmove "$window" 0 0 windowsize "$window" 1000 700
+# No 5 x 6 fits: three times on each axis is the nearest shape, 960 x 600 in
+# the middle (window-integer-scale.sh measures every row).
+shows_picture 960x600+20+50 "$shot" "integer scale"
+is_black 20x700+0+0 "integer scale, left"
+is_black 1000x50+0+0 "integer scale, top"
 # Esc read as the key after code 0 is -27: the flight goes on.
 xdotool key Escape
 settle

@@ -23,20 +23,21 @@ title() { xwininfo -id "$window" | sed -n 's/^xwininfo: Window id: [^ ]* //p'; }
 [[ $(title) == '"test window"' ]] || fail "the test window is named $(title)"
 
 # Sixty frames by autopilot end with the window showing the sixtieth, the
-# same picture as the headless autopilot's sixtieth frame: 320 x 240 scaled
-# three times, 960 x 720, centred between black bars.
+# same picture as the headless autopilot's sixtieth frame: the enhanced
+# picture at the largest 4:3 size the window holds, 960 x 720, centred
+# between black bars.
 "$flyover" --window-id "$window" --frames 60 --trace "$work/trace" >"$work/stdout" 2>"$work/stderr" &
 flyover_pid=$!
 wait_exit
 [[ $status == 0 ]] || fail "--window-id --frames 60: exit code $status"
 [[ $(wc -l <"$work/trace") == 60 ]] || fail "--window-id --frames 60: $(wc -l <"$work/trace") frames"
 "$flyover" --headless --autopilot --frames 60 --trace "$work/headless.trace" \
-  --screenshot "$work/headless.png" >/dev/null
+  --enhanced=960x720 --screenshot "$work/headless.png" >/dev/null
 cmp -s "$work/trace" "$work/headless.trace" || fail "the window's flight is not the headless autopilot's"
 xwininfo -id "$window" >/dev/null 2>&1 || fail "the window is gone after the run"
 [[ $(title) == '"test window"' ]] || fail "the run renamed the window to $(title)"
 import -window "$window" "$work/capture.png"
-convert "$work/capture.png" -crop 960x720+160+0 +repage -sample 320x200! "$work/sampled.png"
+convert "$work/capture.png" -crop 960x720+160+0 +repage "$work/sampled.png"
 differ=$(compare -metric AE "$work/sampled.png" "$work/headless.png" null: 2>&1 || true)
 [[ $differ == 0 ]] || fail "the window's picture: $differ pixels differ from the headless frame"
 is_black 160x720+0+0 "the bar on the left"

@@ -63,7 +63,7 @@ Flown FlyWindow(const FrameInput& Input, bool Mouse = true) {
     ADD_FAILURE() << Error;
     return Result;
   }
-  Window->RecordTo(Trace, nullptr);
+  Window->RecordTo({.Trace = Trace});
   Result.ExitCode = Fly(*Window);
   Window.reset();
   std::fclose(Trace);

@@ -12,7 +12,9 @@ trap 'cleanup' EXIT
 
 cleanup() {
   [[ -n "$flyover_pid" ]] && kill "$flyover_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  # Waited for: a server still going away can take the socket of the next
+  # test's server, when it gets the same display number, with it.
+  [[ -n "$xvfb_pid" ]] && { kill "$xvfb_pid" && wait "$xvfb_pid"; } 2>/dev/null || true
   rm -rf "$work"
 }
 

@@ -7,7 +7,14 @@
 
 // clang-format off
 EM_JS(void, PageShowGraphics, (int Graphics), { Module.page.showGraphics(Graphics != 0); });
-EM_JS(void, PageDraw, (const U8* Rgba), { Module.page.draw(Rgba); });
+EM_JS(void, PageDraw, (const U8* Rgba, int Width, int Height), {
+  Module.page.draw(Rgba, Width, Height);
+});
+EM_JS(void, PageShownSize, (int* Width, int* Height), {
+  const Size = Module.page.shownSize();
+  HEAP32[Width >> 2] = Size[0];
+  HEAP32[Height >> 2] = Size[1];
+});
 EM_JS(void, PageWriteText, (const char* Text, int Length, int Error), {
   Module.page.writeText(UTF8ToString(Text, Length), Error != 0);
 });

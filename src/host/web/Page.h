@@ -10,8 +10,10 @@ extern "C" {
 
 // Shows the canvas (graphics mode) or the text area (text mode).
 void PageShowGraphics(int Graphics);
-// Rgba: ScreenWidth x ScreenHeight pixels, four bytes each.
-void PageDraw(const U8* Rgba);
+// Rgba: Width x Height pixels, four bytes each; the canvas takes that size.
+void PageDraw(const U8* Rgba, int Width, int Height);
+// The size the canvas is shown at, in the device's pixels.
+void PageShownSize(int* Width, int* Height);
 void PageWriteText(const char* Text, int Length, int Error);
 void PageWriteTrace(const char* Line);
 // The frame just shown: its number and heading, kept on the canvas for

@@ -109,15 +109,24 @@ void WebMachine::SamplePad() {
 }
 
 void WebMachine::Show() {
-  const PaletteTable& Colours = Palette();
-  for (std::size_t P = 0; P < static_cast<std::size_t>(ScreenBytes); ++P) {
-    const std::size_t Entry = std::size_t{Screen()[P]} * 3;
+  if (!ShowsExactPicture()) {
+    int Width = 0, Height = 0;
+    PageShownSize(&Width, &Height);
+    ShowPicturesAt(Width, Height);
+  }
+  const Picture Shown = ShownPicture();
+  const PaletteTable& Colours = *Shown.Palette;
+  const std::size_t Count =
+      static_cast<std::size_t>(Shown.Width) * static_cast<std::size_t>(Shown.Height);
+  Rgba.resize(Count * 4);
+  for (std::size_t P = 0; P < Count; ++P) {
+    const std::size_t Entry = std::size_t{Shown.Pixels[P]} * 3;
     Rgba[P * 4] = WidenComponent(Colours[Entry]);
     Rgba[P * 4 + 1] = WidenComponent(Colours[Entry + 1]);
     Rgba[P * 4 + 2] = WidenComponent(Colours[Entry + 2]);
     Rgba[P * 4 + 3] = 255;
   }
-  PageDraw(Rgba.data());
+  PageDraw(Rgba.data(), Shown.Width, Shown.Height);
 }
 
 void WebMachine::AwaitAnimationFrame() {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "platform/BasicMachine.h"
 #include "platform/Gamepad.h"
@@ -39,7 +40,7 @@ class WebMachine : public BasicMachine {
   void SamplePad();
 
   WebOptions Settings;
-  std::array<U8, ScreenBytes * 4> Rgba{};
+  std::vector<U8> Rgba;
   // Pacing: frame K after PaceStart is due at PaceStart + K / PacedFps
   // seconds and is drawn at the first display refresh not before that.
   int PacedFps = -1;

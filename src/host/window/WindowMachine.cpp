@@ -2,10 +2,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string>
 
+#include "host/ExitCodes.h"
+#include "host/window/DisplayLoss.h"
 #include "host/window/KeyMap.h"
+#include "host/window/WholeScale.h"
 #include "host/window/WindowPause.h"
 #include "platform/Signals.h"
 
@@ -70,8 +75,9 @@ bool WindowMachine::Create(std::string& Error) {
     if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (Renderer) {
-    SDL_RenderSetLogicalSize(Renderer, ScreenWidth, Height);
-    SDL_RenderSetIntegerScale(Renderer, Settings.IntegerScale ? SDL_TRUE : SDL_FALSE);
+    // Whole factors per axis are chosen at each frame (WholeScaleArea);
+    // otherwise SDL scales the picture into the shape.
+    if (!Settings.IntegerScale) SDL_RenderSetLogicalSize(Renderer, ScreenWidth, Height);
     Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                 ScreenWidth, ScreenHeight);
   }
@@ -79,13 +85,25 @@ bool WindowMachine::Create(std::string& Error) {
     Error = SDL_GetError();
     return false;
   }
+  WatchDisplay(Window, [this](const std::string& What) { DisplayLost(What); });
   return true;
 }
 
-void WindowMachine::RecordTo(std::FILE* Trace, GifRecorder* Recorder) {
+void WindowMachine::DisplayLost(const std::string& What) {
+  // Called from inside the X library: the outputs are finished as at any
+  // end of the run, but the display is not touched again.
+  const std::string Line = "flyover: " + What + "\n";
+  WriteStandardError(Line.c_str(), Line.size());
+  const int Code = Outputs.Finish(DisplayLostExitCode, *this);
+  EndOutputLine();
+  std::_Exit(Code);
+}
+
+void WindowMachine::RecordTo(CaptureOptions Options) {
   // Flushed at once, so that the trace can be followed while flying; the
   // recording is timed as the frames were shown.
-  Outputs = CaptureSink({.Trace = Trace, .FlushEachLine = true, .Recorder = Recorder});
+  Options.FlushEachLine = true;
+  Outputs = CaptureSink(std::move(Options));
 }
 
 void WindowMachine::Destroy() {
@@ -120,7 +138,7 @@ void WindowMachine::SetVideoMode(U8 Mode) {
 void WindowMachine::FramePresented(const PresentedFrame& Frame) {
   Pace();
   Show();
-  Outputs.Add(Frame, ShownPicture());
+  Outputs.Add(Frame, ShownPicture(), *this);
   PollInput();
   // The gamepad once a frame: its mickeys are a frame's motion.
   const PadMotion Motion = Pad.Sample(SDL_GetTicks(), Keys());
@@ -191,6 +209,9 @@ void WindowMachine::Handle(const SDL_Event& Event) {
           if (!Repeat) Outputs.Screenshot(Settings.ScreenshotDirectory, ShownPicture(), *this);
           return;
         case WindowCommand::ReleaseMouse: Capture(false); return;
+        case WindowCommand::SwitchPictures:
+          if (!Repeat) SwitchShownPictures();
+          return;
         case WindowCommand::None: break;
       }
       // Pause and the key that releases it never reach the PC, nor does
@@ -227,6 +248,17 @@ void WindowMachine::Handle(const SDL_Event& Event) {
 
 void WindowMachine::Show() {
   if (!Visible) return;
+  if (!ShowsExactPicture()) {
+    int Width = 0, Height = 0;
+    SDL_GetRendererOutputSize(Renderer, &Width, &Height);
+    // Drawn at the size shown: the 4:3 part of the window, or all of it.
+    if (!Settings.Widescreen) {
+      const int Wide = std::min(Width, Height * 4 / 3);
+      Height = std::min(Height, Width * 3 / 4);
+      Width = Wide;
+    }
+    ShowPicturesAt(Width, Height);
+  }
   const Picture Shown = ShownPicture();
   // A picture of another size gets a texture of its size; the window keeps
   // its shape and scales it.
@@ -255,8 +287,62 @@ void WindowMachine::Show() {
   SDL_UnlockTexture(Texture);
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
   SDL_RenderClear(Renderer);
-  SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+  if (ShowsExactPicture()) {
+    // Crisp pixels, whatever the enhanced picture last asked of the texture.
+    SDL_SetTextureScaleMode(Texture, SDL_ScaleModeNearest);
+    SDL_Rect Area{};
+    SDL_RenderCopy(Renderer, Texture, nullptr,
+                   Settings.IntegerScale ? WholeScaleArea(Shown, Area) : nullptr);
+  } else {
+    ShowFitted(Shown);
+  }
   SDL_RenderPresent(Renderer);
+}
+
+void WindowMachine::ShowFitted(const Picture& Shown) {
+  // In the window's own pixels: the picture at its own shape, as large as
+  // fits, in the middle.
+  int LogicalWidth = 0, LogicalHeight = 0;
+  SDL_RenderGetLogicalSize(Renderer, &LogicalWidth, &LogicalHeight);
+  SDL_RenderSetLogicalSize(Renderer, 0, 0);
+  int Width = 0, Height = 0;
+  SDL_GetRendererOutputSize(Renderer, &Width, &Height);
+  SDL_Rect Box{0, 0, Width, Height};
+  if (I64{Width} * Shown.Height > I64{Height} * Shown.Width)
+    Box.w = static_cast<int>(I64{Height} * Shown.Width / Shown.Height);
+  else
+    Box.h = static_cast<int>(I64{Width} * Shown.Height / Shown.Width);
+  Box.x = (Width - Box.w) / 2;
+  Box.y = (Height - Box.h) / 2;
+  // A picture drawn at the size shown is copied pixel for pixel. One of a
+  // fixed size is scaled smoothly: at uneven ratios nearest neighbours would
+  // make columns and rows of two widths that crawl as the landscape moves;
+  // at a whole multiple each pixel is a clean square.
+  const bool Whole = Box.w % Shown.Width == 0 && Box.h % Shown.Height == 0 &&
+                     Box.w / Shown.Width == Box.h / Shown.Height;
+  SDL_SetTextureScaleMode(Texture, Whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_RenderCopy(Renderer, Texture, nullptr, &Box);
+  SDL_RenderSetLogicalSize(Renderer, LogicalWidth, LogicalHeight);
+  if (Shown.Width != TitledWidth || Shown.Height != TitledHeight) ShowTitle();
+}
+
+void WindowMachine::SwitchShownPictures() {
+  if (!SwitchPictures()) return;
+  Show();
+  ShowTitle();
+}
+
+const SDL_Rect* WindowMachine::WholeScaleArea(const Picture& Shown, SDL_Rect& Area) const {
+  int Width = 0;
+  int Height = 0;
+  SDL_GetRendererOutputSize(Renderer, &Width, &Height);
+  const WholeScale Scale =
+      WholeScaleFor(Width, Height, Shown.Width, Shown.Height, Settings.SquarePixels);
+  Area.w = Shown.Width * Scale.X;
+  Area.h = Shown.Height * Scale.Y;
+  Area.x = (Width - Area.w) / 2;
+  Area.y = (Height - Area.h) / 2;
+  return &Area;
 }
 
 void WindowMachine::Pace() {
@@ -286,11 +372,24 @@ void WindowMachine::Capture(bool On) {
 }
 
 void WindowMachine::ShowTitle() {
-  const char* Title = Latch.Paused()    ? "flyover - paused, press a key to go on"
-                      : !MouseInstalled ? "flyover"
-                      : Captured        ? "flyover - mouse captured, Ctrl+F10 releases it"
-                                        : "flyover - click to steer with the mouse";
-  SDL_SetWindowTitle(Window, Title);
+  // A screensaver's window keeps the title it was given.
+  if (Settings.ExistingWindow) return;
+  std::string Title = "flyover";
+  TitledWidth = TitledHeight = 0;
+  if (Latch.Paused()) {
+    SDL_SetWindowTitle(Window, "flyover - paused, press a key to go on");
+    return;
+  }
+  if (!ShowsExactPicture()) {
+    const Picture Shown = ShownPicture();
+    TitledWidth = Shown.Width;
+    TitledHeight = Shown.Height;
+    Title += " - enhanced " + std::to_string(Shown.Width) + "x" + std::to_string(Shown.Height);
+  }
+  if (MouseInstalled)
+    Title +=
+        Captured ? " - mouse captured, Ctrl+F10 releases it" : " - click to steer with the mouse";
+  SDL_SetWindowTitle(Window, Title.c_str());
 }
 
 void WindowMachine::ToggleFullscreen() {

@@ -5,7 +5,6 @@
 // the mouse).
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +19,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
+struct SDL_Rect;
 
 struct WindowOptions {
   int Scale = 3;  // the window opens at Scale times 320 x 240 (or 320 x 200)
@@ -28,6 +28,7 @@ struct WindowOptions {
   bool SquarePixels = false;
   std::string ScreenshotDirectory;  // F12 writes here; empty: the current folder
   bool PauseUnfocused = false;      // pause while the window has no focus
+  bool Widescreen = false;          // a picture not of the exact size fills the whole window
   bool ScaleGiven = false;          // --scale: said on standard error when reduced to fit
   int Width = 0;                    // a size remembered from the last run, or 0
   int Height = 0;
@@ -49,8 +50,8 @@ class WindowMachine : public BasicMachine {
                                              const WindowOptions& Options, std::string& Error);
   ~WindowMachine() override;
 
-  // Trace lines and a recording of every presented frame; neither is owned.
-  void RecordTo(std::FILE* Trace, GifRecorder* Recorder);
+  // Trace lines and a recording of every presented frame.
+  void RecordTo(CaptureOptions Options);
 
   const WindowChanges& Changes() const { return Changed; }
 
@@ -66,8 +67,14 @@ class WindowMachine : public BasicMachine {
   WindowMachine(const MachineOptions& Machine, const WindowOptions& Options);
   bool Create(std::string& Error);
   [[noreturn]] void End(int Code);
+  [[noreturn]] void DisplayLost(const std::string& What);
   void Handle(const SDL_Event& Event);
   void Show();
+  void ShowFitted(const Picture& Shown);
+  void SwitchShownPictures();
+  // Where --integer-scale shows the picture in the window: centred, whole
+  // factors per axis.
+  const SDL_Rect* WholeScaleArea(const Picture& Shown, SDL_Rect& Area) const;
   void Pace();
   void Capture(bool On);
   void ToggleFullscreen();
@@ -85,6 +92,8 @@ class WindowMachine : public BasicMachine {
   SDL_Texture* Texture = nullptr;
   int TextureWidth = ScreenWidth;
   int TextureHeight = ScreenHeight;
+  int TitledWidth = 0;  // the size of the picture the title names; 0: the exact picture
+  int TitledHeight = 0;
   bool Visible = false;
   bool Captured = false;
   bool TextFollows = false;  // the key just pressed types the next text
