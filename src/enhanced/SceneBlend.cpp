@@ -1,7 +1,5 @@
 #include "enhanced/SceneBlend.h"
 
-#include <algorithm>
-
 namespace {
 
 // Difference × Weight in 65536ths, rounded to the nearest (halves upward):
@@ -14,7 +12,7 @@ I32 Part(I64 Difference, U32 Weight) {
 
 SceneState BlendScenes(const SceneState& From, const SceneState& To, U32 Weight) {
   if (Weight == 0) return From;
-  Weight = std::min(Weight, BlendOne);
+  if (Weight >= BlendOne) return To;
   SceneState Scene = To;
   // The wrapped difference read as signed: the short way, up to half of the
   // 65536 map units the 32 bits span, beyond any one tick's step (the mouse

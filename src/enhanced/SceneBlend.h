@@ -16,6 +16,5 @@ constexpr U32 BlendOne = 65536;
 // the ball's bob being part of its altitude, go in a straight line; the
 // window and the detail level, having no values between, are the later
 // tick's as soon as the weight leaves 0. At the ends the scene is the
-// tick's own: From itself at 0, and at BlendOne To with its heading as
-// the same angle (equal in the low 11 bits, all the renderer reads).
+// tick's own: From itself at 0, To at BlendOne.
 SceneState BlendScenes(const SceneState& From, const SceneState& To, U32 Weight);
