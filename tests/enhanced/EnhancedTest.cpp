@@ -14,6 +14,7 @@
 #include "host/headless/HeadlessMachine.h"
 #include "render/Font.h"
 #include "render/Overlays.h"
+#include "render/Sampling.h"
 #include "shell/Startup.h"
 
 namespace {
@@ -218,6 +219,31 @@ TEST(Enhanced, SameBytesOnOneAndOnEightThreadsWithAndWithoutVectors) {
       ASSERT_TRUE(A.Pixels == B.Pixels) << Size[0] << " x " << Size[1];
     }
   }
+}
+
+// The renderer works out what it samples from the maps once and keeps it
+// while they stay the same: a map changed between pictures, or another
+// world, is drawn as a fresh renderer draws it.
+TEST(Enhanced, AChangedMapIsDrawnAsItIs) {
+  StartedProgram S;
+  EnhancedRenderer Kept(2);
+  constexpr int W = 640, H = 400;
+  const SceneState Scene = VariedScenes(S.P)[0];
+  const std::vector<U8> Before = Draw(Kept, S.P, Scene, W, H);
+  // Raise and recolour the ground ahead of the camera.
+  const auto Ahead = [&](I32 Units) {
+    const auto A = static_cast<std::size_t>(Scene.Heading & 2047);
+    return CellIndex(Add32(Scene.PosX, Mul32(S.P.Tables.CosTable[A], Units)),
+                     Add32(Scene.PosY, Mul32(S.P.Tables.SinTable[A], Units)));
+  };
+  for (I32 Units = 10; Units < 60; ++Units) {
+    S.P.World.HeightMap[Ahead(Units)] = 250;
+    S.P.World.ColourMap[Ahead(Units)] = 5;
+  }
+  const std::vector<U8> After = Draw(Kept, S.P, Scene, W, H);
+  EnhancedRenderer Fresh(1);
+  EXPECT_TRUE(After == Draw(Fresh, S.P, Scene, W, H));
+  EXPECT_FALSE(After == Before);
 }
 
 TEST(Enhanced, OutsideTheRefreshedWindowTheLastPictureStays) {
