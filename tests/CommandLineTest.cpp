@@ -172,6 +172,14 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--headless", "--frames=1", "--integer-scale"}, "--integer-scale is for the window only"},
       {{"--headless", "--frames=1", "--square-pixels"}, "--square-pixels is for the window only"},
       {{"--terminal", "--pause-unfocused"}, "--pause-unfocused is for the window only"},
+      {{"--smooth"}, "--smooth needs --enhanced: the exact picture is one frame a tick"},
+      {{"--window", "--smooth"},
+       "--smooth needs --enhanced: the exact picture is one frame a tick"},
+      {{"--smooth=yes"}, "--smooth takes no value"},
+      {{"--headless", "--frames=1", "--enhanced=640x400", "--smooth"},
+       "--smooth is for the window and the browser: a headless run has no display to refresh"},
+      {{"--enhanced", "--smooth", "--fps", "0"},
+       "--smooth needs ticks at a steady rate: not with --fps 0"},
       {{"--headless", "--frames=1", "--screenshot-dir=."},
        "--screenshot-dir is for the window only"},
       {{"--terminal", "--script", "a.flight"}, "--script needs --headless"},
@@ -288,6 +296,6 @@ TEST(CommandLine, HelpNamesEveryOption) {
                              "--square-pixels", "--screenshot-dir",
                              "--record",        "--pause-unfocused",
                              "--enhanced",      "--widescreen",
-                             "--threads"})
+                             "--threads",       "--smooth"})
     EXPECT_NE(Help.find(Option), std::string::npos) << Option;
 }

@@ -106,6 +106,7 @@ WindowOptions WindowOptionsOf(const CommandLineOptions& O, const Settings& Remem
   Window.ScreenshotDirectory = O.ScreenshotDirectory;
   Window.PauseUnfocused = O.PauseUnfocused;
   Window.Widescreen = O.Widescreen;
+  Window.Smooth = O.Smooth;
   Window.ExistingWindow = O.WindowId.value_or(0);
   return Window;
 }

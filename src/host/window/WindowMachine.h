@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "host/SmoothSchedule.h"
 #include "host/capture/CaptureSink.h"
 #include "host/window/WindowGamepad.h"
 #include "host/window/WindowSize.h"
@@ -33,6 +34,7 @@ struct WindowOptions {
   int Width = 0;                    // a size remembered from the last run, or 0
   int Height = 0;
   unsigned long ExistingWindow = 0;  // the X window of a screensaver, or 0
+  bool Smooth = false;               // the enhanced picture at every refresh, between two ticks
 };
 
 // What the user changed while flying, for the settings file.
@@ -76,6 +78,7 @@ class WindowMachine : public BasicMachine {
   // factors per axis.
   const SDL_Rect* WholeScaleArea(const Picture& Shown, SDL_Rect& Area) const;
   void Pace();
+  void ShowUntilTick();
   void Capture(bool On);
   void ToggleFullscreen();
   void ShowTitle();
@@ -99,6 +102,9 @@ class WindowMachine : public BasicMachine {
   bool TextFollows = false;  // the key just pressed types the next text
   U8 TextScanCode = 0;
   unsigned long long NextFrame = 0;
+  std::optional<SmoothSchedule> Schedule;  // with Smooth, from the first frame on
+  I64 Refreshes = 0;                       // the display's first refresh, in nanoseconds
+  I64 RefreshPeriod = 0;
   CaptureSink Outputs{{}};
   WindowGamepad Pad;
   PauseLatch Latch;
