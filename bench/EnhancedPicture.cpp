@@ -9,34 +9,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "BenchFlight.h"
+#include "QuietMachine.h"
 #include "enhanced/EnhancedRenderer.h"
 #include "host/capture/PngFile.h"
-#include "host/headless/HeadlessMachine.h"
 #include "shell/Startup.h"
-
-namespace {
-
-// Keeps the scene of every presented frame.
-class SceneMachine : public HeadlessMachine {
- public:
-  using HeadlessMachine::HeadlessMachine;
-  int WriteStandardOutput(const char*, std::size_t) override { return 0; }
-  void FramePresented(const PresentedFrame& Frame) override {
-    HeadlessMachine::FramePresented(Frame);
-    Scenes.push_back(SceneOf(*Flown));
-    Exact.assign(Frame.FrameBuffer, Frame.FrameBuffer + ScreenBytes);
-  }
-  std::vector<U8> Exact;
-  const Program* Flown = nullptr;
-  std::vector<SceneState> Scenes;
-};
-
-}  // namespace
 
 int main(int Count, char** Arguments) {
   if (Count < 4) {
@@ -51,40 +31,33 @@ int main(int Count, char** Arguments) {
   const std::string Flight = Count > 5 ? Arguments[5] : FLYOVER_BENCH_FLIGHT;
   const auto Drawn = static_cast<std::size_t>(std::max(1, Count > 6 ? std::atoi(Arguments[6]) : 1));
   const int Threads = Count > 7 ? std::atoi(Arguments[7]) : DefaultRenderThreads();
-  std::ifstream File(Flight);
-  std::ostringstream Text;
-  Text << File.rdbuf();
-  HeadlessOptions Options;
-  FlightScript Script;
-  ScriptError Error;
-  if (!ParseFlightScript(Text.str(), Script, Error)) {
-    std::fprintf(stderr, "flyover_enhanced_picture: %s:%d: %s\n", Flight.c_str(), Error.Line,
-                 Error.Message.c_str());
-    return 1;
-  }
-  Options.Script = Script;
   MachineOptions Limit;
   Limit.FrameLimit = Frames;
-  SceneMachine Machine(Limit, std::move(Options));
+  QuietMachine Machine(Limit, FlightOptions(Flight, "flyover_enhanced_picture"));
   Program P(Machine);
-  Machine.Flown = &P;
+  std::vector<SceneState> Scenes;
+  std::vector<U8> Exact;
+  Machine.OnFrame = [&](const PresentedFrame& Frame) {
+    Scenes.push_back(SceneOf(P));
+    Exact.assign(Frame.FrameBuffer, Frame.FrameBuffer + ScreenBytes);
+  };
   RunProgram(P);
-  if (Machine.Scenes.empty()) {
+  if (Scenes.empty()) {
     std::fprintf(stderr, "flyover_enhanced_picture: %s: no frame presented\n", Flight.c_str());
     return 1;
   }
   EnhancedRenderer Renderer(Threads);
   EnhancedFrame Picture;
-  const std::size_t First = Machine.Scenes.size() - std::min(Drawn, Machine.Scenes.size());
-  for (std::size_t K = First; K < Machine.Scenes.size(); ++K) {
+  const std::size_t First = Scenes.size() - std::min(Drawn, Scenes.size());
+  for (std::size_t K = First; K < Scenes.size(); ++K) {
     Picture.LastHalfWidth = -1;  // whole, as after a change of window
-    Renderer.Render(Machine.Scenes[K], P.World, P.Tables, Width, Height, Picture);
+    Renderer.Render(Scenes[K], P.World, P.Tables, Width, Height, Picture);
   }
   std::string Failure = WritePng(Arguments[1], Picture.Width, Picture.Height, Picture.Pixels.data(),
                                  &Machine.Palette());
   if (Failure.empty())
     Failure = WritePng(std::string(Arguments[1]) + ".exact.png", ScreenWidth, ScreenHeight,
-                       Machine.Exact.data(), &Machine.Palette());
+                       Exact.data(), &Machine.Palette());
   if (!Failure.empty()) {
     std::fprintf(stderr, "flyover_enhanced_picture: %s\n", Failure.c_str());
     return 1;

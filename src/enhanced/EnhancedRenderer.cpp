@@ -12,6 +12,7 @@
 
 #include "render/Font.h"
 #include "render/Overlays.h"
+#include "world/BallSprite.h"
 
 namespace {
 
@@ -556,21 +557,9 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
   BallReachRows = Reach;
   BallImage.assign(static_cast<std::size_t>(BallSide * (2 * Reach + 1)), -1);
   for (int I = -Reach; I <= Reach; ++I)
-    for (int J = 0; J < BallSide; ++J) {
-      const double X = I / Radius;
-      const double Y = (BallLeft + J + 0.5 - CentreX) / Radius;
-      double Z = (1.0 - Y * Y) - X * X;
-      if (Z < 0.0) continue;
-      Z = std::sqrt(Z);
-      double D = 0.4 * Z;
-      const double RX = 2.0 * X * Z;
-      const double RZ = 2.0 * Z * Z - 1.0;
-      const double S = 0.3 * (RZ - 2.0 * RX);
-      if (S > 0.0) D += S;
-      D = std::clamp(D, 0.0, 1.0);
+    for (int J = 0; J < BallSide; ++J)
       BallImage[static_cast<std::size_t>((I + Reach) * BallSide + J)] =
-          static_cast<I16>(191 - static_cast<int>(std::nearbyint(48.0 * (1.0 - D))));
-    }
+          BallShade(I / Radius, (BallLeft + J + 0.5 - CentreX) / Radius);
 }
 
 void EnhancedRenderer::PrepareWorld(const WorldMaps& World) {
