@@ -10,16 +10,15 @@
 // 50 Hz is the fastest display it shows faithfully.)
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
+#include "BenchFlight.h"
+#include "QuietMachine.h"
 #include "enhanced/EnhancedRenderer.h"
 #include "enhanced/SceneBlend.h"
 #include "host/SmoothSchedule.h"
 #include "host/capture/GifRecorder.h"
-#include "host/headless/HeadlessMachine.h"
 #include "shell/Startup.h"
 
 namespace {
@@ -27,15 +26,14 @@ namespace {
 constexpr int Fps = 25, Hz = 50;
 constexpr I64 Second = 1'000'000'000;
 
-class RecordingMachine : public HeadlessMachine {
+class RecordingMachine : public QuietMachine {
  public:
   RecordingMachine(const MachineOptions& Machine, HeadlessOptions Options, GifRecorder& Ticks,
                    GifRecorder& Smooth)
-      : HeadlessMachine(Machine, std::move(Options)), Ticks(Ticks), Smooth(Smooth) {}
-  int WriteStandardOutput(const char*, std::size_t) override { return 0; }
+      : QuietMachine(Machine, std::move(Options)), Ticks(Ticks), Smooth(Smooth) {}
 
   void FramePresented(const PresentedFrame& Frame) override {
-    HeadlessMachine::FramePresented(Frame);
+    QuietMachine::FramePresented(Frame);
     Previous = Latest;
     Latest = SceneOf(*Flown);
     if (Frame.Number == 1) {
@@ -83,18 +81,7 @@ int main(int Count, char** Arguments) {
   }
   const auto Frames = static_cast<U32>(Count > 3 ? std::atoi(Arguments[3]) : 200);
   const std::string Flight = Count > 4 ? Arguments[4] : FLYOVER_BENCH_FLIGHT;
-  std::ifstream File(Flight);
-  std::ostringstream Text;
-  Text << File.rdbuf();
-  HeadlessOptions Options;
-  FlightScript Script;
-  ScriptError Error;
-  if (!File || !ParseFlightScript(Text.str(), Script, Error)) {
-    std::fprintf(stderr, "flyover_smooth_gif: %s:%d: %s\n", Flight.c_str(), Error.Line,
-                 File ? Error.Message.c_str() : "cannot be read");
-    return 1;
-  }
-  Options.Script = Script;
+  HeadlessOptions Options = FlightOptions(Flight, "flyover_smooth_gif");
   std::string Failure;
   std::unique_ptr<GifRecorder> Ticks = GifRecorder::Open(Arguments[1], Failure);
   std::unique_ptr<GifRecorder> Smooth;
