@@ -79,8 +79,8 @@ eventually() {
 # flight without input, at 20 frames a second at most since the start (the
 # runs it looks at are paced so); sets frame to it. A capture may find a
 # frame half written, the more often the busier the machine, so captures
-# are taken again and again: the frames are drawn ahead, a hundred at a
-# time, for each capture to be checked at once.
+# are taken again and again: the frames are drawn a second ahead, so
+# that most captures are checked at once.
 shows_frame() {
   local name=$1 columns=$2 rows=$3 depth=$4
   shift 4
@@ -89,7 +89,7 @@ shows_frame() {
     capture "$name"
     last=$((($(date +%s%N) - started) * 20 / 1000000000 + 2))
     if ((last > drawn)); then
-      drawn=$((last + 100))
+      drawn=$((last + 20))
       "$terminal_frames" "$columns" "$rows" "$depth" 1 "$drawn" "$@" >"$work/$name.frames"
     fi
     frame=$(python3 "$screen" frame "$work/$name.screen" "$work/$name.frames" "$last" \
