@@ -4,6 +4,9 @@ set -uo pipefail
 flyover=${1:?usage: $0 FLYOVER}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A run that tries the window reads its settings file: the test's own, not
+# the user's (a broken one there would add its warning to stderr).
+export XDG_CONFIG_HOME=$work/config
 failures=0
 
 fail() {

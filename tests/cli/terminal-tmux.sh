@@ -77,18 +77,23 @@ eventually() {
 # shows_frame NAME COLUMNS ROWS DEPTH [--no-mouse]: whether the screen comes
 # to equal, cell for cell, within a minute, the picture of some frame of the
 # flight without input, at 20 frames a second at most since the start (the
-# runs it looks at are paced so: a capture then seldom finds a frame half
-# written); sets frame to it.
+# runs it looks at are paced so); sets frame to it. A capture may find a
+# frame half written, the more often the busier the machine, so captures
+# are taken again and again: the frames are drawn a second ahead, so
+# that most captures are checked at once.
 shows_frame() {
   local name=$1 columns=$2 rows=$3 depth=$4
   shift 4
-  local deadline=$((SECONDS + 60)) last
+  local deadline=$((SECONDS + 60)) last drawn=0
   while :; do
     capture "$name"
     last=$((($(date +%s%N) - started) * 20 / 1000000000 + 2))
-    "$terminal_frames" "$columns" "$rows" "$depth" 1 "$last" "$@" >"$work/$name.frames"
-    frame=$(python3 "$screen" frame "$work/$name.screen" "$work/$name.frames" 2>"$work/$name.differ") &&
-      return 0
+    if ((last > drawn)); then
+      drawn=$((last + 20))
+      "$terminal_frames" "$columns" "$rows" "$depth" 1 "$drawn" "$@" >"$work/$name.frames"
+    fi
+    frame=$(python3 "$screen" frame "$work/$name.screen" "$work/$name.frames" "$last" \
+      2>"$work/$name.differ") && return 0
     # Caught while a frame was written, or before the change of size was
     # seen: the next capture shows a whole frame.
     ((SECONDS < deadline)) || break

@@ -1,10 +1,10 @@
 """Checks a terminal screen captured with `tmux capture-pane -e -p -N`.
 
-  terminal_screen.py frame FILE FRAMES
+  terminal_screen.py frame FILE FRAMES [LAST]
       the screen equals, cell for cell, one of the pictures in FRAMES (the
       output of flyover_terminal_frames at the terminal's size and colour
-      depth), but for 24-bit cells left from earlier frames; prints the
-      number of that frame
+      depth) up to frame LAST, but for 24-bit cells left from earlier
+      frames; prints the number of that frame
   terminal_screen.py layout FILE FRAMES
       the picture covers exactly the cells it covers in the first screen of
       FRAMES: the layout at that size, whatever the frame
@@ -115,7 +115,7 @@ def alike(shown, drawn, tolerance):
     return True
 
 
-def check_frame(rows, frames_path):
+def check_frame(rows, frames_path, last=None):
     """Empty and the frame number, or what differs from the nearest frame.
 
     The screen shows frame m when each cell is that cell of frame m or, in
@@ -125,6 +125,8 @@ def check_frame(rows, frames_path):
     tolerance, frames = read_frames(frames_path)
     nearest = found_screen = found = columns = None
     for number, screen in frames:
+        if last is not None and number > last:
+            break
         if found_screen is None:
             size = screen.split("|")
             columns = len(size[0].split(" "))
@@ -179,7 +181,8 @@ def main():
     with open(path, encoding="utf-8") as capture:
         rows = cells(capture.read())
     if kind == "frame":
-        problems, number = check_frame(rows, sys.argv[3])
+        problems, number = check_frame(rows, sys.argv[3],
+                                       int(sys.argv[4]) if len(sys.argv) > 4 else None)
         if number is not None:
             print(number)
     elif kind == "layout":

@@ -1,17 +1,24 @@
-// Prints the terminal's picture of each frame of an input-free flight, cell
-// by cell, so that a test can compare a real terminal's screen with it
-// exactly. The flight runs headless with the terminal backend's own picture
-// code drawing each frame whole at the given size and colour depth; the
-// escape codes it writes are then played on a grid of cells, as a terminal
-// would.
+// What the terminal shows of each frame of an input-free flight. The flight
+// runs headless with the terminal backend's own picture code drawing each
+// frame whole at the given size and colour depth; the escape codes it
+// writes are then played on a grid of cells, as a terminal would.
 //
-//   flyover_terminal_frames COLUMNS ROWS 24bit|256 FIRST LAST [--no-mouse]
+//   flyover_terminal_frames COLUMNS ROWS 24bit|256 FIRST LAST [--no-mouse] [--png OUT]
 //
-// A first line "tolerance T": how far, on each component, a 24-bit cell may
-// stay from the frame drawn over it. Then one line per frame from FIRST to
-// LAST: the frame number, a colon, and the rows of cells separated by '|',
-// each cell "UPPER,LOWER" with a colour as '#RRGGBB' (24-bit), '@N'
-// (xterm-256) or '-' (not set).
+// Without --png, for a test to compare a real terminal's screen with, cell
+// for cell: a first line "tolerance T", how far, on each component, a
+// 24-bit cell may stay from the frame drawn over it; then one line per
+// frame from FIRST to LAST: the frame number, a colon, and the rows of
+// cells separated by '|', each cell "UPPER,LOWER" with a colour as
+// '#RRGGBB' (24-bit), '@N' (xterm-256) or '-' (not set).
+//
+// With --png OUT, for looking at the terminal's colours without a terminal:
+// frame LAST as a PNG, each cell 8 x 16 pixels (black where no colour is
+// set), and on standard error how many bytes a frame costs on average after
+// FIRST, each frame from FIRST on drawn as the terminal backend draws it,
+// only the cells that changed.
+#include <png.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,18 +80,9 @@ class Grid {
       if (Y > 0) Out += '|';
       for (int X = 0; X < Columns; ++X) {
         if (X > 0) Out += ' ';
-        const Cell& C = Cells[static_cast<std::size_t>(Y * Columns + X)];
         CellColour Upper, Lower;
-        if (C.Text == " ") {
-          Upper = Lower = C.Background;
-        } else if (C.Text == "\xE2\x96\x80") {
-          Upper = C.Foreground;
-          Lower = C.Background;
-        } else if (C.Text == "\xE2\x96\x84") {
-          Upper = C.Background;
-          Lower = C.Foreground;
-        } else {
-          Out += "?" + C.Text;
+        if (!Halves(X, Y, Upper, Lower)) {
+          Out += "?" + At(X, Y).Text;
           continue;
         }
         Out += Name(Upper) + "," + Name(Lower);
@@ -93,7 +91,30 @@ class Grid {
     return Out;
   }
 
+  // The colours of the upper and lower pixel of a cell; false where the
+  // cell holds no half block or blank.
+  bool Halves(int X, int Y, CellColour& Upper, CellColour& Lower) const {
+    const Cell& C = At(X, Y);
+    if (C.Text == " ") {
+      Upper = Lower = C.Background;
+    } else if (C.Text == "\xE2\x96\x80") {
+      Upper = C.Foreground;
+      Lower = C.Background;
+    } else if (C.Text == "\xE2\x96\x84") {
+      Upper = C.Background;
+      Lower = C.Foreground;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  int Width() const { return Columns; }
+  int Height() const { return Rows; }
+
  private:
+  const Cell& At(int X, int Y) const { return Cells[static_cast<std::size_t>(Y * Columns + X)]; }
+
   static std::string Name(const CellColour& C) {
     char Text[16];
     if (C.Kind == '#')
@@ -159,46 +180,121 @@ class Grid {
   CellColour Background;
 };
 
-// The flight headless, each frame drawn as the terminal backend draws it.
+// The colour a cell's pixel shows as 0xRRGGBB: black where none is set.
+U32 Rgb(const CellColour& C) {
+  if (C.Kind == '#') return C.Value;
+  if (C.Kind == '@') return XtermRgb(static_cast<U8>(C.Value));
+  return 0;
+}
+
+// The grid as a PNG, each cell 8 x 16 pixels; false if it cannot be written.
+bool WritePicture(const char* Path, const Grid& Screen) {
+  constexpr int CellWidth = 8;
+  constexpr int HalfHeight = 8;
+  std::FILE* File = std::fopen(Path, "wb");
+  if (!File) return false;
+  png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop Info = png_create_info_struct(Png);
+  if (setjmp(png_jmpbuf(Png))) {
+    std::fclose(File);
+    return false;
+  }
+  png_init_io(Png, File);
+  const int Width = Screen.Width() * CellWidth;
+  const int Height = Screen.Height() * 2 * HalfHeight;
+  png_set_IHDR(Png, Info, static_cast<png_uint_32>(Width), static_cast<png_uint_32>(Height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(Png, Info);
+  std::vector<png_byte> Line(static_cast<std::size_t>(Width) * 3);
+  for (int Y = 0; Y < Height; ++Y) {
+    for (int X = 0; X < Width; ++X) {
+      CellColour Upper, Lower;
+      Screen.Halves(X / CellWidth, Y / (2 * HalfHeight), Upper, Lower);
+      const U32 Colour = Rgb(Y % (2 * HalfHeight) < HalfHeight ? Upper : Lower);
+      Line[static_cast<std::size_t>(X) * 3] = static_cast<png_byte>(Colour >> 16);
+      Line[static_cast<std::size_t>(X) * 3 + 1] = static_cast<png_byte>(Colour >> 8);
+      Line[static_cast<std::size_t>(X) * 3 + 2] = static_cast<png_byte>(Colour);
+    }
+    png_write_row(Png, Line.data());
+  }
+  png_write_end(Png, nullptr);
+  png_destroy_write_struct(&Png, &Info);
+  return std::fclose(File) == 0;
+}
+
+// The flight headless, each frame from First on drawn as the terminal
+// backend draws it.
 class DrawingMachine : public HeadlessMachine {
  public:
-  DrawingMachine(const MachineOptions& Machine, HeadlessOptions Options, int Columns, int Rows,
-                 ColourDepth Depth, U32 First)
-      : HeadlessMachine(Machine, std::move(Options)),
+  DrawingMachine(const MachineOptions& Machine, int Columns, int Rows, ColourDepth Depth, U32 First,
+                 bool Printing)
+      : HeadlessMachine(Machine, {}),
         Columns(Columns),
         Rows(Rows),
         Depth(Depth),
-        First(First) {}
+        First(First),
+        Printing(Printing),
+        Shown(Depth) {
+    Shown.Resize(Columns, Rows, Changes);
+  }
 
   void FramePresented(const PresentedFrame& Frame) override {
     HeadlessMachine::FramePresented(Frame);
     if (Frame.Number < First) return;
-    // As after a change of size: the screen cleared, every cell drawn.
+    if (Printing) {
+      std::printf("%u:%s\n", Frame.Number, Whole().Line().c_str());
+      return;
+    }
+    // As the backend draws a frame: only what changed since the one before.
+    Changes.clear();
+    Shown.Draw(BasicMachine::Screen().data(), Palette(), Changes);
+    if (Frame.Number > First) Bytes += Changes.size();
+  }
+
+  // The picture of the last frame as after a change of size: the screen
+  // cleared, every cell drawn.
+  Grid Whole() {
     TerminalPicture Picture(Depth);
     Grid Screen(Columns, Rows);
     std::string Out;
     Picture.Resize(Columns, Rows, Out);
     Picture.Draw(BasicMachine::Screen().data(), Palette(), Out);
     Screen.Play(Out);
-    std::printf("%u:%s\n", Frame.Number, Screen.Line().c_str());
+    return Screen;
   }
 
   // The dots of the start go nowhere: standard output carries the frames.
   int WriteStandardOutput(const char*, std::size_t) override { return 0; }
+
+  std::size_t Bytes = 0;
 
  private:
   int Columns;
   int Rows;
   ColourDepth Depth;
   U32 First;
+  bool Printing;
+  TerminalPicture Shown;
+  std::string Changes;
 };
 
 }  // namespace
 
 int main(int Count, char** Arguments) {
-  const bool NoMouse = Count == 7 && std::strcmp(Arguments[6], "--no-mouse") == 0;
-  if (Count != 6 && !NoMouse) {
-    std::fprintf(stderr, "usage: %s COLUMNS ROWS 24bit|256 FIRST LAST [--no-mouse]\n",
+  bool NoMouse = false;
+  const char* PngPath = nullptr;
+  bool Usable = Count >= 6;
+  for (int A = 6; A < Count && Usable; ++A) {
+    if (std::strcmp(Arguments[A], "--no-mouse") == 0)
+      NoMouse = true;
+    else if (std::strcmp(Arguments[A], "--png") == 0 && A + 1 < Count)
+      PngPath = Arguments[++A];
+    else
+      Usable = false;
+  }
+  if (!Usable) {
+    std::fprintf(stderr, "usage: %s COLUMNS ROWS 24bit|256 FIRST LAST [--no-mouse] [--png OUT]\n",
                  Arguments[0]);
     return 2;
   }
@@ -208,16 +304,22 @@ int main(int Count, char** Arguments) {
       std::strcmp(Arguments[3], "24bit") == 0 ? ColourDepth::TrueColour : ColourDepth::Xterm256;
   const auto First = static_cast<U32>(std::strtoul(Arguments[4], nullptr, 10));
   const auto Last = static_cast<U32>(std::strtoul(Arguments[5], nullptr, 10));
-  if (Columns < 1 || Rows < 1 || Last < First) {
+  if (Columns < 1 || Rows < 1 || First < 1 || Last < First) {
     std::fprintf(stderr, "%s: bad size or frame range\n", Arguments[0]);
     return 2;
   }
   MachineOptions Machine;
   Machine.MouseInstalled = !NoMouse;
   Machine.FrameLimit = Last;
-  HeadlessOptions Options;
-  std::printf("tolerance %d\n", TrueColourTolerance);
-  DrawingMachine Flight(Machine, std::move(Options), Columns, Rows, Depth, First);
+  if (!PngPath) std::printf("tolerance %d\n", TrueColourTolerance);
+  DrawingMachine Flight(Machine, Columns, Rows, Depth, First, !PngPath);
   Fly(Flight);
+  if (!PngPath) return 0;
+  if (Last > First)
+    std::fprintf(stderr, "%zu bytes a frame after the first\n", Flight.Bytes / (Last - First));
+  if (!WritePicture(PngPath, Flight.Whole())) {
+    std::fprintf(stderr, "%s: cannot be written\n", PngPath);
+    return 4;
+  }
   return 0;
 }
