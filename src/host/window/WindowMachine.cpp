@@ -31,7 +31,10 @@ std::unique_ptr<WindowMachine> WindowMachine::Open(const MachineOptions& Machine
 }
 
 WindowMachine::WindowMachine(const MachineOptions& Machine, const WindowOptions& Options)
-    : BasicMachine(Machine), Settings(Options), MouseInstalled(Machine.MouseInstalled) {}
+    : BasicMachine(Machine),
+      Settings(Options),
+      MouseInstalled(Machine.MouseInstalled),
+      Frames(Machine.Fps) {}
 
 WindowMachine::~WindowMachine() {
   Destroy();
@@ -111,11 +114,11 @@ void WindowMachine::SetVideoMode(U8 Mode) {
   ShowTitle();
   SDL_StartTextInput();
   Show();
-  NextFrame = SDL_GetPerformanceCounter();
+  Frames.Start();
 }
 
 void WindowMachine::FramePresented(const PresentedFrame& Frame) {
-  Pace();
+  Frames.WaitForNextFrame();
   Show();
   Outputs.Add(Frame, ShownPicture());
   PollInput();
@@ -221,24 +224,6 @@ void WindowMachine::Show() {
   SDL_RenderClear(Renderer);
   SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
   SDL_RenderPresent(Renderer);
-}
-
-void WindowMachine::Pace() {
-  const int Fps = Options().Fps;
-  if (Fps <= 0) return;
-  const unsigned long long Frequency = SDL_GetPerformanceFrequency();
-  NextFrame += Frequency / static_cast<unsigned long long>(Fps);
-  const unsigned long long Now = SDL_GetPerformanceCounter();
-  if (NextFrame <= Now) {
-    // Late: show at once, and time the next frame from now.
-    NextFrame = Now;
-    return;
-  }
-  // Sleep for all but the last millisecond, then spin to the exact moment.
-  const unsigned long long Wait = (NextFrame - Now) * 1000 / Frequency;
-  if (Wait > 1) SDL_Delay(static_cast<U32>(Wait - 1));
-  while (SDL_GetPerformanceCounter() < NextFrame) {
-  }
 }
 
 void WindowMachine::Capture(bool On) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "host/Pacer.h"
 #include "host/capture/CaptureSink.h"
 #include "platform/BasicMachine.h"
 
@@ -51,7 +52,6 @@ class WindowMachine : public BasicMachine {
   [[noreturn]] void End(int Code);
   void Handle(const SDL_Event& Event);
   void Show();
-  void Pace();
   void Capture(bool On);
   void ToggleFullscreen();
   void ShowTitle();
@@ -68,6 +68,6 @@ class WindowMachine : public BasicMachine {
   bool Captured = false;
   bool TextFollows = false;  // the key just pressed types the next text
   U8 TextScanCode = 0;
-  unsigned long long NextFrame = 0;
+  Pacer Frames;
   CaptureSink Outputs{{}};
 };
