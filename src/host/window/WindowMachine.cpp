@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <cstdlib>
 
 #include "host/window/KeyMap.h"
@@ -66,20 +65,15 @@ bool WindowMachine::Create(std::string& Error) {
   Window = SDL_CreateWindow("flyover", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             Settings.Scale * ScreenWidth, Settings.Scale * Height,
                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-  if (Window) {
-    Renderer = SDL_CreateRenderer(Window, -1, 0);
-    if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (Renderer) {
-    SDL_RenderSetLogicalSize(Renderer, ScreenWidth, Height);
-    SDL_RenderSetIntegerScale(Renderer, Settings.IntegerScale ? SDL_TRUE : SDL_FALSE);
-    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                ScreenWidth, ScreenHeight);
-  }
-  if (!Texture) {
+  if (!Window) {
     Error = SDL_GetError();
     return false;
   }
+  Screen = Presenter::Open(
+      Window,
+      {.LogicalHeight = Height, .IntegerScale = Settings.IntegerScale, .Vsync = Settings.Vsync},
+      Error);
+  if (!Screen) return false;
   SDL_SetWindowMinimumSize(Window, ScreenWidth, Height);
   return true;
 }
@@ -92,11 +86,8 @@ void WindowMachine::RecordTo(std::FILE* Trace, GifRecorder* Recorder) {
 
 void WindowMachine::Destroy() {
   Capture(false);
-  if (Texture) SDL_DestroyTexture(Texture);
-  if (Renderer) SDL_DestroyRenderer(Renderer);
+  Screen.reset();
   if (Window) SDL_DestroyWindow(Window);
-  Texture = nullptr;
-  Renderer = nullptr;
   Window = nullptr;
   Visible = false;
 }
@@ -193,37 +184,7 @@ void WindowMachine::Handle(const SDL_Event& Event) {
 }
 
 void WindowMachine::Show() {
-  if (!Visible) return;
-  const Picture Shown = ShownPicture();
-  // A picture of another size gets a texture of its size; the window keeps
-  // its shape and scales it.
-  if (Shown.Width != TextureWidth || Shown.Height != TextureHeight) {
-    SDL_DestroyTexture(Texture);
-    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                Shown.Width, Shown.Height);
-    TextureWidth = Shown.Width;
-    TextureHeight = Shown.Height;
-    if (!Texture) return;
-  }
-  const PaletteTable& Palette = *Shown.Palette;
-  std::array<U32, 256> Colours{};
-  for (std::size_t E = 0; E < 256; ++E)
-    Colours[E] = 0xFF000000u | (U32{WidenComponent(Palette[E * 3])} << 16) |
-                 (U32{WidenComponent(Palette[E * 3 + 1])} << 8) |
-                 WidenComponent(Palette[E * 3 + 2]);
-  void* Pixels = nullptr;
-  int Pitch = 0;
-  if (SDL_LockTexture(Texture, nullptr, &Pixels, &Pitch) != 0) return;
-  const U8* Source = Shown.Pixels;
-  for (int Y = 0; Y < Shown.Height; ++Y) {
-    U32* Row = reinterpret_cast<U32*>(static_cast<U8*>(Pixels) + Y * Pitch);
-    for (int X = 0; X < Shown.Width; ++X) Row[X] = Colours[*Source++];
-  }
-  SDL_UnlockTexture(Texture);
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer);
-  SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
-  SDL_RenderPresent(Renderer);
+  if (Visible) Screen->Show(ShownPicture());
 }
 
 void WindowMachine::Capture(bool On) {

@@ -12,11 +12,10 @@
 
 #include "host/Pacer.h"
 #include "host/capture/CaptureSink.h"
+#include "host/window/Presenter.h"
 #include "platform/BasicMachine.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 struct WindowOptions {
@@ -24,6 +23,7 @@ struct WindowOptions {
   bool Fullscreen = false;
   bool IntegerScale = false;
   bool SquarePixels = false;
+  bool Vsync = true;  // presentation waits for the display's refresh, where it offers that
   std::string ScreenshotDirectory;  // F12 writes here; empty: the current folder
 };
 
@@ -60,10 +60,7 @@ class WindowMachine : public BasicMachine {
   WindowOptions Settings;
   bool MouseInstalled;
   SDL_Window* Window = nullptr;
-  SDL_Renderer* Renderer = nullptr;
-  SDL_Texture* Texture = nullptr;
-  int TextureWidth = ScreenWidth;
-  int TextureHeight = ScreenHeight;
+  std::unique_ptr<Presenter> Screen;
   bool Visible = false;
   bool Captured = false;
   bool TextFollows = false;  // the key just pressed types the next text

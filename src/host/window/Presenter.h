@@ -1,0 +1,62 @@
+// How the window's picture reaches the screen, by one of two roads that
+// show the same pixels: the 320 x 200 (or any) picture in a logical area of
+// 320 x 240 (4:3) or 320 x 200 (square pixels), scaled nearest-neighbour,
+// centred between black bars, by whole multiples when asked.
+// - SDL's renderer scales a streaming texture, where a GPU does it: the GL
+//   driver draws in hardware, or SDL_RENDER_DRIVER names the renderer.
+// - Where the only GL driver is a software rasteriser (llvmpipe under a
+//   virtual X server), the picture is scaled once, row by row, straight into
+//   the window's own surface (X11 shared memory), at a small part of the
+//   rasteriser's cost.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Picture.h"
+
+struct SDL_Window;
+
+struct PresentOptions {
+  int LogicalHeight = 240;  // 240: the 4:3 of the old display; 200: square pixels
+  bool IntegerScale = false;
+  bool Vsync = true;  // wait for the display's refresh to present, where it offers that
+};
+
+// Where the picture lands in an output of OutputWidth x OutputHeight pixels,
+// placed as SDL's renderer places its logical size: a viewport of whole
+// pixels (black around it), and the picture drawn from the viewport's corner
+// across Width x Height pixels, which may fall short of the viewport by a
+// fraction of a logical pixel.
+struct Placement {
+  int ViewX = 0;
+  int ViewY = 0;
+  int ViewWidth = 0;
+  int ViewHeight = 0;
+  float Width = 0;
+  float Height = 0;
+};
+Placement PlacementOf(int OutputWidth, int OutputHeight, int LogicalWidth, int LogicalHeight,
+                      bool IntegerScale);
+
+// For each of Count output pixels along one axis, from the viewport's
+// corner, the picture pixel (of Pixels) whose area holds the output pixel's
+// centre, or -1 past the picture's end: nearest-neighbour sampling, as the
+// GPU does it.
+std::vector<int> SampledPixels(int Count, float Extent, int Pixels);
+
+class Presenter {
+ public:
+  // The road for Window; nothing when neither works (Error says why).
+  static std::unique_ptr<Presenter> Open(SDL_Window* Window, const PresentOptions& Options,
+                                         std::string& Error);
+  virtual ~Presenter() = default;
+
+  // Draws Shown into the window and presents it.
+  virtual void Show(const Picture& Shown) = 0;
+  // The road's name for the curious, e.g. "opengl" or "window surface".
+  virtual std::string Road() const = 0;
+  // Whether presenting waits for the display's refresh.
+  virtual bool Vsync() const = 0;
+};
