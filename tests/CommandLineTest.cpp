@@ -61,6 +61,23 @@ TEST(CommandLine, ColoursForceTheTerminalsDepth) {
   }
 }
 
+TEST(CommandLine, VsyncIsTheWindowsAndTheLastOneGivenWins) {
+  const std::pair<std::vector<const char*>, std::optional<bool>> Cases[] = {
+      {{"--window"}, std::nullopt},
+      {{"--vsync"}, true},
+      {{"--no-vsync"}, false},
+      {{"--no-vsync", "--vsync"}, true},
+      {{"--vsync", "--no-vsync"}, false},
+  };
+  for (const auto& [Arguments, Vsync] : Cases) {
+    CommandLineOptions O;
+    std::string Error;
+    ASSERT_TRUE(Parse(Arguments, O, Error)) << Error;
+    EXPECT_EQ(O.Vsync, Vsync) << Arguments.back();
+    EXPECT_EQ(O.Backend, BackendKind::Window) << Arguments.back();
+  }
+}
+
 TEST(CommandLine, ValuesAsNextArgumentOrAfterEquals) {
   CommandLineOptions O;
   std::string Error;
@@ -108,6 +125,9 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--headless", "--frames=1", "--fullscreen"}, "--fullscreen is for the window only"},
       {{"--headless", "--frames=1", "--integer-scale"}, "--integer-scale is for the window only"},
       {{"--headless", "--frames=1", "--square-pixels"}, "--square-pixels is for the window only"},
+      {{"--terminal", "--vsync"}, "--vsync is for the window only"},
+      {{"--headless", "--frames=1", "--no-vsync"}, "--no-vsync is for the window only"},
+      {{"--no-vsync=yes"}, "--no-vsync takes no value"},
       {{"--headless", "--frames=1", "--screenshot-dir=."},
        "--screenshot-dir is for the window only"},
       {{"--terminal", "--script", "a.flight"}, "--script needs --headless"},
@@ -163,6 +183,6 @@ TEST(CommandLine, HelpNamesEveryOption) {
         "--mouse-scale", "--frames",     "--script",        "--trace",         "--png",
         "--screenshot",  "--memory",     "--export-maps",   "--help",          "--version",
         "--scale",       "--fullscreen", "--integer-scale", "--square-pixels", "--screenshot-dir",
-        "--record"})
+        "--record",      "--vsync",      "--no-vsync"})
     EXPECT_NE(Help.find(Option), std::string::npos) << Option;
 }

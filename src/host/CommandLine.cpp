@@ -61,6 +61,13 @@ Setter Flag(bool CommandLineOptions::*Member) {
   };
 }
 
+Setter VsyncInto(bool On) {
+  return [On](CommandLineOptions& O, std::string_view, std::string&) {
+    O.Vsync = On;
+    return true;
+  };
+}
+
 Setter Backend(BackendKind Kind) {
   return [Kind](CommandLineOptions& O, std::string_view, std::string&) {
     O.Backend = Kind;
@@ -169,6 +176,12 @@ const std::vector<OptionRule>& OptionTable() {
        Flag(&O::IntegerScale)},
       {"--square-pixels", "", "", Window, "show 320 x 200 with square pixels instead of at 4:3", "",
        Flag(&O::SquarePixels)},
+      {"--vsync", "", "", Window,
+       "present each frame at the display's refresh, where it offers that (the default); frames "
+       "still come at --fps",
+       "", VsyncInto(true)},
+      {"--no-vsync", "", "", Window, "present each frame at once, even in mid-refresh", "",
+       VsyncInto(false)},
       {"--screenshot-dir", "", "DIR", Window,
        "where F12 writes its screenshots (default: the current folder)", "",
        TextInto(&O::ScreenshotDirectory)},
@@ -268,6 +281,7 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       {O.Fullscreen, "--fullscreen"},
       {O.IntegerScale, "--integer-scale"},
       {O.SquarePixels, "--square-pixels"},
+      {O.Vsync.has_value(), O.Vsync.value_or(true) ? "--vsync" : "--no-vsync"},
       {!O.ScreenshotDirectory.empty(), "--screenshot-dir"}};
   const std::pair<bool, const char*> NotInTheTerminal[] = {{!O.TracePath.empty(), "--trace"},
                                                            {!O.RecordPath.empty(), "--record"}};
@@ -317,7 +331,8 @@ std::string HelpText() {
 Fly over a fractal landscape. The arrow keys or the mouse steer, "<" and ">"
 narrow and widen the refreshed window, "!" switches detail, Esc leaves.
 In the window, a click captures the mouse and Ctrl+F10 releases it; Alt+Enter
-or F11 switches fullscreen; F12 writes a screenshot.
+or F11 switches fullscreen; F12 writes a screenshot; Ctrl+F9 shows the frame
+timing in the title bar.
 )";
   constexpr std::size_t HelpColumn = 23;
   std::string_view Section;

@@ -133,6 +133,7 @@ int main(int Count, char** Arguments) {
       Window.Fullscreen = O.Fullscreen;
       Window.IntegerScale = O.IntegerScale;
       Window.SquarePixels = O.SquarePixels;
+      Window.Vsync = O.Vsync.value_or(true);
       Window.ScreenshotDirectory = O.ScreenshotDirectory;
       if (auto Opened = WindowMachine::Open(Machine, Window, Error)) {
         if (int Code = OpenOutputs()) return Code;

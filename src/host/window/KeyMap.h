@@ -9,7 +9,7 @@
 #include "base/Arithmetic.h"
 
 // Keys that the window handles and the program never sees.
-enum class WindowCommand { None, ToggleFullscreen, Screenshot, ReleaseMouse };
+enum class WindowCommand { None, ToggleFullscreen, Screenshot, ReleaseMouse, ToggleTiming };
 
 WindowCommand WindowCommandFor(const SDL_Keysym& Key);
 

@@ -274,3 +274,17 @@ std::unique_ptr<Presenter> Presenter::Open(SDL_Window* Window, const PresentOpti
   if (!Road) Error = SDL_GetError();
   return Road;
 }
+
+RefreshGate::RefreshGate(int RefreshRate, int Fps) {
+  if (RefreshRate > 0 && RefreshRate < Fps) Period = 1'000'000'000 / RefreshRate;
+}
+
+bool RefreshGate::Present(std::int64_t Now) {
+  if (Period == 0) return true;
+  // The refreshes are counted from the first tick presented.
+  if (!First) First = Now;
+  const std::int64_t Refresh = (Now - *First) / Period;
+  if (Refresh == LastRefresh) return false;
+  LastRefresh = Refresh;
+  return true;
+}

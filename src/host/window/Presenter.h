@@ -10,7 +10,9 @@
 //   rasteriser's cost.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,4 +61,22 @@ class Presenter {
   virtual std::string Road() const = 0;
   // Whether presenting waits for the display's refresh.
   virtual bool Vsync() const = 0;
+};
+
+// Which ticks are presented when presenting waits for a display that
+// refreshes more slowly than the ticks come (60 Hz against 70 ticks a
+// second): one tick a refresh, the others skipped, so that no present waits
+// through a refresh that the next tick needs and the ticks keep their rate.
+// A display as fast as the ticks or faster (or of a rate not known) gets
+// every tick.
+class RefreshGate {
+ public:
+  RefreshGate(int RefreshRate, int Fps);
+  // Whether the tick due at Now (nanoseconds) is presented.
+  bool Present(std::int64_t Now);
+
+ private:
+  std::int64_t Period = 0;  // of a refresh; 0: every tick
+  std::optional<std::int64_t> First;
+  std::int64_t LastRefresh = -1;
 };

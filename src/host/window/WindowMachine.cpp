@@ -106,13 +106,18 @@ void WindowMachine::SetVideoMode(U8 Mode) {
   SDL_StartTextInput();
   Show();
   Frames.Start();
+  SDL_DisplayMode Display{};
+  Refresh = RefreshGate(
+      Screen->Vsync() && SDL_GetWindowDisplayMode(Window, &Display) == 0 ? Display.refresh_rate : 0,
+      Options().Fps);
+  TickBegan = Frames.Clock().Now();
 }
 
 void WindowMachine::FramePresented(const PresentedFrame& Frame) {
-  Frames.WaitForNextFrame();
-  Show();
+  ShowTick();
   Outputs.Add(Frame, ShownPicture());
   PollInput();
+  TickBegan = Frames.Clock().Now();
 }
 
 int WindowMachine::Finish(int ExitCode) {
@@ -158,6 +163,9 @@ void WindowMachine::Handle(const SDL_Event& Event) {
           if (!Repeat) Outputs.Screenshot(Settings.ScreenshotDirectory, ShownPicture(), *this);
           return;
         case WindowCommand::ReleaseMouse: Capture(false); return;
+        case WindowCommand::ToggleTiming:
+          if (!Repeat) ToggleTiming();
+          return;
         case WindowCommand::None: break;
       }
       if (auto Key = KeystrokeForKey(Event.key.keysym)) {
@@ -187,6 +195,30 @@ void WindowMachine::Show() {
   if (Visible) Screen->Show(ShownPicture());
 }
 
+// The ticks keep to the pacer's clock; with vsync a display slower than
+// them is given one tick a refresh, and never holds a tick back.
+void WindowMachine::ShowTick() {
+  PaceClock& Clock = Frames.Clock();
+  const std::int64_t Rendered = Clock.Now();
+  Frames.WaitForNextFrame();
+  const std::int64_t Due = Clock.Now();
+  const bool Drawn = Refresh.Present(Due);
+  if (Drawn) Show();
+  if (!Timing) return;
+  const std::int64_t Shown = Clock.Now();
+  Timing->Ticked(Rendered - TickBegan);
+  if (Drawn) Timing->Drawn(Shown - Due);
+  if (Timing->Renew(Shown)) ShowTitle();
+}
+
+void WindowMachine::ToggleTiming() {
+  if (Timing)
+    Timing.reset();
+  else
+    Timing.emplace().Restart(Frames.Clock().Now());
+  ShowTitle();
+}
+
 void WindowMachine::Capture(bool On) {
   if (On == Captured || !Window) return;
   if (SDL_SetRelativeMouseMode(On ? SDL_TRUE : SDL_FALSE) != 0) return;
@@ -196,10 +228,17 @@ void WindowMachine::Capture(bool On) {
 }
 
 void WindowMachine::ShowTitle() {
-  const char* Title = !MouseInstalled ? "flyover"
+  std::string Title = !MouseInstalled ? "flyover"
                       : Captured      ? "flyover - mouse captured, Ctrl+F10 releases it"
                                       : "flyover - click to steer with the mouse";
-  SDL_SetWindowTitle(Window, Title);
+  if (Timing) {
+    const char* Vsync = Screen->Vsync()  ? "vsync"
+                        : Settings.Vsync ? "no vsync offered"
+                                         : "vsync off";
+    Title += " - " + (Timing->Text().empty() ? std::string("measuring") : Timing->Text()) + " (" +
+             Screen->Road() + ", " + Vsync + ")";
+  }
+  SDL_SetWindowTitle(Window, Title.c_str());
 }
 
 void WindowMachine::ToggleFullscreen() {

@@ -12,6 +12,7 @@
 
 #include "host/Pacer.h"
 #include "host/capture/CaptureSink.h"
+#include "host/window/FrameTiming.h"
 #include "host/window/Presenter.h"
 #include "platform/BasicMachine.h"
 
@@ -52,6 +53,8 @@ class WindowMachine : public BasicMachine {
   [[noreturn]] void End(int Code);
   void Handle(const SDL_Event& Event);
   void Show();
+  void ShowTick();
+  void ToggleTiming();
   void Capture(bool On);
   void ToggleFullscreen();
   void ShowTitle();
@@ -66,5 +69,8 @@ class WindowMachine : public BasicMachine {
   bool TextFollows = false;  // the key just pressed types the next text
   U8 TextScanCode = 0;
   Pacer Frames;
+  RefreshGate Refresh{0, 0};
+  std::int64_t TickBegan = 0;         // when the program began the frame now presented
+  std::optional<FrameTiming> Timing;  // shown in the title bar
   CaptureSink Outputs{{}};
 };
