@@ -83,9 +83,12 @@ TEST(WindowKeys, WindowKeysAreKeptFromTheProgram) {
   EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_F12, SDLK_F12)), WindowCommand::Screenshot);
   EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_F10, SDLK_F10, KMOD_LCTRL)),
             WindowCommand::ReleaseMouse);
+  EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_F9, SDLK_F9, KMOD_RCTRL)),
+            WindowCommand::ToggleTiming);
   // The same keys without their modifier belong to the program.
   EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_RETURN, SDLK_RETURN)), WindowCommand::None);
   EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_F10, SDLK_F10)), WindowCommand::None);
+  EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_F9, SDLK_F9)), WindowCommand::None);
   EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)), WindowCommand::None);
 }
 
