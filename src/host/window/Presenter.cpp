@@ -275,6 +275,14 @@ std::unique_ptr<Presenter> Presenter::Open(SDL_Window* Window, const PresentOpti
   return Road;
 }
 
+int RefreshRateOf(SDL_Window* Window) {
+  SDL_DisplayMode Display{};
+  constexpr int Usual = 60;
+  return SDL_GetWindowDisplayMode(Window, &Display) == 0 && Display.refresh_rate > 0
+             ? Display.refresh_rate
+             : Usual;
+}
+
 RefreshGate::RefreshGate(int RefreshRate, int Fps) {
   if (RefreshRate > 0 && RefreshRate < Fps) Period = 1'000'000'000 / RefreshRate;
 }

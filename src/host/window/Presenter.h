@@ -63,6 +63,11 @@ class Presenter {
   virtual bool Vsync() const = 0;
 };
 
+// The refresh rate of the display that Window is on, in Hz; 60 where the
+// display does not say (a virtual X server, whose GL driver still waits
+// 1/60 s between two presents with vsync).
+int RefreshRateOf(SDL_Window* Window);
+
 // Which ticks are presented when presenting waits for a display that
 // refreshes more slowly than the ticks come (60 Hz against 70 ticks a
 // second): one tick a refresh, the others skipped, so that no present waits

@@ -106,10 +106,7 @@ void WindowMachine::SetVideoMode(U8 Mode) {
   SDL_StartTextInput();
   Show();
   Frames.Start();
-  SDL_DisplayMode Display{};
-  Refresh = RefreshGate(
-      Screen->Vsync() && SDL_GetWindowDisplayMode(Window, &Display) == 0 ? Display.refresh_rate : 0,
-      Options().Fps);
+  Refresh = RefreshGate(Screen->Vsync() ? RefreshRateOf(Window) : 0, Options().Fps);
   TickBegan = Frames.Clock().Now();
 }
 
