@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -266,7 +267,6 @@ std::unique_ptr<Presenter> Presenter::Open(SDL_Window* Window, const PresentOpti
     if (SDL_Surface* Surface = SDL_GetWindowSurface(Window);
         Surface && Surface->format->BytesPerPixel == 4)
       return std::make_unique<SurfaceRoad>(Window, Options);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, nullptr);
   }
   SDL_Renderer* Renderer = SDL_CreateRenderer(Window, -1, Vsync);
   if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The share of a core that a paced flight uses: user + system time over the
 # run divided by its length, the median of several runs.
-#   bench/window-cpu.sh [FLYOVER] [RUNS] [-- OPTIONS...]
+#   bench/cpu-use.sh [FLYOVER] [RUNS] [-- OPTIONS...]
 # The window runs under a virtual X server of its own (Xvfb: no GPU, so the
 # only GL driver is a software one) with --window --frames 700 at the
 # default 70 frames a second; with TERMINAL=1 the terminal runs instead, in
