@@ -4,7 +4,7 @@
 # road and whether presenting waits for the refresh (--vsync, the default,
 # against --no-vsync; a virtual X server offers none), and SDL's renderer,
 # when the environment names it, shows the same picture as the road the
-# window takes by itself.
+# window takes by itself; with vsync or without, every tick is traced.
 source "$(dirname "$0")/../window/xvfb.sh"
 
 title() { xdotool getwindowname "$window"; }
@@ -63,4 +63,14 @@ is_black 120x720+0+0 "opengl, left bar"
 kill -TERM "$flyover_pid"
 wait_exit
 [[ $status == 255 ]] || fail "SIGTERM: exit code $status"
+
+# The ticks are the flight's whatever the display does: with vsync (which
+# the GL driver here emulates at 60 Hz, so that some ticks are not drawn)
+# and without, every tick is traced, as headless.
+"$flyover" --headless --frames 140 --trace "$work/headless.trace" >/dev/null 2>&1
+for vsync in --vsync --no-vsync; do
+  SDL_RENDER_DRIVER=opengl "$flyover" --frames 140 --trace "$work/window.trace" $vsync \
+    >/dev/null 2>"$work/stderr" || fail "$vsync: exit code $?"
+  cmp -s "$work/headless.trace" "$work/window.trace" || fail "$vsync: the trace is not the headless one"
+done
 echo "window present: ok"
