@@ -29,14 +29,18 @@ class TestClock final : public PaceClock {
 };
 
 struct Paced {
-  Paced(int Fps = 70) : Frames(Fps, std::unique_ptr<PaceClock>(Clock = new TestClock)) {}
+  Paced(int Fps = 70)
+      : Unpaced(Fps <= 0), Frames(Fps, std::unique_ptr<PaceClock>(Clock = new TestClock)) {}
 
-  // One frame of the program: Work nanoseconds of drawing, then the wait.
+  // One frame of the program: Work nanoseconds of drawing, then the wait,
+  // which says when the frame is shown: the moment it returns.
   void Frame(std::int64_t Work) {
     Clock->Time += Work;
-    Frames.WaitForNextFrame();
+    const std::int64_t Shown = Frames.WaitForNextFrame();
+    EXPECT_EQ(Shown, Unpaced ? 0 : Clock->Time);
   }
 
+  bool Unpaced;
   TestClock* Clock;
   Pacer Frames;
 };

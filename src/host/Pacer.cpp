@@ -33,8 +33,8 @@ void Pacer::Start() {
 
 std::int64_t Pacer::Due() const { return Origin + Count * Second / Fps; }
 
-void Pacer::WaitForNextFrame() {
-  if (Fps <= 0) return;
+std::int64_t Pacer::WaitForNextFrame() {
+  if (Fps <= 0) return 0;
   if (++Count == Fps) {
     Origin += Second;
     Count = 0;
@@ -43,10 +43,13 @@ void Pacer::WaitForNextFrame() {
   const std::int64_t Now = Ticks->Now();
   if (Now < Deadline) {
     Ticks->SleepUntil(Deadline);
-  } else if (Now - Deadline > MostBehind * Second / Fps) {
+    return Deadline;
+  }
+  if (Now - Deadline > MostBehind * Second / Fps) {
     // Far behind (a wait for a keystroke, a stalled display): this frame
     // goes at once and the schedule starts again from it.
     Origin = Now;
     Count = 0;
   }
+  return Now;
 }

@@ -35,7 +35,9 @@ class Pacer {
   // The frame shown now is the first: the next is due one period later.
   void Start();
   // Sleeps until the next frame is due (at once when it is already).
-  void WaitForNextFrame();
+  // Returns when it is shown: its deadline, or now when it is late (0 when
+  // unpaced), without reading the clock again.
+  std::int64_t WaitForNextFrame();
 
   // A frame due more than this many periods ago restarts the schedule, so
   // that at most this many more frames follow at once to catch up.

@@ -107,14 +107,13 @@ void WindowMachine::SetVideoMode(U8 Mode) {
   Show();
   Frames.Start();
   Refresh = RefreshGate(Screen->Vsync() ? RefreshRateOf(Window) : 0, Options().Fps);
-  TickBegan = Frames.Clock().Now();
 }
 
 void WindowMachine::FramePresented(const PresentedFrame& Frame) {
   ShowTick();
   Outputs.Add(Frame, ShownPicture());
   PollInput();
-  TickBegan = Frames.Clock().Now();
+  if (Timing) TickBegan = Frames.Clock().Now();
 }
 
 int WindowMachine::Finish(int ExitCode) {
@@ -196,23 +195,25 @@ void WindowMachine::Show() {
 // them is given one tick a refresh, and never holds a tick back.
 void WindowMachine::ShowTick() {
   PaceClock& Clock = Frames.Clock();
-  const std::int64_t Rendered = Clock.Now();
-  Frames.WaitForNextFrame();
-  const std::int64_t Due = Clock.Now();
-  const bool Drawn = Refresh.Present(Due);
+  // Read only for the timing view: pacing reads the clock once a tick.
+  const std::int64_t Rendered = Timing ? Clock.Now() : 0;
+  const bool Drawn = Refresh.Present(Frames.WaitForNextFrame());
+  const std::int64_t Woke = Timing ? Clock.Now() : 0;
   if (Drawn) Show();
   if (!Timing) return;
   const std::int64_t Shown = Clock.Now();
   Timing->Ticked(Rendered - TickBegan);
-  if (Drawn) Timing->Drawn(Shown - Due);
+  if (Drawn) Timing->Drawn(Shown - Woke);
   if (Timing->Renew(Shown)) ShowTitle();
 }
 
 void WindowMachine::ToggleTiming() {
-  if (Timing)
+  if (Timing) {
     Timing.reset();
-  else
-    Timing.emplace().Restart(Frames.Clock().Now());
+  } else {
+    TickBegan = Frames.Clock().Now();
+    Timing.emplace().Restart(TickBegan);
+  }
   ShowTitle();
 }
 
