@@ -4,6 +4,8 @@
 // text of the title bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/window/FrameTiming.h"
 #include "host/window/Presenter.h"
 
@@ -34,23 +36,26 @@ TEST(Presenter, PlacesThePictureAsSdlsLogicalSize) {
     EXPECT_EQ(P.ViewY, C.Y) << Name;
     EXPECT_EQ(P.ViewWidth, C.ViewWidth) << Name;
     EXPECT_EQ(P.ViewHeight, C.ViewHeight) << Name;
-    // The picture fills the viewport.
-    EXPECT_NEAR(P.Width, static_cast<float>(C.ViewWidth), 0.001) << Name;
-    EXPECT_NEAR(P.Height, static_cast<float>(C.ViewHeight), 0.001) << Name;
   }
 }
 
 TEST(Presenter, EachWindowPixelShowsThePicturePixelUnderItsCentre) {
-  // 200 rows in 720: 3.6 window rows each, no centre on a boundary.
-  const std::vector<int> Rows = SampledPixels(720, 720, 200);
+  // 200 rows in 720: 3.6 window rows each, the centre of window row Y at
+  // (Y + 0.5) / 3.6 picture rows.
+  const std::vector<int> Rows = SampledPixels(720, 200);
   ASSERT_EQ(Rows.size(), 720u);
-  for (int Y = 0; Y < 720; ++Y)
-    EXPECT_EQ(Rows[static_cast<std::size_t>(Y)], (2 * Y + 1) * 200 / 1440) << Y;
+  EXPECT_EQ(std::vector<int>(Rows.begin(), Rows.begin() + 22),
+            (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5}));
+  EXPECT_EQ(Rows.back(), 199);
+  EXPECT_TRUE(std::is_sorted(Rows.begin(), Rows.end()));
   // Three window columns a picture column.
-  const std::vector<int> Columns = SampledPixels(960, 960, 320);
+  const std::vector<int> Columns = SampledPixels(960, 320);
   for (int X = 0; X < 960; ++X) EXPECT_EQ(Columns[static_cast<std::size_t>(X)], X / 3) << X;
-  // Past the picture's end, black.
-  EXPECT_EQ(SampledPixels(10, 8.2f, 4), (std::vector<int>{0, 0, 1, 1, 2, 2, 3, 3, -1, -1}));
+  // 2.5 columns each: the centre of column 2 lies on the border of picture
+  // columns 0 and 1 and takes the second.
+  EXPECT_EQ(SampledPixels(10, 4), (std::vector<int>{0, 0, 1, 1, 1, 2, 2, 3, 3, 3}));
+  // Fewer window pixels than picture pixels: every other one.
+  EXPECT_EQ(SampledPixels(4, 8), (std::vector<int>{1, 3, 5, 7}));
 }
 
 // Which of N ticks at Fps a display of RefreshRate is given.

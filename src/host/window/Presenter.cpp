@@ -137,7 +137,8 @@ class SurfaceRoad final : public Presenter {
   bool Vsync() const override { return false; }
 
  private:
-  // Which picture pixel each window pixel shows (-1: black).
+  // Which picture column each window column shows (those from FirstColumn
+  // to EndColumn), and which picture row each window row (-1: black).
   void Place(int Width, int Height, int PictureW, int PictureH) {
     OutputWidth = Width;
     OutputHeight = Height;
@@ -145,24 +146,17 @@ class SurfaceRoad final : public Presenter {
     PictureHeight = PictureH;
     const Placement P =
         PlacementOf(Width, Height, ScreenWidth, Options.LogicalHeight, Options.IntegerScale);
-    Columns.assign(static_cast<std::size_t>(Width), -1);
+    const std::vector<int> Across = SampledPixels(P.ViewWidth, PictureW);
+    const std::vector<int> Down = SampledPixels(P.ViewHeight, PictureH);
+    // A viewport of whole multiples may be larger than the window: cut.
+    FirstColumn = std::max(P.ViewX, 0);
+    EndColumn = std::min(P.ViewX + P.ViewWidth, Width);
+    Columns.assign(static_cast<std::size_t>(Width), 0);
+    for (int X = FirstColumn; X < EndColumn; ++X)
+      Columns[static_cast<std::size_t>(X)] = Across[static_cast<std::size_t>(X - P.ViewX)];
     Rows.assign(static_cast<std::size_t>(Height), -1);
-    const std::vector<int> Across = SampledPixels(P.ViewWidth, P.Width, PictureW);
-    const std::vector<int> Down = SampledPixels(P.ViewHeight, P.Height, PictureH);
-    FirstColumn = EndColumn = 0;
-    for (int X = 0; X < P.ViewWidth; ++X) {
-      const int To = P.ViewX + X;
-      if (To < 0 || To >= Width || Across[static_cast<std::size_t>(X)] < 0) continue;
-      if (EndColumn == 0) FirstColumn = To;
-      EndColumn = To + 1;
-      Columns[static_cast<std::size_t>(To)] = Across[static_cast<std::size_t>(X)];
-    }
-    for (int Y = 0; Y < P.ViewHeight; ++Y) {
-      const int To = P.ViewY + Y;
-      if (To >= 0 && To < Height)
-        Rows[static_cast<std::size_t>(To)] = Down[static_cast<std::size_t>(Y)];
-    }
-    if (EndColumn == 0) Rows.assign(Rows.size(), -1);
+    for (int Y = std::max(P.ViewY, 0); Y < std::min(P.ViewY + P.ViewHeight, Height); ++Y)
+      Rows[static_cast<std::size_t>(Y)] = Down[static_cast<std::size_t>(Y - P.ViewY)];
   }
 
   SDL_Window* Window;
@@ -234,21 +228,15 @@ Placement PlacementOf(int OutputWidth, int OutputHeight, int LogicalWidth, int L
     P.ViewWidth = static_cast<int>(std::floor(static_cast<float>(LogicalWidth) * Scale));
     P.ViewX = (W - P.ViewWidth) / 2;
   }
-  // The picture fills the viewport, which SDL reads back in logical units.
-  P.Width = static_cast<float>(P.ViewWidth / static_cast<double>(Scale)) * Scale;
-  P.Height = static_cast<float>(P.ViewHeight / static_cast<double>(Scale)) * Scale;
   return P;
 }
 
-std::vector<int> SampledPixels(int Count, float Extent, int Pixels) {
-  std::vector<int> Sampled(static_cast<std::size_t>(std::max(Count, 0)), -1);
-  const float Step = 1.0f / Extent;
-  for (int K = 0; K < Count; ++K) {
-    const float Centre = static_cast<float>(K) + 0.5f;
-    if (Centre >= Extent) break;
-    const int Pixel = static_cast<int>(std::floor(Centre * Step * static_cast<float>(Pixels)));
-    Sampled[static_cast<std::size_t>(K)] = std::min(Pixel, Pixels - 1);
-  }
+std::vector<int> SampledPixels(int Count, int Pixels) {
+  std::vector<int> Sampled(static_cast<std::size_t>(std::max(Count, 0)));
+  // The centre of output pixel K lies (2K + 1) / (2 Count) of the way along.
+  for (int K = 0; K < Count; ++K)
+    Sampled[static_cast<std::size_t>(K)] = static_cast<int>(
+        (2 * static_cast<std::int64_t>(K) + 1) * Pixels / (2 * static_cast<std::int64_t>(Count)));
   return Sampled;
 }
 

@@ -28,25 +28,22 @@ struct PresentOptions {
 
 // Where the picture lands in an output of OutputWidth x OutputHeight pixels,
 // placed as SDL's renderer places its logical size: a viewport of whole
-// pixels (black around it), and the picture drawn from the viewport's corner
-// across Width x Height pixels, which may fall short of the viewport by a
-// fraction of a logical pixel.
+// pixels that the picture fills, black around it.
 struct Placement {
   int ViewX = 0;
   int ViewY = 0;
   int ViewWidth = 0;
   int ViewHeight = 0;
-  float Width = 0;
-  float Height = 0;
 };
 Placement PlacementOf(int OutputWidth, int OutputHeight, int LogicalWidth, int LogicalHeight,
                       bool IntegerScale);
 
-// For each of Count output pixels along one axis, from the viewport's
-// corner, the picture pixel (of Pixels) whose area holds the output pixel's
-// centre, or -1 past the picture's end: nearest-neighbour sampling, as the
-// GPU does it.
-std::vector<int> SampledPixels(int Count, float Extent, int Pixels);
+// For each of Count output pixels along one axis of the viewport, the
+// picture pixel (of Pixels) whose area holds the output pixel's centre:
+// nearest-neighbour sampling as the GPU does it, in exact arithmetic; a
+// centre on the border of two picture pixels takes the second (a GPU's
+// rounding may take either).
+std::vector<int> SampledPixels(int Count, int Pixels);
 
 class Presenter {
  public:
