@@ -205,25 +205,25 @@ Placement PlacementOf(int OutputWidth, int OutputHeight, int LogicalWidth, int L
   const float WantAspect = static_cast<float>(LogicalWidth) / static_cast<float>(LogicalHeight);
   const float RealAspect = static_cast<float>(W) / static_cast<float>(H);
   Placement P;
-  float Scale = 1;
   if (IntegerScale) {
-    Scale = static_cast<float>(WantAspect > RealAspect ? W / LogicalWidth : H / LogicalHeight);
-    if (Scale < 1.0f) Scale = 1.0f;
+    const float Scale = std::max(
+        1.0f, static_cast<float>(WantAspect > RealAspect ? W / LogicalWidth : H / LogicalHeight));
     P.ViewWidth = static_cast<int>(std::floor(static_cast<float>(LogicalWidth) * Scale));
     P.ViewHeight = static_cast<int>(std::floor(static_cast<float>(LogicalHeight) * Scale));
     P.ViewX = (W - P.ViewWidth) / 2;
     P.ViewY = (H - P.ViewHeight) / 2;
   } else if (std::fabs(WantAspect - RealAspect) < 0.0001) {
-    Scale = static_cast<float>(W) / static_cast<float>(LogicalWidth);
     P.ViewWidth = W;
     P.ViewHeight = H;
   } else if (WantAspect > RealAspect) {
-    Scale = static_cast<float>(W) / static_cast<float>(LogicalWidth);
+    // Wider than the window: bars above and below.
+    const float Scale = static_cast<float>(W) / static_cast<float>(LogicalWidth);
     P.ViewWidth = W;
     P.ViewHeight = static_cast<int>(std::floor(static_cast<float>(LogicalHeight) * Scale));
     P.ViewY = (H - P.ViewHeight) / 2;
   } else {
-    Scale = static_cast<float>(H) / static_cast<float>(LogicalHeight);
+    // Narrower: bars left and right.
+    const float Scale = static_cast<float>(H) / static_cast<float>(LogicalHeight);
     P.ViewHeight = H;
     P.ViewWidth = static_cast<int>(std::floor(static_cast<float>(LogicalWidth) * Scale));
     P.ViewX = (W - P.ViewWidth) / 2;
