@@ -69,8 +69,9 @@ int RefreshRateOf(SDL_Window* Window);
 // refreshes more slowly than the ticks come (60 Hz against 70 ticks a
 // second): one tick a refresh, the others skipped, so that no present waits
 // through a refresh that the next tick needs and the ticks keep their rate.
-// A display as fast as the ticks or faster (or of a rate not known) gets
-// every tick.
+// The refreshes' phase is not known: a present that still waits makes its
+// tick late by less than a refresh, which the pacer catches up. A display
+// as fast as the ticks or faster gets every tick.
 class RefreshGate {
  public:
   RefreshGate(int RefreshRate, int Fps);
