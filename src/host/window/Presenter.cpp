@@ -175,10 +175,9 @@ class SurfaceRoad final : public Presenter {
 bool SoftwareGl(SDL_Renderer* Renderer) {
   SDL_RendererInfo Info{};
   if (SDL_GetRendererInfo(Renderer, &Info) != 0) return false;
-  if (!(Info.flags & SDL_RENDERER_ACCELERATED)) return true;
   if (!std::string_view(Info.name).starts_with("opengl")) return false;
   using GetString = const unsigned char* (*)(unsigned);
-  constexpr unsigned GlRenderer = 0x1F01;
+  constexpr unsigned GlRenderer = 0x1F01;  // GL_RENDERER, the driver's name
   const auto Get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   const unsigned char* Name = Get ? Get(GlRenderer) : nullptr;
   if (!Name) return false;
