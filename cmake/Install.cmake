@@ -18,24 +18,23 @@ option(FLYOVER_DEBIAN_PACKAGE
        OFF)
 
 # Made in the build folder: the man page and the bash completion from the
-# program's own --help, and the metainfo with this version.
+# option table (by flyover_manual, which links the table and is not
+# installed), and the metainfo with this version.
 set(FLYOVER_SHARE ${CMAKE_CURRENT_BINARY_DIR}/share)
-set(FLYOVER_FROM_HELP ${CMAKE_CURRENT_SOURCE_DIR}/packaging/from-help.sh)
 add_custom_command(
   OUTPUT ${FLYOVER_SHARE}/flyover.6
   COMMAND ${CMAKE_COMMAND} -E make_directory ${FLYOVER_SHARE}
-  COMMAND bash ${FLYOVER_FROM_HELP} man $<TARGET_FILE:flyover> ${FLYOVER_SHARE}/flyover.6
-          ${FLYOVER_RELEASE_DATE} ${CMAKE_INSTALL_FULL_DOCDIR}
-  DEPENDS flyover ${FLYOVER_FROM_HELP}
-  COMMENT "Writing the man page from flyover --help"
+  COMMAND flyover_manual man ${FLYOVER_SHARE}/flyover.6 ${FLYOVER_RELEASE_DATE}
+          ${CMAKE_INSTALL_FULL_DOCDIR}
+  DEPENDS flyover_manual
+  COMMENT "Writing the man page from the option table"
   VERBATIM)
 add_custom_command(
   OUTPUT ${FLYOVER_SHARE}/flyover.bash-completion
   COMMAND ${CMAKE_COMMAND} -E make_directory ${FLYOVER_SHARE}
-  COMMAND bash ${FLYOVER_FROM_HELP} bash-completion $<TARGET_FILE:flyover>
-          ${FLYOVER_SHARE}/flyover.bash-completion
-  DEPENDS flyover ${FLYOVER_FROM_HELP}
-  COMMENT "Writing the bash completion from flyover --help"
+  COMMAND flyover_manual bash-completion ${FLYOVER_SHARE}/flyover.bash-completion
+  DEPENDS flyover_manual
+  COMMENT "Writing the bash completion from the option table"
   VERBATIM)
 set(FLYOVER_MAN_PAGE ${FLYOVER_SHARE}/flyover.6)
 if(FLYOVER_DEBIAN_PACKAGE)
@@ -47,7 +46,14 @@ if(FLYOVER_DEBIAN_PACKAGE)
     VERBATIM)
   set(FLYOVER_MAN_PAGE ${FLYOVER_SHARE}/flyover.6.gz)
 endif()
-add_custom_target(flyover_share ALL
+# A cross build cannot run the tool it builds: there the pages are made
+# only when asked for (the target flyover_share, with CMAKE_CROSSCOMPILING_EMULATOR).
+if(CMAKE_CROSSCOMPILING)
+  set(FLYOVER_SHARE_ALL "")
+else()
+  set(FLYOVER_SHARE_ALL ALL)
+endif()
+add_custom_target(flyover_share ${FLYOVER_SHARE_ALL}
   DEPENDS ${FLYOVER_MAN_PAGE} ${FLYOVER_SHARE}/flyover.bash-completion)
 configure_file(packaging/flyover.metainfo.xml.in
                ${FLYOVER_SHARE}/${FLYOVER_APPSTREAM_ID}.metainfo.xml @ONLY)

@@ -37,6 +37,10 @@ TEST(CommandLine, BackendOptionsForceOneAndWindowOptionsChooseTheWindow) {
       {{"--record", "f.gif"}, BackendKind::Window},
       {{"--colours", "256"}, BackendKind::Terminal},
       {{"--terminal", "--colours=24bit"}, BackendKind::Terminal},
+      // The terminal shows the exact picture only.
+      {{"--enhanced"}, BackendKind::Window},
+      {{"--enhanced", "--widescreen"}, BackendKind::Window},
+      {{"--threads", "2"}, BackendKind::Automatic},
   };
   for (const auto& [Arguments, Kind] : Cases) {
     CommandLineOptions O;
@@ -44,6 +48,35 @@ TEST(CommandLine, BackendOptionsForceOneAndWindowOptionsChooseTheWindow) {
     ASSERT_TRUE(Parse(Arguments, O, Error)) << Error;
     EXPECT_EQ(O.Backend, Kind) << Arguments[0];
   }
+}
+
+TEST(CommandLine, TheEnhancedPictureTakesItsSizeOnlyAfterEquals) {
+  struct Case {
+    std::vector<const char*> Arguments;
+    int Width, Height;
+  };
+  const Case Cases[] = {
+      {{"--enhanced"}, 0, 0},
+      {{"--enhanced=640x400"}, 640, 400},
+      {{"--enhanced=320x200"}, 320, 200},
+      {{"--enhanced=7680x4320"}, 7680, 4320},
+      {{"--enhanced=1920x1080", "--enhanced"}, 0, 0},  // the last one wins
+  };
+  for (const Case& C : Cases) {
+    CommandLineOptions O;
+    std::string Error;
+    ASSERT_TRUE(Parse(C.Arguments, O, Error)) << Error;
+    EXPECT_TRUE(O.Enhanced);
+    EXPECT_EQ(O.EnhancedWidth, C.Width) << C.Arguments[0];
+    EXPECT_EQ(O.EnhancedHeight, C.Height) << C.Arguments[0];
+  }
+  CommandLineOptions O;
+  std::string Error;
+  EXPECT_FALSE(Parse({"--enhanced", "640x400"}, O, Error));
+  EXPECT_EQ(Error, "unexpected argument '640x400' (try --help)");
+  ASSERT_TRUE(Parse({"--threads=3"}, O, Error)) << Error;
+  EXPECT_EQ(O.Threads, 3);
+  EXPECT_FALSE(O.Enhanced);
 }
 
 TEST(CommandLine, ColoursForceTheTerminalsDepth) {
@@ -75,6 +108,36 @@ TEST(CommandLine, VsyncIsTheWindowsAndTheLastOneGivenWins) {
     ASSERT_TRUE(Parse(Arguments, O, Error)) << Error;
     EXPECT_EQ(O.Vsync, Vsync) << Arguments.back();
     EXPECT_EQ(O.Backend, BackendKind::Window) << Arguments.back();
+  }
+}
+
+TEST(CommandLine, TheAutopilotAndTheScreensaversWindow) {
+  struct Case {
+    std::vector<const char*> Arguments;
+    bool Autopilot;
+    U32 Seed;
+    std::optional<unsigned long> WindowId;
+    BackendKind Backend;
+  };
+  const Case Cases[] = {
+      {{}, false, 1, std::nullopt, BackendKind::Automatic},
+      {{"--autopilot"}, true, 1, std::nullopt, BackendKind::Automatic},
+      {{"--autopilot-seed=4294967295"}, true, 4294967295u, std::nullopt, BackendKind::Automatic},
+      {{"--headless", "--frames=9", "--autopilot"}, true, 1, std::nullopt, BackendKind::Headless},
+      {{"--window-id", "4194305"}, true, 1, 4194305ul, BackendKind::Window},
+      {{"--window-id=0x400001", "--autopilot-seed", "7"}, true, 7, 0x400001ul, BackendKind::Window},
+      {{"--window-id", "0XFFFFFFFF"}, true, 1, 0xFFFFFFFFul, BackendKind::Window},
+      {{"--root"}, true, 1, std::nullopt, BackendKind::Window},
+  };
+  for (const Case& C : Cases) {
+    CommandLineOptions O;
+    std::string Error;
+    ASSERT_TRUE(Parse(C.Arguments, O, Error)) << Error;
+    const std::string Named = C.Arguments.empty() ? "(none)" : C.Arguments[0];
+    EXPECT_EQ(O.Autopilot, C.Autopilot) << Named;
+    EXPECT_EQ(O.AutopilotSeed, C.Seed) << Named;
+    EXPECT_EQ(O.WindowId, C.WindowId) << Named;
+    EXPECT_EQ(O.Backend, C.Backend) << Named;
   }
 }
 
@@ -128,6 +191,7 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--terminal", "--vsync"}, "--vsync is for the window only"},
       {{"--headless", "--frames=1", "--no-vsync"}, "--no-vsync is for the window only"},
       {{"--no-vsync=yes"}, "--no-vsync takes no value"},
+      {{"--terminal", "--pause-unfocused"}, "--pause-unfocused is for the window only"},
       {{"--headless", "--frames=1", "--screenshot-dir=."},
        "--screenshot-dir is for the window only"},
       {{"--terminal", "--script", "a.flight"}, "--script needs --headless"},
@@ -141,6 +205,44 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--window", "--colours", "256"}, "--colours is for the terminal only"},
       {{"--headless", "--frames=1", "--colours=256"}, "--colours is for the terminal only"},
       {{"--scale", "2", "--colours", "256"}, "--colours is for the terminal only"},
+      {{"--window-id", "0"},
+       "--window-id: '0' is not a window id (decimal, or hexadecimal after 0x)"},
+      {{"--window-id", "0x"},
+       "--window-id: '0x' is not a window id (decimal, or hexadecimal after 0x)"},
+      {{"--window-id", "12ab"},
+       "--window-id: '12ab' is not a window id (decimal, or hexadecimal after 0x)"},
+      {{"--window-id", "0x100000000"},
+       "--window-id: '0x100000000' is not a window id (decimal, or hexadecimal after 0x)"},
+      {{"--terminal", "--window-id", "7"}, "--window-id is for the window only"},
+      {{"--headless", "--frames=1", "--root"}, "--root is for the window only"},
+      {{"--autopilot-seed", "-1"},
+       "--autopilot-seed: '-1' is not a whole number from 0 to 4294967295"},
+      {{"--headless", "--autopilot", "--script", "a.flight"},
+       "--autopilot and --script both fly: give one of them"},
+      {{"--headless", "--autopilot"},
+       "--headless needs --script or --frames, or nothing would end the run"},
+      // A mistyped option: the one it begins, or the nearest by edits.
+      {{"--fsp", "30"}, "unknown option '--fsp' (did you mean --fps?)"},
+      {{"--fp=30"}, "unknown option '--fp=30' (did you mean --fps?)"},
+      {{"--FPS"}, "unknown option '--FPS' (did you mean --fps?)"},
+      {{"-fps"}, "unknown option '-fps' (did you mean --fps?)"},
+      {{"--scrip", "a"}, "unknown option '--scrip' (did you mean --script?)"},
+      {{"--head"}, "unknown option '--head' (did you mean --headless?)"},
+      {{"--nomouse"}, "unknown option '--nomouse' (did you mean --no-mouse?)"},
+      {{"--integer-scaling"}, "unknown option '--integer-scaling' (did you mean --integer-scale?)"},
+      {{"-v"}, "unknown option '-v' (did you mean -V?)"},
+      {{"--s"}, "unknown option '--s' (try --help)"},
+      {{"--colour"}, "unknown option '--colour' (did you mean --colours?)"},
+      {{"--zebra"}, "unknown option '--zebra' (try --help)"},
+      // "--" ends the options, and the program takes no other arguments.
+      {{"--", "--fps", "30"}, "unexpected argument '--fps' (try --help)"},
+      {{"--fps", "30", "--", "x"}, "unexpected argument 'x' (try --help)"},
+      {{"-"}, "unexpected argument '-' (try --help)"},
+      // What the user typed is shown with its control characters escaped.
+      {{"--fps", "7\n0"}, "--fps: '7\\n0' is not a whole number from 0 to 1000"},
+      {{"--fps", "7\n\x1b[2J\t\x7f"},
+       "--fps: '7\\n\\e[2J\\t\\x7f' is not a whole number from 0 to 1000"},
+      {{"--fly\r"}, "unknown option '--fly\\r' (try --help)"},
   };
   for (const Case& C : Cases) {
     CommandLineOptions O;
@@ -148,6 +250,21 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
     EXPECT_FALSE(Parse(C.Arguments, O, Error)) << C.Error;
     EXPECT_EQ(Error, C.Error);
   }
+}
+
+TEST(CommandLine, TheLastOfRepeatedOptionsWinsAndDoubleDashEndsThem) {
+  CommandLineOptions O;
+  std::string Error;
+  ASSERT_TRUE(Parse({"--fps", "30", "--window", "--fps=40", "--headless", "--frames", "9",
+                     "--frames=3", "--no-mouse", "--no-mouse", "--"},
+                    O, Error))
+      << Error;
+  EXPECT_EQ(O.Fps, 40);
+  EXPECT_EQ(O.Backend, BackendKind::Headless);
+  EXPECT_EQ(O.Frames, 3u);
+  EXPECT_TRUE(O.NoMouse);
+  ASSERT_TRUE(Parse({"-V"}, O, Error)) << Error;
+  EXPECT_TRUE(O.Version);
 }
 
 TEST(CommandLine, HelpListsEveryRuleOfTheTableOnItsOwnLine) {
@@ -162,7 +279,8 @@ TEST(CommandLine, HelpListsEveryRuleOfTheTableOnItsOwnLine) {
     std::string Names = "  ";
     if (!Rule.Alias.empty()) Names.append(Rule.Alias).append(", ");
     Names.append(Rule.Name);
-    if (!Rule.Value.empty()) Names.append(" ").append(Rule.Value);
+    if (!Rule.Value.empty())
+      Names.append(Rule.Value.starts_with("[") ? "" : " ").append(Rule.Value);
     Names.append(" ");
     const std::string FirstWord(Rule.Help.substr(0, Rule.Help.find(' ')));
     const auto Row = std::find_if(Lines.begin(), Lines.end(), [&](const std::string& Line) {
@@ -178,11 +296,19 @@ TEST(CommandLine, HelpListsEveryRuleOfTheTableOnItsOwnLine) {
 
 TEST(CommandLine, HelpNamesEveryOption) {
   const std::string Help = HelpText();
-  for (const char* Option :
-       {"--window",      "--terminal",   "--headless",      "--fps",           "--no-mouse",
-        "--mouse-scale", "--frames",     "--script",        "--trace",         "--png",
-        "--screenshot",  "--memory",     "--export-maps",   "--help",          "--version",
-        "--scale",       "--fullscreen", "--integer-scale", "--square-pixels", "--screenshot-dir",
-        "--record",      "--vsync",      "--no-vsync"})
+  for (const char* Option : {"--window",        "--terminal",
+                             "--headless",      "--fps",
+                             "--no-mouse",      "--mouse-scale",
+                             "--frames",        "--script",
+                             "--trace",         "--png",
+                             "--screenshot",    "--memory",
+                             "--export-maps",   "--help",
+                             "--version",       "--scale",
+                             "--fullscreen",    "--integer-scale",
+                             "--square-pixels", "--screenshot-dir",
+                             "--record",        "--pause-unfocused",
+                             "--enhanced",      "--widescreen",
+                             "--threads",       "--vsync",
+                             "--no-vsync"})
     EXPECT_NE(Help.find(Option), std::string::npos) << Option;
 }

@@ -23,6 +23,20 @@ TEST(FlightScript, CommandsCommentsAndBlankLines) {
   EXPECT_EQ(S.Commands[3].Frames, 2147483647u);
 }
 
+TEST(FlightScript, AByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {
+  using namespace std::literals;
+  for (const std::string_view Text : {"\xEF\xBB\xBF"
+                                      "frames 2\n"sv,
+                                      "\xEF\xBB\xBF"
+                                      "# a\r\nframes 2"sv}) {
+    FlightScript S;
+    ScriptError E;
+    ASSERT_TRUE(ParseFlightScript(Text, S, E)) << E.Message;
+    ASSERT_EQ(S.Commands.size(), 1u);
+    EXPECT_EQ(S.Commands[0].Frames, 2u);
+  }
+}
+
 TEST(FlightScript, KeyNames) {
   const std::pair<const char*, U16> Names[] = {
       {"left", Keystroke(0, 0x4B)},   {"right", Keystroke(0, 0x4D)},
@@ -60,6 +74,15 @@ TEST(FlightScript, BadLinesSayWhereAndWhat) {
        "frame count '2147483648' is not a whole number from 0 to 2147483647"},
       {"frames 1.5\n"sv, 1, "frame count '1.5' is not a whole number from 0 to 2147483647"},
       {"frames 1\nfra\0mes 2\n"sv, 2, "not a text line (it holds a NUL byte)"},
+      // Only the very start may hold the mark; control characters are shown escaped.
+      {"frames 1\n\xEF\xBB\xBF"
+       "frames 2\n"sv,
+       2,
+       "unknown command '\xEF\xBB\xBF"
+       "frames' (expected key, mouse or frames)"},
+      {"key left \x1b[31mred\n"sv, 1, "unknown key name '\\e[31mred'"},
+      {"frames 1\x0b\n"sv, 1, "frame count '1\\x0b' is not a whole number from 0 to 2147483647"},
+      {"\x01\x7f 3\n"sv, 1, "unknown command '\\x01\\x7f' (expected key, mouse or frames)"},
   };
   for (const Case& C : Cases) {
     FlightScript S;

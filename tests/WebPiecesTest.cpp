@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <utility>
 #include <vector>
 
 #include "host/capture/Crc.h"
@@ -58,6 +59,54 @@ TEST(WebKeys, SameKeystrokesAsTheWindow) {
       {"Escapes", std::nullopt},
   };
   for (const auto& Case : Cases) EXPECT_EQ(WebKeystroke(Case.Key), Case.Stroke) << Case.Key;
+}
+
+// The page's presses through the pause latch, as the window's go: keys that
+// type nothing and the browser's repeats of Pause do not end a pause;
+// Ctrl+Pause ("Cancel") is Ctrl-Break, paused or not.
+TEST(WebKeys, PauseAsInTheWindow) {
+  using enum PressFate;
+  const struct {
+    const char* Name;
+    std::vector<std::pair<const char*, bool>> Presses;  // key, repeat
+    std::vector<PressFate> Fates;
+    bool PausedAfter;
+  } Cases[] = {
+      {"Pause, then a key",
+       {{"Pause", false}, {"ArrowRight", false}, {"!", false}},
+       {Consume, Consume, Deliver},
+       false},
+      {"keys that type nothing",
+       {{"Pause", false},
+        {"Shift", false},
+        {"Control", false},
+        {"Alt", false},
+        {"CapsLock", false},
+        {"NumLock", false},
+        {"Meta", false}},
+       {Consume, Consume, Consume, Consume, Consume, Consume, Consume},
+       true},
+      {"Pause held down",
+       {{"Pause", false}, {"Pause", true}, {"Pause", true}},
+       {Consume, Consume, Consume},
+       true},
+      {"a key held down ends it",
+       {{"Pause", false}, {"ArrowUp", true}, {"ArrowUp", true}},
+       {Consume, Consume, Deliver},
+       false},
+      {"Ctrl+Pause",
+       {{"Cancel", false}, {"Pause", false}, {"Cancel", false}},
+       {Deliver, Consume, Deliver},
+       false},
+      {"Pause twice", {{"Pause", false}, {"Pause", false}}, {Consume, Consume}, false},
+  };
+  for (const auto& Case : Cases) {
+    PauseLatch Latch;
+    std::vector<PressFate> Fates;
+    for (auto [Key, Repeat] : Case.Presses) Fates.push_back(WebPress(Latch, Key, Repeat));
+    EXPECT_EQ(Fates, Case.Fates) << Case.Name;
+    EXPECT_EQ(Latch.Paused(), Case.PausedAfter) << Case.Name;
+  }
 }
 
 }  // namespace

@@ -4,14 +4,15 @@
 // src/host/web/Page.cpp go to Module.page, which hands them to the host
 // with this instance's memory read and written here.
 Module.page = Object.assign(Object.create(Module.host), {
-  draw(rgba) {
-    Module.host.draw(new Uint8ClampedArray(HEAPU8.buffer, rgba, 320 * 200 * 4));
+  draw(rgba, width, height) {
+    Module.host.draw(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
   },
-  nextKey(buffer, size) {
-    for (let key; (key = Module.host.nextKey()) !== undefined;) {
-      const length = lengthBytesUTF8(key);
+  nextKey(buffer, size, repeat) {
+    for (let press; (press = Module.host.nextKey()) !== undefined;) {
+      const length = lengthBytesUTF8(press.key);
       if (length < size) {
-        stringToUTF8(key, buffer, size);
+        stringToUTF8(press.key, buffer, size);
+        HEAP32[repeat >> 2] = press.repeat ? 1 : 0;
         return length;
       }
     }

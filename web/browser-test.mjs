@@ -3,7 +3,9 @@
 // native headless run's trace and last picture, that start-up failures show
 // on the page as the native program prints them, that keys, the mouse and
 // touch fly the program, including the blocking read after a keystroke of
-// code 0, and the page around it: fullscreen, Pause, a fresh run after the
+// code 0, that a gamepad flies as the keys it stands for, that ?enhanced
+// gives the same trace with a picture of the canvas's device pixels, and the
+// page around it: fullscreen, Pause, a fresh run after the
 // end ("Fly again"), and what a page opened as a file says.
 //   node browser-test.mjs PAGEDIR NATIVEDIR [SCREENSHOT.png]
 // NATIVEDIR holds what the native program gave for the same runs: frames
@@ -112,6 +114,56 @@ try {
   }, nativePng);
   check('canvas shows the native run\'s last picture', differing === 0, `${differing} bytes differ`);
 
+  // ?enhanced: the exact program underneath gives the same trace, and the
+  // canvas shows the enhanced picture at its size in device pixels, here
+  // twice its size in CSS pixels; it follows the canvas when that changes.
+  const sharp = await browser.newPage({ viewport: { width: 500, height: 450 }, deviceScaleFactor: 2 });
+  sharp.setDefaultTimeout(15000);
+  sharp.on('pageerror', (error) => problems.push(error.message));
+  await sharp.goto(`${origin}/?enhanced&trace=${frames}`);
+  await sharp.waitForSelector('body[data-exit-code]', { timeout: 60000 });
+  check('an enhanced traced run gives the exact trace', await sharp.textContent('#trace') === nativeTrace);
+  const canvasSize = () => sharp.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return [canvas.width, canvas.height, Math.round(box.width * devicePixelRatio),
+            Math.round(box.height * devicePixelRatio)].join(' ');
+  });
+  check('the enhanced picture has the canvas\'s size in device pixels', await canvasSize() === '1000 750 1000 750',
+        await canvasSize());
+  const unlike = await sharp.evaluate(async (png) => {
+    const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const scratch = new OffscreenCanvas(320, 200).getContext('2d');
+    scratch.drawImage(image, 0, 0);
+    const exact = scratch.getImageData(0, 0, 320, 200).data;
+    const canvas = document.getElementById('screen');
+    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    // Each exact pixel against the enhanced pixel at its middle.
+    let count = 0;
+    for (let y = 0; y < 200; y++) {
+      for (let x = 0; x < 320; x++) {
+        const e = (y * 320 + x) * 4;
+        const s = (Math.floor((y + 0.5) * canvas.height / 200) * canvas.width + Math.floor((x + 0.5) * canvas.width / 320)) * 4;
+        if (exact[e] !== shown[s] || exact[e + 1] !== shown[s + 1] || exact[e + 2] !== shown[s + 2]) count++;
+      }
+    }
+    return count;
+  }, nativePng);
+  check('the enhanced picture is not the exact one enlarged', unlike > 320 * 200 / 10, `${unlike} pixels differ`);
+  await sharp.goto(`${origin}/?enhanced&fps=70`);
+  await sharp.waitForFunction(() => Number(document.getElementById('screen').dataset.frame ?? 0) >= 2);
+  await sharp.setViewportSize({ width: 400, height: 450 });
+  await sharp.waitForFunction(() => document.getElementById('screen').width === 800, null, { timeout: 10000 })
+    .catch(() => {});
+  check('the enhanced picture follows the canvas\'s size', await canvasSize() === '800 600 800 600',
+        await canvasSize());
+  await sharp.goto(`${origin}/?enhanced&widescreen&fps=70`);
+  await sharp.waitForFunction(() => Number(document.getElementById('screen').dataset.frame ?? 0) >= 2);
+  check('?widescreen: the enhanced picture fills the whole stage', await canvasSize() === '800 900 800 900',
+        await canvasSize());
+  await sharp.close();
+
   // Fly again: a fresh program in the same page, with the same start-up.
   await page.click('#again');
   await ended();
@@ -194,9 +246,11 @@ try {
   await windowed();
 
   // Pause holds the program until the next key, which the pause consumes;
-  // the display refreshes go on meanwhile.
+  // the display refreshes go on meanwhile. As in the window, Shift and the
+  // browser's repeats of a held Pause do not end it.
   await page.keyboard.press('Pause');
-  check('Pause shows that the run is paused', await page.isVisible('#paused'));
+  check('Pause shows that the run is paused',
+        await page.waitForSelector('#paused', { state: 'visible', timeout: 5000 }).then(() => true, () => false));
   const refreshes = (count) => page.evaluate((left) => new Promise((done) => {
     const next = () => (left-- > 0 ? requestAnimationFrame(next) : done());
     next();
@@ -205,6 +259,12 @@ try {
   const held = await sample();
   await refreshes(20);
   check('a paused run draws no frame', (await sample()).frame === held.frame);
+  await page.keyboard.press('Shift');
+  await page.evaluate(() => document.dispatchEvent(
+      new KeyboardEvent('keydown', { key: 'Pause', code: 'Pause', repeat: true, bubbles: true })));
+  await refreshes(20);
+  check('Shift and a repeated Pause leave the run paused',
+        await page.isVisible('#paused') && (await sample()).frame === held.frame);
   await page.keyboard.press('ArrowRight');
   await framesPast(held, 2);
   check('the key after Pause goes on with the run and does not reach the program',
@@ -268,6 +328,60 @@ try {
   check('a drag on the picture flies as the same mouse motion',
         byTouch.headings === byMouse.headings && byTouch.pixels === byMouse.pixels,
         `headings ${byTouch.headings}, the last pictures ${byTouch.pixels === byMouse.pixels ? 'equal' : 'differ'}`);
+
+  // A gamepad of the standard layout, scripted frame by frame, flies as the
+  // keys it stands for: the d-pad's right at frame 2, the left stick all the
+  // way up at 4 (three steps of deflection: three presses), A at 6, Start at
+  // 8, each let go a frame later. Both runs get their input as the frame is
+  // shown, before the program reads it: the same headings, the same last
+  // picture, and Esc ending both at frame 8. A pad of another layout, listed
+  // first with every button down, is not the one that steers.
+  const flown = async (script) => {
+    const flownPage = await desktop.newPage();
+    flownPage.on('pageerror', (error) => problems.push(error.message));
+    await flownPage.addInitScript(script);
+    await flownPage.addInitScript(() => {
+      window.headings = [];
+      document.addEventListener('flyover-frame', (event) => window.headings.push(event.detail.heading));
+    });
+    await flownPage.goto(`${origin}/?fps=0&frames=20`);
+    await flownPage.waitForSelector('body[data-exit-code]', { timeout: 30000 });
+    return flownPage.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      return { headings: window.headings.join(' '), pixels: Array.from(pixels).join(','),
+               code: document.body.dataset.exitCode };
+    });
+  };
+  const byKeys = await flown(() => {
+    const keys = { 2: ['ArrowRight'], 4: ['ArrowUp', 'ArrowUp', 'ArrowUp'], 6: ['!'], 8: ['Escape'] };
+    document.addEventListener('flyover-frame', (event) => {
+      for (const key of keys[event.detail.number] ?? [])
+        document.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true }));
+    });
+  });
+  const byPad = await flown(() => {
+    const axes = [0, 0, 0, 0];
+    const pressed = new Array(17).fill(false);
+    const buttons = (down) => down.map((on) => ({ pressed: on, touched: on, value: on ? 1 : 0 }));
+    const other = { id: 'other', index: 0, connected: true, mapping: '', axes: [1, 1, 1, 1],
+                    buttons: buttons(new Array(17).fill(true)) };
+    navigator.getGamepads = () => [other, { id: 'scripted', index: 1, connected: true, mapping: 'standard',
+                                            timestamp: performance.now(), axes: axes.slice(),
+                                            buttons: buttons(pressed) }];
+    document.addEventListener('flyover-frame', (event) => {
+      const frame = event.detail.number;
+      pressed[15] = frame === 2;  // d-pad right
+      axes[1] = frame === 4 ? -1 : 0;  // left stick up
+      pressed[0] = frame === 6;  // A
+      pressed[9] = frame === 8;  // Start
+    });
+  });
+  check('Esc ends the run with the keys at frame 8',
+        byKeys.code === '0' && byKeys.headings.split(' ').length === 8, `${byKeys.code}: ${byKeys.headings}`);
+  check('a gamepad flies as the keys it stands for',
+        byPad.code === byKeys.code && byPad.headings === byKeys.headings && byPad.pixels === byKeys.pixels,
+        `headings ${byPad.headings}, the last pictures ${byPad.pixels === byKeys.pixels ? 'equal' : 'differ'}`);
 
   // The touch keys are keystrokes.
   const touchPage = await phone.newPage();

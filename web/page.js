@@ -1,7 +1,7 @@
 // The page around the program (flyover.js, built with MODULARIZE): turns the
 // page's query into the program's options, gathers keys, pointer and touch
-// motion, draws what the program shows, and starts a fresh program for each
-// run ("Fly again" after the end, no reload). web/bridge.js connects each
+// motion, hands the program the gamepad, draws what the program shows, and
+// starts a fresh program for each run ("Fly again" after the end, no reload). web/bridge.js connects each
 // program instance to the host object made here.
 (() => {
   const byId = (id) => document.getElementById(id);
@@ -37,35 +37,24 @@
   }
 
   const options = [];
-  for (const [name, value] of new URLSearchParams(location.search)) {
+  const query = new URLSearchParams(location.search);
+  // ?widescreen: with ?enhanced, the picture fills the whole stage.
+  canvas.classList.toggle('wide', query.has('widescreen'));
+  for (const [name, value] of query) {
     // ?trace=N is the headless run of N frames, traced on the page.
     if (name === 'trace') options.push('--headless', '--frames=' + value);
     else options.push(value === '' ? '--' + name : '--' + name + '=' + value);
   }
 
-  // What the program reads: key names and pointer motion in pixels, both
-  // gathered between its polls. The run's trace lines are kept until its end.
+  // What the program reads: key presses (their names, and whether the
+  // browser repeats them) and pointer motion in pixels, both gathered
+  // between its polls; Pause is the program's too, which holds itself until
+  // the next key. The run's trace lines are kept until its end.
   let keys = [];
   const motion = [0, 0];
   let traceText = '';
-  // Pause: the waits of the program are held until the next key.
-  let held = null;
-  const whenGoing = (resume) => (held ? held.push(resume) : resume());
 
-  const press = (key) => {
-    if (held) {
-      // The key that ends a pause is consumed, as on the PC.
-      const waiting = held;
-      held = null;
-      paused.hidden = true;
-      waiting.forEach((resume) => resume());
-    } else if (key === 'Pause') {
-      held = [];
-      paused.hidden = false;
-    } else {
-      keys.push(key);
-    }
-  };
+  const press = (key, repeat = false) => keys.push({ key, repeat });
 
   const programKeys = /^(Arrow|Page)|^(Tab|Backspace|Enter|Home|End|Insert|Delete)$/;
 
@@ -84,7 +73,7 @@
     }
     // Ctrl-Break comes as Cancel; other keys with a modifier are the browser's.
     if (event.key !== 'Cancel' && (event.ctrlKey || event.altKey || event.metaKey)) return;
-    press(event.key);
+    press(event.key, event.repeat);
     // Keys the program reads do not also scroll the page or move the focus;
     // the function keys (F5 and the like) stay the browser's as well.
     if (event.key.length === 1 || programKeys.test(event.key)) event.preventDefault();
@@ -152,8 +141,17 @@
       // Either switch clears what the other mode showed.
       output.textContent = '';
     },
-    draw(pixels) {
-      context.putImageData(new ImageData(pixels, canvas.width, canvas.height), 0, 0);
+    draw(pixels, width, height) {
+      // The exact picture is 320 x 200; the enhanced one has the size shownSize said.
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
+      context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    },
+    shownSize() {
+      const box = canvas.getBoundingClientRect();
+      return [Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio)];
     },
     writeText(text, error) {
       if (error) {
@@ -189,6 +187,14 @@
     nextKey() {
       return keys.shift();
     },
+    showPaused(shown) {
+      paused.hidden = !shown;
+    },
+    // The first gamepad of the standard layout, the one that steers.
+    gamepad() {
+      const pads = navigator.getGamepads ? [...navigator.getGamepads()] : [];
+      return pads.find((pad) => pad?.connected && pad.mapping === 'standard') ?? null;
+    },
     takeMouseMotion() {
       const taken = motion.slice();
       motion[0] = motion[1] = 0;
@@ -202,10 +208,10 @@
       return Number(rate.value);
     },
     animationFrame(resolve) {
-      whenGoing(() => requestAnimationFrame(resolve));
+      requestAnimationFrame(resolve);
     },
     yield(resolve) {
-      whenGoing(() => setTimeout(resolve, 0));
+      setTimeout(resolve, 0);
     },
   };
 
@@ -213,7 +219,6 @@
     keys = [];
     motion[0] = motion[1] = 0;
     traceText = '';
-    held = null;
     paused.hidden = true;
     delete document.body.dataset.exitCode;
     delete canvas.dataset.frame;

@@ -12,7 +12,7 @@ set -f
 cd "$(dirname "$0")/../.."
 
 # The files that bring the core and a backend together.
-entry_points=" host/Main.cpp host/Fly.h host/Fly.cpp host/ExportMaps.h host/ExportMaps.cpp host/web/WebMain.cpp "
+entry_points=" host/Main.cpp host/Fly.h host/Fly.cpp host/EnhancedPictures.h host/EnhancedPictures.cpp host/ExportMaps.h host/ExportMaps.cpp host/web/WebMain.cpp "
 
 # allowed FILE: the include prefixes FILE (relative to src/) may use.
 allowed() {
@@ -24,9 +24,10 @@ allowed() {
     shell/*) echo "base/ platform/ shell/" ;;
     world/*) echo "base/ platform/ shell/ world/" ;;
     render/*) echo "base/ platform/ shell/ world/ render/" ;;
+    enhanced/*) echo "base/ platform/ shell/ world/ render/ enhanced/" ;;
     host/*)
       if [[ $entry_points == *" $file "* ]]; then
-        echo "base/ platform/ shell/ world/ render/ host/"
+        echo "base/ platform/ shell/ world/ render/ enhanced/ host/"
         return
       fi
       # host/* stands for the headers of host/ itself that are no entry point.

@@ -41,8 +41,8 @@ done
 flyover=$root/usr/games/flyover
 [[ $("$flyover" --version) == "flyover $version" ]] || fail "--version does not say $version"
 "$flyover" --headless --frames 50 --trace - >"$work/trace"
-diff <(head -n 50 tests/fixtures/idle.trace | sed '1s/^/............/') "$work/trace" ||
-  fail "the packaged program's flight differs from tests/fixtures/idle.trace"
+diff <(head -n 50 tests/fixtures/golden/idle.trace | sed '1s/^/............/') "$work/trace" ||
+  fail "the packaged program's flight differs from tests/fixtures/golden/idle.trace"
 
 page=$(MANPATH=$root/usr/share/man man -w flyover) || fail "man -w does not find flyover"
 [[ $page == "$root/usr/share/man/man6/flyover.6.gz" ]] || fail "man -w found $page"
@@ -62,7 +62,8 @@ complete_line() {
     "$root/usr/share/bash-completion/completions/flyover" "$@")
 }
 for case in "--scr|--screenshot --screenshot-dir --script" "--script mi|mine.flight" \
-  "--png m|maps" "--trace |- maps mine.flight" "--fps |"; do
+  "--png m|maps" "--trace |- maps mine.flight" "--fps |" "--colours |24bit 256" \
+  "--autopilot-s|--autopilot-seed"; do
   words=${case%|*} expected=${case#*|}
   read -ra split <<<"$words"
   [[ $words == *" " ]] && split+=("")

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/ExitCodes.h"
 #include "host/Quoted.h"
 #include "platform/ConventionalMemory.h"
 
@@ -84,7 +85,9 @@ constexpr std::string_view Terminal = "Terminal:";
 constexpr std::string_view Window = "Window:";
 constexpr std::string_view Recorded = "Window and headless:";
 constexpr std::string_view Headless = "Headless:";
+constexpr std::string_view Enhanced = "Enhanced picture (window and headless):";
 constexpr std::string_view Machine = "Machine:";
+constexpr std::string_view Piloted = "Autopilot and screensaver:";
 constexpr std::string_view Other = "Other:";
 
 Setter ColoursInto() {
@@ -95,6 +98,22 @@ Setter ColoursInto() {
     }
     O.Colours = Text == "256" ? TerminalColours::Xterm256 : TerminalColours::TrueColour;
     return true;
+  };
+}
+
+Setter AutopilotSeedInto() {
+  return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+    O.Autopilot = true;
+    return NumberInto(&CommandLineOptions::AutopilotSeed, 0, 0xFFFFFFFFll)(O, Text, Error);
+  };
+}
+
+Setter WindowIdInto() {
+  return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+    O.WindowId = WindowIdOf(Text);
+    if (!O.WindowId)
+      Error = Quoted(Text) + " is not a window id (decimal, or hexadecimal after 0x)";
+    return O.WindowId.has_value();
   };
 }
 
@@ -111,6 +130,31 @@ Setter MouseScaleInto() {
       return false;
     }
     O.MouseScale = Value;
+    return true;
+  };
+}
+
+// The smallest and largest enhanced pictures, as the renderer draws them.
+constexpr int SmallestWidth = 320, SmallestHeight = 200;
+constexpr int LargestWidth = 7680, LargestHeight = 4320;
+
+Setter EnhancedInto() {
+  return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+    O.Enhanced = true;
+    O.EnhancedWidth = O.EnhancedHeight = 0;
+    if (Text.empty()) return true;
+    const std::size_t By = Text.find('x');
+    long long W = 0, H = 0;
+    if (By == std::string_view::npos ||
+        !WholeNumber(Text.substr(0, By), SmallestWidth, LargestWidth, W) ||
+        !WholeNumber(Text.substr(By + 1), SmallestHeight, LargestHeight, H)) {
+      Error = Quoted(Text) + " is not a size WxH from " + std::to_string(SmallestWidth) + "x" +
+              std::to_string(SmallestHeight) + " to " + std::to_string(LargestWidth) + "x" +
+              std::to_string(LargestHeight);
+      return false;
+    }
+    O.EnhancedWidth = static_cast<int>(W);
+    O.EnhancedHeight = static_cast<int>(H);
     return true;
   };
 }
@@ -167,12 +211,19 @@ const std::vector<OptionRule>& OptionTable() {
        "", MouseScaleInto()},
       {"--colours", "", "DEPTH", Terminal,
        "256: xterm-256 colours, dithered; 24bit: 24-bit colour (default: as COLORTERM says)", "",
-       ColoursInto()},
+       ColoursInto(), "256 24bit"},
       {"--scale", "", "N", Window, "open a window of N times 320 x 240 (default 3)", "",
        NumberInto(&O::Scale, 1, 16)},
       {"--fullscreen", "", "", Window, "start in fullscreen (Alt+Enter or F11 toggles it)", "",
        Flag(&O::Fullscreen)},
-      {"--integer-scale", "", "", Window, "scale the picture by whole multiples only", "",
+      {"--integer-scale", "", "", Window,
+       "crisp pixels: whole factors per axis, 5 x 6 for the 4:3 shape where the window holds "
+       "1600 x 1200, otherwise the pair nearest that shape (3 x 3 at 960 x 720)",
+       "Each picture row is then equally tall and each column equally wide. Of the factor pairs "
+       "that fit the window, the one nearest the pixel shape of 4:3 (1.2 times taller than wide) "
+       "is shown, the largest of equally near ones: 5 x 6 (1600 x 1200) and 10 x 12 exactly, "
+       "4 x 5 (1280 x 1000) in 1920 x 1080, 3 x 3 (960 x 600) in 960 x 720; with "
+       "--square-pixels the largest equal pair.",
        Flag(&O::IntegerScale)},
       {"--square-pixels", "", "", Window, "show 320 x 200 with square pixels instead of at 4:3", "",
        Flag(&O::SquarePixels)},
@@ -182,6 +233,8 @@ const std::vector<OptionRule>& OptionTable() {
        "", VsyncInto(true)},
       {"--no-vsync", "", "", Window, "present each frame at once, even in mid-refresh", "",
        VsyncInto(false)},
+      {"--pause-unfocused", "", "", Window,
+       "pause while the window has no focus, until it has it again", "", Flag(&O::PauseUnfocused)},
       {"--screenshot-dir", "", "DIR", Window,
        "where F12 writes its screenshots (default: the current folder)", "",
        TextInto(&O::ScreenshotDirectory)},
@@ -202,6 +255,44 @@ const std::vector<OptionRule>& OptionTable() {
        TextInto(&O::PngDirectory)},
       {"--screenshot", "", "FILE", Headless, "the last presented frame as a PNG", "",
        TextInto(&O::ScreenshotPath)},
+      {"--autopilot", "", "", Piloted,
+       "fly by itself, endlessly, through the program's own keys and mouse; a real key or mouse "
+       "motion hands the flight back",
+       "The pilot sends keystrokes and mouse motion as a person would, once a frame: it turns "
+       "gently, changes speed and now and then the detail, never stands still for long and never "
+       "presses Esc. Headless it flies the same flight every time for one seed, so --frames N "
+       "with --trace records a reproducible flight.",
+       Flag(&O::Autopilot)},
+      {"--autopilot-seed", "", "N", Piloted,
+       "the autopilot's seed: one seed, one flight (default 1; implies --autopilot)", "",
+       AutopilotSeedInto()},
+      {"--window-id", "", "ID", Piloted,
+       "screensaver: fly by autopilot in the existing X window ID (decimal or 0x hex); a key, "
+       "mouse motion or SIGTERM ends it with exit code 0",
+       "The enhanced picture fills the window at 4:3 between black bars. The window keeps its "
+       "title, the "
+       "mouse is not captured, the window keys do nothing, and the window is left on the display "
+       "when the run ends.",
+       WindowIdInto()},
+      {"--root", "", "", Piloted,
+       "screensaver: as --window-id, in the window that XSCREENSAVER_WINDOW names",
+       "This is how xscreensaver starts its hacks; without --window-id or a backend named, "
+       "XSCREENSAVER_WINDOW alone does the same.",
+       Flag(&O::Root)},
+      {"--enhanced", "", "[=WxH]", Enhanced,
+       "show the enhanced picture: the same flight drawn finer, at the window's size, or at W x H "
+       "(320x200 to 7680x4320; needed headless) scaled to the window",
+       "The exact program runs underneath frame for frame, so --trace is the same with or "
+       "without it; the window, F12, --screenshot, --png and --record show the enhanced "
+       "picture. In the window F8 switches between the enhanced and the exact picture.",
+       EnhancedInto()},
+      {"--widescreen", "", "", Enhanced,
+       "with --enhanced in the window: fill the window's whole width, seeing more to the sides, "
+       "instead of a 4:3 picture between bars",
+       "", Flag(&O::Widescreen)},
+      {"--threads", "", "N", Enhanced,
+       "draw the enhanced picture on N threads (1 to 64; default: the machine's cores, at most 8)",
+       "", NumberInto(&O::Threads, 1, 64)},
       {"--memory", "", "BYTES", Machine,
        "conventional memory for the maps and the frame buffer (default and most 589824; 195072 "
        "are needed)",
@@ -210,7 +301,7 @@ const std::vector<OptionRule>& OptionTable() {
        "build the landscape, write DIR/height.png and DIR/colour.png, and exit", "",
        TextInto(&O::ExportDirectory)},
       {"--help", "-h", "", Other, "show this help and exit", "", Flag(&O::Help)},
-      {"--version", "", "", Other, "show the version and exit", "", Flag(&O::Version)},
+      {"--version", "-V", "", Other, "show the version and exit", "", Flag(&O::Version)},
   };
   return Table;
 }
@@ -223,14 +314,78 @@ const OptionRule* RuleNamed(std::string_view Name) {
   return nullptr;
 }
 
+char Lower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
+
+// Edits from A to B, ignoring case: insertions, deletions, substitutions
+// and swaps of two neighbours, one each.
+std::size_t EditDistance(std::string_view A, std::string_view B) {
+  std::vector<std::vector<std::size_t>> D(A.size() + 1, std::vector<std::size_t>(B.size() + 1));
+  for (std::size_t I = 0; I <= A.size(); ++I) D[I][0] = I;
+  for (std::size_t J = 0; J <= B.size(); ++J) D[0][J] = J;
+  for (std::size_t I = 1; I <= A.size(); ++I)
+    for (std::size_t J = 1; J <= B.size(); ++J) {
+      const bool Same = Lower(A[I - 1]) == Lower(B[J - 1]);
+      D[I][J] = std::min({D[I - 1][J] + 1, D[I][J - 1] + 1, D[I - 1][J - 1] + (Same ? 0 : 1)});
+      if (I > 1 && J > 1 && Lower(A[I - 1]) == Lower(B[J - 2]) &&
+          Lower(A[I - 2]) == Lower(B[J - 1]))
+        D[I][J] = std::min(D[I][J], D[I - 2][J - 2] + 1);
+    }
+  return D[A.size()][B.size()];
+}
+
+// The option a mistyped Name most likely meant: the only one it begins, or
+// the nearest by edits, at most one edit for every three letters of the
+// option's name. Empty when none is near.
+std::string_view NearestOption(std::string_view Name) {
+  std::string_view Begun;
+  int Begins = 0;
+  for (const OptionRule& Rule : OptionTable())
+    if (Name.size() > 2 && Rule.Name.starts_with(Name)) {
+      Begun = Rule.Name;
+      ++Begins;
+    }
+  if (Begins == 1) return Begun;
+  std::string_view Nearest;
+  std::size_t Best = 0;
+  for (const OptionRule& Rule : OptionTable())
+    for (const std::string_view Candidate : {Rule.Name, Rule.Alias}) {
+      if (Candidate.empty()) continue;
+      const std::size_t Letters = Candidate.size() - Candidate.find_first_not_of('-');
+      const std::size_t Edits = EditDistance(Name, Candidate);
+      if (Edits * 3 <= Letters && (Nearest.empty() || Edits < Best)) {
+        Nearest = Candidate;
+        Best = Edits;
+      }
+    }
+  return Nearest;
+}
+
+std::string UnknownOption(std::string_view Argument, std::string_view Name) {
+  std::string Message = "unknown option " + Quoted(Argument);
+  const std::string_view Nearest = NearestOption(Name);
+  if (Nearest.empty()) return Message + " (try --help)";
+  Message.append(" (did you mean ").append(Nearest).append("?)");
+  return Message;
+}
+
 }  // namespace
 
 bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOptions& O,
                       std::string& Error) {
   O = CommandLineOptions{};
   O.MemorySize = ConventionalMemory::DefaultSize;
+  bool OptionsEnded = false;
   for (int K = 1; K < Count; ++K) {
     std::string_view Argument = Arguments[K];
+    // "--" ends the options; the program takes no other arguments.
+    if (!OptionsEnded && Argument == "--") {
+      OptionsEnded = true;
+      continue;
+    }
+    if (OptionsEnded || !Argument.starts_with("-") || Argument == "-") {
+      Error = "unexpected argument " + Quoted(Argument) + " (try --help)";
+      return false;
+    }
     std::string_view Name = Argument;
     std::optional<std::string_view> Inline;
     if (auto Equals = Argument.find('=');
@@ -240,13 +395,13 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
     }
     const OptionRule* Rule = RuleNamed(Name);
     if (!Rule) {
-      Error = Argument.starts_with("-") ? "unknown option " + Quoted(Argument)
-                                        : "unexpected argument " + Quoted(Argument);
-      Error += " (try --help)";
+      Error = UnknownOption(Argument, Name);
       return false;
     }
     std::string_view Value;
-    if (Rule->Value.empty()) {
+    if (Rule->Value.starts_with("[")) {
+      Value = Inline.value_or("");
+    } else if (Rule->Value.empty()) {
       if (Inline) {
         Error = std::string(Name) + " takes no value";
         return false;
@@ -282,9 +437,15 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       {O.IntegerScale, "--integer-scale"},
       {O.SquarePixels, "--square-pixels"},
       {O.Vsync.has_value(), O.Vsync.value_or(true) ? "--vsync" : "--no-vsync"},
-      {!O.ScreenshotDirectory.empty(), "--screenshot-dir"}};
+      {O.PauseUnfocused, "--pause-unfocused"},
+      {!O.ScreenshotDirectory.empty(), "--screenshot-dir"},
+      {O.WindowId.has_value(), "--window-id"},
+      {O.Root, "--root"},
+      {O.Widescreen, "--widescreen"}};
+  // The terminal's cells are coarser than 320 x 200: it shows the exact picture only.
   const std::pair<bool, const char*> NotInTheTerminal[] = {{!O.TracePath.empty(), "--trace"},
-                                                           {!O.RecordPath.empty(), "--record"}};
+                                                           {!O.RecordPath.empty(), "--record"},
+                                                           {O.Enhanced, "--enhanced"}};
   auto AnyGiven = [](const auto& Options) {
     return std::any_of(std::begin(Options), std::end(Options),
                        [](const auto& Option) { return Option.first; });
@@ -309,6 +470,20 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       Error = std::string(Name) + " is for the window and headless runs only";
       return false;
     }
+  // A screensaver flies by itself.
+  if (O.WindowId || O.Root) O.Autopilot = true;
+  if (O.Autopilot && !O.ScriptPath.empty()) {
+    Error = "--autopilot and --script both fly: give one of them";
+    return false;
+  }
+  if (O.Widescreen && !O.Enhanced) {
+    Error = "--widescreen needs --enhanced";
+    return false;
+  }
+  if (O.Widescreen && O.EnhancedWidth != 0) {
+    Error = "--widescreen needs --enhanced without a size: a picture of WxH keeps its shape";
+    return false;
+  }
   if (Headless && O.ScriptPath.empty() && !O.Frames) {
     Error = "--headless needs --script or --frames, or nothing would end the run";
     return false;
@@ -326,15 +501,57 @@ MachineOptions MachineOptionsOf(const CommandLineOptions& O) {
   return Machine;
 }
 
+const std::vector<KeyNote>& FlightKeys() {
+  static const std::vector<KeyNote> Keys = {
+      {"Left, Right", "turn (each press adds to the turn rate)"},
+      {"Up, Down", "speed up, slow down (and on into flying backward)"},
+      {"mouse", "turn (left, right) and move (forward, back); stops keyboard motion"},
+      {"<, >", "narrow or widen the refreshed window of the screen"},
+      {"!", "switch between high and low horizontal detail"},
+      {"Esc", "leave"},
+  };
+  return Keys;
+}
+
+const std::vector<KeyNote>& WindowKeys() {
+  static const std::vector<KeyNote> Keys = {
+      {"click", "capture the mouse: it steers only while captured"},
+      {"Ctrl+F10", "release the mouse (so does switching to another window)"},
+      {"Alt+Enter, F11", "fullscreen on and off"},
+      {"F8", "switch between the enhanced and the exact picture"},
+      {"Ctrl+F9", "show the frame timing in the title bar, and take it away again"},
+      {"F12",
+       "screenshot flyover-YYYY-MM-DD-HHMMSS.png of the picture in the current folder or "
+       "--screenshot-dir"},
+      {"closing the window", "ends the run as Esc does"},
+  };
+  return Keys;
+}
+
+std::optional<unsigned long> WindowIdOf(std::string_view Text) {
+  int Base = 10;
+  if (Text.starts_with("0x") || Text.starts_with("0X")) {
+    Text.remove_prefix(2);
+    Base = 16;
+  }
+  unsigned long Id = 0;
+  const char* End = Text.data() + Text.size();
+  auto [Stop, Status] = std::from_chars(Text.data(), End, Id, Base);
+  if (Text.empty() || Status != std::errc() || Stop != End || Id == 0 || Id > 0xFFFFFFFFul)
+    return std::nullopt;
+  return Id;
+}
+
 std::string HelpText() {
-  std::string Text = R"(Usage: flyover [OPTION]...
-Fly over a fractal landscape. The arrow keys or the mouse steer, "<" and ">"
-narrow and widen the refreshed window, "!" switches detail, Esc leaves.
-In the window, a click captures the mouse and Ctrl+F10 releases it; Alt+Enter
-or F11 switches fullscreen; F12 writes a screenshot; Ctrl+F9 shows the frame
-timing in the title bar.
-)";
-  constexpr std::size_t HelpColumn = 23;
+  static constexpr std::size_t HelpColumn = 23;
+  auto Row = [](std::string Names, std::string_view Help) {
+    Names.resize(std::max(Names.size() + 1, HelpColumn), ' ');
+    return Wrapped(Help, Names, HelpColumn);
+  };
+  std::string Text = "Usage: flyover [OPTION]...\nFly over a fractal landscape.\n\nKeys:\n";
+  for (const KeyNote& Key : FlightKeys()) Text += Row("  " + std::string(Key.Keys), Key.Effect);
+  Text += "Keys of the window (they never reach the program):\n";
+  for (const KeyNote& Key : WindowKeys()) Text += Row("  " + std::string(Key.Keys), Key.Effect);
   std::string_view Section;
   for (const OptionRule& Rule : OptionTable()) {
     if (Rule.Section != Section) {
@@ -345,26 +562,22 @@ timing in the title bar.
     std::string Names = "  ";
     if (!Rule.Alias.empty()) Names.append(Rule.Alias).append(", ");
     Names.append(Rule.Name);
-    if (!Rule.Value.empty()) Names.append(" ").append(Rule.Value);
-    Names.resize(std::max(Names.size() + 1, HelpColumn), ' ');
-    Text += Wrapped(Rule.Help, Names, HelpColumn);
+    if (!Rule.Value.empty())
+      Names.append(Rule.Value.starts_with("[") ? "" : " ").append(Rule.Value);
+    Text += Row(Names, Rule.Help);
   }
-  return Text + R"(
-Options take their value as the next argument or after '='.
-
-Exit codes:
-  0    Esc pressed, window closed, script or --frames done
-  1    "Out of memory.": the map blocks were not adjacent
-  2    a bad option, value or flight script, or an output file that
-       cannot be created
-  3    no display could be opened for the window, or no terminal for the
-       terminal backend (or one that cannot place its cursor: TERM=dumb)
-  4    a trace, picture or recording failed while it was written
-  203  conventional memory exhausted
-  255  interrupted (Ctrl-C in the terminal, SIGINT, SIGTERM, SIGHUP or
-       SIGQUIT)
-  other  the error number of a progress dot that could not be written
-)";
+  Text += Wrapped(
+      "Options take their value as the next argument or after '='. An option given more than "
+      "once counts as given last (of --window, --terminal and --headless, the last one "
+      "chooses). '--' ends the options; no other arguments are taken.",
+      "\n", 0);
+  Text += "\nExit codes:\n";
+  for (const ExitCodeNote& Exit : ExitCodeNotes) {
+    std::string Code = "  " + std::string(Exit.Code);
+    Code.resize(std::max(Code.size() + 2, std::size_t{7}), ' ');
+    Text += Wrapped(Exit.Meaning, Code, 7);
+  }
+  return Text;
 }
 
 std::string VersionText() { return "flyover 1.0.0\n"; }

@@ -38,9 +38,24 @@ struct CommandLineOptions {
   bool IntegerScale = false;
   bool SquarePixels = false;
   std::optional<bool> Vsync;  // given: --vsync or --no-vsync; the window's default is on
+  bool PauseUnfocused = false;
   std::string ScreenshotDirectory;
   std::string RecordPath;
   TerminalColours Colours = TerminalColours::FromEnvironment;
+  // The autopilot, and the screensaver's foreign window (which flies it).
+  bool Autopilot = false;
+  U32 AutopilotSeed = 1;
+  std::optional<unsigned long> WindowId;
+  bool Root = false;  // the window XSCREENSAVER_WINDOW names
+  // The enhanced picture: shown at first, at EnhancedWidth x EnhancedHeight
+  // (0: at the size the window or the page shows it at), across the whole
+  // window, drawn on Threads threads (not given: the machine's cores, up
+  // to 8).
+  bool Enhanced = false;
+  int EnhancedWidth = 0;
+  int EnhancedHeight = 0;
+  bool Widescreen = false;
+  std::optional<int> Threads;
 };
 
 // One option of the command line: how it is written, what --help says of
@@ -50,12 +65,24 @@ struct OptionRule {
   using Setter = std::function<bool(CommandLineOptions&, std::string_view, std::string&)>;
   std::string_view Name;         // "--fps"
   std::string_view Alias;        // a short name such as "-h", or empty
-  std::string_view Value;        // the value's placeholder ("N", "FILE"); empty for a flag
+  std::string_view Value;        // the value's placeholder ("N", "FILE"); empty for a flag;
+                                 // in brackets ("[=WxH]") for a value that may follow '='
   std::string_view Section;      // the heading --help lists it under
   std::string_view Help;         // one sentence, as --help shows it
   std::string_view Description;  // more for a manual page, or empty
   Setter Apply;
+  std::string_view Choices = {};  // the only values, space separated, for completion
 };
+
+// A key as --help and the manual page list it.
+struct KeyNote {
+  std::string_view Keys;
+  std::string_view Effect;
+};
+
+// The keys of the flight (the program's own) and those the window keeps.
+const std::vector<KeyNote>& FlightKeys();
+const std::vector<KeyNote>& WindowKeys();
 
 // Every option, in the order of --help.
 const std::vector<OptionRule>& OptionTable();
@@ -64,6 +91,9 @@ const std::vector<OptionRule>& OptionTable();
 // line, without the program's name).
 bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOptions& Options,
                       std::string& Error);
+
+// A window id as X writes it: decimal, or hexadecimal after 0x.
+std::optional<unsigned long> WindowIdOf(std::string_view Text);
 
 // The options that every backend shares.
 MachineOptions MachineOptionsOf(const CommandLineOptions& Options);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/ExitCodes.h"
+#include "host/Quoted.h"
 #include "host/capture/HalfWritten.h"
 #include "host/capture/PngFile.h"
 #include "shell/Display.h"
@@ -31,8 +32,9 @@ int ExportMaps(BasicMachine& Machine, const std::string& Directory) {
   } else {
     DiscardHalfWritten(HeightPath);
   }
-  // The dots end without a line break; the message starts a line of its own.
-  const std::string Line = "\nflyover: " + Error + "\n";
+  // On the terminal of the dots, the machine starts the message on a line
+  // of its own.
+  const std::string Line = "flyover: " + Escaped(Error) + "\n";
   Machine.WriteStandardError(Line.c_str(), Line.size());
   return OutputFailedExitCode;
 }

@@ -4,5 +4,7 @@
 
 int Fly(BasicMachine& Machine) {
   Program P(Machine);
-  return Machine.Finish(RunProgram(P));
+  const int ExitCode = Machine.Finish(RunProgram(P));
+  Machine.EndOutputLine();
+  return ExitCode;
 }

@@ -4,16 +4,24 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
+#include "enhanced/RenderWorkers.h"
 #include "host/CommandLine.h"
+#include "host/EnhancedPictures.h"
 #include "host/ExitCodes.h"
 #include "host/ExportMaps.h"
 #include "host/Fly.h"
+#include "host/OutputFiles.h"
+#include "host/Quoted.h"
+#include "host/Settings.h"
 #include "host/StandardStreams.h"
+#include "host/capture/CaptureSink.h"
 #include "host/capture/GifRecorder.h"
 #include "host/headless/HeadlessMachine.h"
 #include "host/terminal/TerminalMachine.h"
@@ -27,8 +35,10 @@ namespace {
 // A flight script larger than this is not a flight script.
 constexpr std::streamoff ScriptLimit = 16 * 1024 * 1024;
 
+// Paths and values in Message are shown with their control characters
+// escaped, so that the message stays one line.
 int Fail(const std::string& Message) {
-  std::fprintf(stderr, "flyover: %s\n", Message.c_str());
+  std::fprintf(stderr, "flyover: %s\n", Escaped(Message).c_str());
   return UsageExitCode;
 }
 
@@ -37,11 +47,11 @@ bool IsDirectory(const std::string& Path) {
   return stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
 }
 
-// The folder a file of Path goes into: "." for a bare name.
-std::string FolderOf(const std::string& Path) {
-  const std::size_t Slash = Path.rfind('/');
-  if (Slash == std::string::npos) return ".";
-  return Slash == 0 ? "/" : Path.substr(0, Slash);
+// Why Path, which is not a folder, cannot be written into.
+std::string NotAFolder(const std::string& Path) {
+  struct stat Info {};
+  if (stat(Path.c_str(), &Info) == 0) return "not a directory";
+  return errno == ENOENT ? "no such directory" : std::strerror(errno);
 }
 
 // Reads and checks the flight script; on failure says why in Error.
@@ -78,6 +88,62 @@ bool LoadScript(const std::string& Path, FlightScript& Script, std::string& Erro
   return true;
 }
 
+#ifdef FLYOVER_WINDOW
+// The window as the command line, the settings file and a screensaver's
+// window ask for it: the command line wins over the file.
+WindowOptions WindowOptionsOf(const CommandLineOptions& O, const Settings& Remembered) {
+  WindowOptions Window;
+  Window.ScaleGiven = O.Scale.has_value();
+  if (O.Scale) {
+    Window.Scale = *O.Scale;
+  } else if (Remembered.Width && Remembered.Height) {
+    Window.Width = *Remembered.Width;
+    Window.Height = *Remembered.Height;
+  }
+  Window.Fullscreen = O.Fullscreen || Remembered.Fullscreen.value_or(false);
+  Window.IntegerScale = O.IntegerScale || Remembered.IntegerScale.value_or(false);
+  Window.SquarePixels = O.SquarePixels || Remembered.SquarePixels.value_or(false);
+  Window.Vsync = O.Vsync.value_or(true);
+  Window.ScreenshotDirectory = O.ScreenshotDirectory;
+  Window.PauseUnfocused = O.PauseUnfocused;
+  Window.Widescreen = O.Widescreen;
+  Window.ExistingWindow = O.WindowId.value_or(0);
+  return Window;
+}
+
+// What the user changed while flying, written over the settings that were
+// read (never over a file that could not be).
+void Remember(const std::string& Path, Settings Values, const WindowChanges& Changed) {
+  if (!Changed.Width && !Changed.Fullscreen) return;
+  if (Changed.Width) {
+    Values.Width = Changed.Width;
+    Values.Height = Changed.Height;
+  }
+  if (Changed.Fullscreen) Values.Fullscreen = Changed.Fullscreen;
+  std::string Error;
+  if (!SaveSettings(Path, Values, Error))
+    std::fprintf(stderr, "flyover: the window's settings were not saved: %s\n", Error.c_str());
+}
+#endif
+
+// The screensaver's window: --window-id, or the one XSCREENSAVER_WINDOW
+// names for --root or when nothing else was asked for.
+bool FindExistingWindow(CommandLineOptions& O, std::string& Error) {
+  const char* Named = std::getenv("XSCREENSAVER_WINDOW");
+  const bool Asked = O.Root || (O.Backend == BackendKind::Automatic && Named && *Named);
+  if (O.WindowId || !Asked) return true;
+  O.WindowId = Named ? WindowIdOf(Named) : std::nullopt;
+  if (!O.WindowId) {
+    Error = Named
+                ? "XSCREENSAVER_WINDOW: " + Quoted(Named) + " is not a window id"
+                : "--root needs XSCREENSAVER_WINDOW, the window to draw into (or give --window-id)";
+    return false;
+  }
+  O.Backend = BackendKind::Window;
+  O.Autopilot = true;
+  return true;
+}
+
 }  // namespace
 
 int main(int Count, char** Arguments) {
@@ -95,49 +161,64 @@ int main(int Count, char** Arguments) {
     return 0;
   }
 
+  if (!FindExistingWindow(O, Error)) return Fail(Error);
+  // A screensaver shows the enhanced picture, at the window's size unless
+  // one was given.
+  if (O.WindowId) O.Enhanced = true;
   const MachineOptions Machine = MachineOptionsOf(O);
+  const int Threads = O.Threads.value_or(DefaultRenderThreads());
+  if (O.Enhanced && O.EnhancedWidth == 0 && O.Backend == BackendKind::Headless)
+    return Fail("--enhanced needs a size in a headless run: --enhanced=WxH");
 
   if (!O.ExportDirectory.empty()) {
-    if (!IsDirectory(O.ExportDirectory)) return Fail(O.ExportDirectory + ": not a directory");
+    if (!IsDirectory(O.ExportDirectory))
+      return Fail(O.ExportDirectory + ": " + NotAFolder(O.ExportDirectory));
     HeadlessMachine Builder(Machine, {});
     return ExportMaps(Builder, O.ExportDirectory);
   }
 
-  // The files a run writes, opened once the display is known to be there.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> TraceFile(nullptr, std::fclose);
-  std::FILE* Trace = nullptr;
+  // Everything that could stop the run is found before it: the script, and
+  // the outputs, none of which is made before its first frame.
+  FlightScript Script;
+  if (!O.ScriptPath.empty() && !LoadScript(O.ScriptPath, Script, Error)) return Fail(Error);
+  if (const std::string Why = CheckOutputFiles(O); !Why.empty()) return Fail(Why);
   std::unique_ptr<GifRecorder> Recorder;
-  // The recording first: the trace file, opened last, is then never left
-  // behind empty by an output that failed to open after it.
-  auto OpenOutputs = [&]() {
+  CaptureOptions Outputs{.Trace = O.TracePath == "-" ? stdout : nullptr,
+                         .TracePath = O.TracePath == "-" ? "" : O.TracePath};
+  auto StartRecorder = [&]() {
     if (!O.RecordPath.empty() && !(Recorder = GifRecorder::Open(O.RecordPath, Error)))
       return Fail(Error);
-    if (O.TracePath == "-") {
-      Trace = stdout;
-    } else if (!O.TracePath.empty()) {
-      TraceFile.reset(std::fopen(O.TracePath.c_str(), "w"));
-      if (!TraceFile) return Fail(O.TracePath + ": " + std::strerror(errno));
-      Trace = TraceFile.get();
-    }
+    Outputs.Recorder = Recorder.get();
     return 0;
   };
 
   if (O.Backend != BackendKind::Headless) {
     std::unique_ptr<BasicMachine> Display;
+    // The window's enhanced picture, gone before the window it draws for.
+    std::optional<EnhancedPictures> Enhanced;
+#ifdef FLYOVER_WINDOW
+    const WindowMachine* Window = nullptr;
+    std::string SettingsFile;
+    Settings Remembered;
+#endif
 #ifdef FLYOVER_WINDOW
     if (O.Backend != BackendKind::Terminal) {
-      if (!O.ScreenshotDirectory.empty() && !IsDirectory(O.ScreenshotDirectory))
-        return Fail(O.ScreenshotDirectory + ": not a directory");
-      WindowOptions Window;
-      if (O.Scale) Window.Scale = *O.Scale;
-      Window.Fullscreen = O.Fullscreen;
-      Window.IntegerScale = O.IntegerScale;
-      Window.SquarePixels = O.SquarePixels;
-      Window.Vsync = O.Vsync.value_or(true);
-      Window.ScreenshotDirectory = O.ScreenshotDirectory;
-      if (auto Opened = WindowMachine::Open(Machine, Window, Error)) {
-        if (int Code = OpenOutputs()) return Code;
-        Opened->RecordTo(Trace, Recorder.get());
+      // A screensaver neither reads nor writes the settings.
+      if (!O.WindowId) SettingsFile = SettingsPath();
+      std::string Warning;
+      if (!SettingsFile.empty()) Remembered = LoadSettings(SettingsFile, Warning);
+      if (!Warning.empty()) {
+        std::fprintf(stderr, "flyover: %s\n", Warning.c_str());
+        SettingsFile.clear();
+      }
+      if (auto Opened = WindowMachine::Open(Machine, WindowOptionsOf(O, Remembered), Error)) {
+        if (int Code = StartRecorder()) return Code;
+        Opened->RecordTo(Outputs);
+        // F8 switches to the enhanced picture also when it is not shown first.
+        Enhanced.emplace(*Opened, Threads, O.EnhancedWidth, O.EnhancedHeight);
+        Opened->ShowPicturesOf(*Enhanced);
+        if (!O.Enhanced) Opened->SwitchPictures();
+        Window = Opened.get();
         Display = std::move(Opened);
       }
     }
@@ -159,29 +240,29 @@ int main(int Count, char** Arguments) {
         Error += " (try --headless, see --help)";
     }
     if (!Display) {
-      std::fprintf(stderr, "flyover: %s\n", Error.c_str());
+      std::fprintf(stderr, "flyover: %s\n", Escaped(Error).c_str());
       return NoDisplayExitCode;
     }
-    return Fly(*Display);
+    if (O.Autopilot) Display->FlyByAutopilot(O.AutopilotSeed);
+    const int Code = Enhanced ? FlyEnhanced(*Display, *Enhanced) : Fly(*Display);
+#ifdef FLYOVER_WINDOW
+    if (Window && !SettingsFile.empty()) Remember(SettingsFile, Remembered, Window->Changes());
+#endif
+    return Code;
   }
 
   HeadlessOptions Headless;
   Headless.PngDirectory = O.PngDirectory;
   Headless.ScreenshotPath = O.ScreenshotPath;
-  if (!O.ScriptPath.empty()) {
-    FlightScript Script;
-    if (!LoadScript(O.ScriptPath, Script, Error)) return Fail(Error);
-    Headless.Script = std::move(Script);
-  }
-  if (!O.PngDirectory.empty() && !IsDirectory(O.PngDirectory))
-    return Fail(O.PngDirectory + ": not a directory");
-  // Found out before the flight, not after it.
-  if (const std::string Folder = FolderOf(O.ScreenshotPath);
-      !O.ScreenshotPath.empty() && !IsDirectory(Folder))
-    return Fail(O.ScreenshotPath + ": no folder " + Folder + " to write it in");
-  if (int Code = OpenOutputs()) return Code;
-  Headless.Trace = Trace;
+  if (!O.ScriptPath.empty()) Headless.Script = std::move(Script);
+  if (int Code = StartRecorder()) return Code;
+  Headless.Trace = Outputs.Trace;
+  Headless.TracePath = Outputs.TracePath;
   Headless.Recorder = Recorder.get();
   HeadlessMachine Flight(Machine, std::move(Headless));
-  return Fly(Flight);
+  if (O.Autopilot) Flight.FlyByAutopilot(O.AutopilotSeed);
+  if (!O.Enhanced) return Fly(Flight);
+  EnhancedPictures Enhanced(Flight, Threads, O.EnhancedWidth, O.EnhancedHeight);
+  Flight.ShowPicturesOf(Enhanced);
+  return FlyEnhanced(Flight, Enhanced);
 }

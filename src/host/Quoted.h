@@ -1,12 +1,40 @@
-// Quoting what the user gave, in the messages of the command line and the flight scripts.
+// Showing what the user gave, in the messages of the command line and the
+// flight scripts: control characters escaped, so that a message stays one
+// line and shows what the terminal would otherwise act on.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// Text in single quotes, for messages that name what the user gave.
+// Text with every control character (and DEL) written as \n, \r, \t, \e or
+// \xHH; other bytes, UTF-8 or not, as they are.
+inline std::string Escaped(std::string_view Text) {
+  std::string Result;
+  for (const char C : Text) {
+    const auto Byte = static_cast<unsigned char>(C);
+    if (Byte >= 0x20 && Byte != 0x7F) {
+      Result += C;
+      continue;
+    }
+    switch (Byte) {
+      case '\n': Result += "\\n"; break;
+      case '\r': Result += "\\r"; break;
+      case '\t': Result += "\\t"; break;
+      case 0x1B: Result += "\\e"; break;
+      default: {
+        constexpr char Digits[] = "0123456789abcdef";
+        Result += "\\x";
+        Result += Digits[Byte >> 4];
+        Result += Digits[Byte & 15];
+      }
+    }
+  }
+  return Result;
+}
+
+// Text in single quotes, escaped, for messages that name what the user gave.
 inline std::string Quoted(std::string_view Text) {
   std::string Result(1, '\'');
-  Result.append(Text).push_back('\'');
+  Result.append(Escaped(Text)).push_back('\'');
   return Result;
 }

@@ -1,5 +1,6 @@
 #include "platform/BasicMachine.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,15 @@ int WriteAll(int Descriptor, const char* Text, std::size_t Length) {
   return 0;
 }
 
+// Standard output and error are one terminal: what goes to either moves
+// the same cursor.
+bool OneTerminal() {
+  struct stat Output {};
+  struct stat Error {};
+  return isatty(STDOUT_FILENO) && isatty(STDERR_FILENO) && fstat(STDOUT_FILENO, &Output) == 0 &&
+         fstat(STDERR_FILENO, &Error) == 0 && Output.st_rdev == Error.st_rdev;
+}
+
 // Whole mickeys out of Rest, which keeps the fraction. The counters are
 // 16-bit: a burst beyond that is clipped, not wrapped.
 I16 WholeMickeys(double& Rest) {
@@ -44,6 +54,12 @@ void BasicMachine::SetVideoMode(U8 Mode) {
   DacEntry = 0;
   DacComponent = 0;
   if (Mode == GraphicsMode) EnterGraphicsPhase();
+}
+
+bool BasicMachine::SwitchPictures() {
+  if (Chosen == this) return false;
+  Shown = Shown == this ? Chosen : this;
+  return true;
 }
 
 void BasicMachine::StartPaletteWrite(U8 Index) {
@@ -111,14 +127,41 @@ void BasicMachine::DropPointerFraction() {
   PointerRestY = 0;
 }
 
+void BasicMachine::FlyByAutopilot(U32 Seed) { Pilot.emplace(Seed, Settings.MouseInstalled); }
+
+void BasicMachine::Steer(const PresentedFrame& Frame) {
+  if (!Pilot) return;
+  if (HandsBack(!Buffer.Empty(), MickeysX, MickeysY) || PointerRestX != 0 || PointerRestY != 0) {
+    Pilot.reset();
+    return;
+  }
+  const PilotInput In = Pilot->Next(Frame);
+  for (U16 Key : In.Keys) Buffer.Put(Key);
+  AddMouseMotion(In.MouseDX, In.MouseDY);
+}
+
 bool BasicMachine::RequestMemory(U16 Size, MemoryBlock& Block) {
   return Memory.Request(Size, Block);
 }
 
 int BasicMachine::WriteStandardOutput(const char* Text, std::size_t Length) {
-  return WriteAll(STDOUT_FILENO, Text, Length);
+  const int Error = WriteAll(STDOUT_FILENO, Text, Length);
+  if (Error == 0 && Length > 0) OutputLineOpen = Text[Length - 1] != '\n';
+  return Error;
 }
 
 void BasicMachine::WriteStandardError(const char* Text, std::size_t Length) {
+  // A message shown on the terminal of the dots starts a line of its own;
+  // standard output itself is left as the program wrote it.
+  if (OutputLineOpen && Length > 0 && OneTerminal()) {
+    WriteAll(STDERR_FILENO, "\n", 1);
+    OutputLineOpen = Text[Length - 1] != '\n';
+  }
   WriteAll(STDERR_FILENO, Text, Length);
+}
+
+void BasicMachine::EndOutputLine() {
+  if (!OutputLineOpen || !isatty(STDOUT_FILENO)) return;
+  OutputLineOpen = false;
+  WriteAll(STDOUT_FILENO, "\n", 1);
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 
+#include "platform/Autopilot.h"
 #include "platform/ConventionalMemory.h"
 #include "platform/DefaultPalette.h"
 #include "platform/KeyboardBuffer.h"
@@ -52,6 +53,12 @@ class BasicMachine : public Platform, public PictureSource {
   // write and closes it. Returns the exit code to end the process with.
   virtual int Finish(int ExitCode) { return ExitCode; }
 
+  // The run is over. The dots end without a line end, as on the PC, whose
+  // return to text mode cleared the screen; a terminal keeps them, so where
+  // standard output is a terminal and its line was left open, it is ended
+  // here. Nothing is added to a file or a pipe.
+  void EndOutputLine();
+
   // Mouse motion as the driver counts it, 16-bit and wrapping.
   void AddMouseMotion(I16 DX, I16 DY);
   // Pointer motion in pixels, scaled by MouseScale: the whole mickeys go to
@@ -63,12 +70,23 @@ class BasicMachine : public Platform, public PictureSource {
 
   const MachineOptions& Options() const { return Settings; }
 
+  // The autopilot flies from the next presented frame on, with Seed, until
+  // real input hands the flight back.
+  void FlyByAutopilot(U32 Seed);
+  bool AutopilotFlying() const { return Pilot.has_value(); }
+
   // The exact picture: video memory through the palette.
   Picture Current() const override { return {ScreenWidth, ScreenHeight, Video.data(), &Colours}; }
   // What the backend shows and captures: the exact picture unless the
-  // entry point chose another source.
-  void ShowPicturesOf(const PictureSource& Source) { Shown = &Source; }
+  // entry point chose another source, which a window key may switch to the
+  // exact picture and back.
+  void ShowPicturesOf(PictureSource& Source) { Chosen = Shown = &Source; }
+  // False when no other source was chosen.
+  bool SwitchPictures();
+  bool ShowsExactPicture() const { return Shown == this; }
   Picture ShownPicture() const { return Shown->Current(); }
+  // The backend shows pictures Width x Height pixels large.
+  void ShowPicturesAt(int Width, int Height) { Shown->ShownAt(Width, Height); }
 
   U8 Mode() const { return CurrentMode; }
   const PaletteTable& Palette() const { return Colours; }
@@ -83,6 +101,11 @@ class BasicMachine : public Platform, public PictureSource {
   virtual void WaitForKeystroke() = 0;
   // Gives the backend a chance to collect keys before the buffer is tested.
   virtual void PollInput() {}
+  // Every backend calls this at the end of FramePresented: the autopilot's
+  // keystrokes and motion for the frame loop to read next. A key or motion
+  // still waiting there is real input (the loop read all the pilot sent
+  // before), and hands the flight back for good.
+  void Steer(const PresentedFrame& Frame);
 
  private:
   MachineOptions Settings;
@@ -95,7 +118,11 @@ class BasicMachine : public Platform, public PictureSource {
   KeyboardBuffer Buffer;
   I16 MickeysX = 0;
   I16 MickeysY = 0;
-  const PictureSource* Shown = this;
+  PictureSource* Chosen = this;
+  PictureSource* Shown = this;
   double PointerRestX = 0;
   double PointerRestY = 0;
+  std::optional<Autopilot> Pilot;
+  // The last byte written on standard output was not a line end.
+  bool OutputLineOpen = false;
 };

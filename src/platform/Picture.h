@@ -19,4 +19,8 @@ class PictureSource {
   virtual ~PictureSource() = default;
   // The picture of the frame presented last.
   virtual Picture Current() const = 0;
+  // The host shows pictures Width x Height pixels large: a source that
+  // draws at the size it is shown at draws its next pictures at that size;
+  // one of a fixed size ignores it.
+  virtual void ShownAt(int, int) {}
 };

@@ -21,7 +21,7 @@ constexpr RenderKernels Table[] = {
 };
 
 // Whether the processor runs a path that the table holds.
-bool ProcessorRuns(RenderPath Path) {
+bool ProcessorRuns([[maybe_unused]] RenderPath Path) {
 #if defined(FLYOVER_X86_PATHS)
   if (Path == RenderPath::Avx2) return __builtin_cpu_supports("avx2");
 #endif

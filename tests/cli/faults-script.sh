@@ -22,6 +22,19 @@ script_fails "binary without NUL bytes" "$work/noise.flight" \
 printf 'frames 3\nmouse 4\n' >"$work/short.flight"
 script_fails "a bad line" "$work/short.flight" ":2: mouse needs DX and DY"
 
+# What came from the file or the command line is shown escaped: a path or a
+# word with a line end or an escape sequence stays one plain line.
+printf 'frames 1\nkey \033[2Jleft\n' >"$work/escape.flight"
+script_fails "an escape sequence" "$work/escape.flight" ":2: unknown key name '\\\\e[2Jleft'"
+attempt --headless --script "$work/new
+line.flight"
+check "a line end in the path" 2 "" "flyover: $work/new\\\\nline.flight: No such file or directory\n"
+# A byte-order mark at the start is no part of the first command.
+printf '\xef\xbb\xbfframes 2\n' >"$work/marked.flight"
+attempt --headless --script "$work/marked.flight" --trace "$work/marked.trace"
+check "a byte-order mark" 0 "............" ""
+[[ $(wc -l <"$work/marked.trace") == 2 ]] || fail "a byte-order mark: not two frames"
+
 truncate -s 17M "$work/huge.flight"
 script_fails "huge" "$work/huge.flight" ": too large for a flight script (more than 16 MiB)"
 script_fails "endless" /dev/zero ": too large for a flight script (more than 16 MiB)"

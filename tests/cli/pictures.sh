@@ -14,7 +14,7 @@ cmp -s "$work/last.png" "$work/frames/frame-000003.png" || fail "the screenshot 
 
 run no-dir --headless --frames 1 --png "$work/missing"
 expect_code no-dir 2
-expect_err no-dir "flyover: $work/missing: not a directory"
+expect_err no-dir "flyover: $work/missing: no such directory"
 
 # Outputs that cannot be created are found before the run: nothing is
 # written, not even a trace opened beside them.

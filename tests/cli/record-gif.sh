@@ -28,13 +28,14 @@ png=$(convert "$work/png/frame-*.png" rgb:- | md5sum)
 [[ $(identify -format '%T ' "$work/a.gif") == "$(printf '2 %.0s' $(seq 30))" ]] ||
   fail "delays at 50 fps: $(identify -format '%T ' "$work/a.gif")"
 
-# At the default 70 a second, whole centiseconds that add up to the time.
+# At the default 70 a second, whole centiseconds that add up to the time:
+# frame N shows from (N - 1) / 70 seconds, each time rounded to the nearest
+# centisecond; the last frame lasts as long as the one before.
 "$flyover" --headless --frames 71 --record "$work/b.gif" >/dev/null
 delays=$(identify -format '%T ' "$work/b.gif")
-[[ $(echo $delays | tr ' ' '\n' | sort -u | paste -sd ' ') == "1 2" ]] || fail "delays at 70: $delays"
-total=$(($(echo "$delays" | tr ' ' '+')0))
-# 70 frames take one second; the last frame lasts as long as the one before.
-((total >= 100 && total <= 102)) || fail "71 frames at 70 fps last $total cs"
+expected=$(awk 'function cs(n) { return int((n - 1.0) / 70 * 100 + 0.5) }
+  BEGIN { for (n = 1; n <= 70; n++) { d = cs(n + 1) - cs(n); printf "%d ", d } printf "%d ", d }')
+[[ $delays == "$expected" ]] || fail "delays at 70: $delays, expected $expected"
 
 # A recording that cannot be written is a usage error before the start.
 code=0
@@ -45,5 +46,5 @@ grep -q "missing/c.gif" "$work/err" || fail "unwritable recording: $(cat "$work/
 code=0
 "$flyover" --headless --frames 5 --record /dev/full >/dev/null 2>"$work/err" || code=$?
 [[ $code == 4 ]] || fail "full disk: exit code $code"
-grep -q "cannot write /dev/full" "$work/err" || fail "full disk: $(cat "$work/err")"
+grep -qx "flyover: /dev/full: No space left on device" "$work/err" || fail "full disk: $(cat "$work/err")"
 echo "record gif: ok"

@@ -3,10 +3,14 @@
 # terminal given back as it was, also after an interrupt or a crash.
 source "$(dirname "$0")/lib.sh"
 screen=$(dirname "$0")/terminal_screen.py
+# The terminal's screen after each frame, drawn by the program's own picture
+# code (built with the tests beside the program).
+terminal_frames=${TERMINAL_FRAMES:-$(dirname "$flyover")/flyover_terminal_frames}
 # No display: the window cannot open, whatever SDL would fall back to.
 nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM SDL_VIDEODRIVER=x11)
 
 command -v tmux >/dev/null || { fail "tmux is not installed (scripts/setup.sh test)"; finish; }
+[[ -x $terminal_frames ]] || { fail "no $terminal_frames (build the tests)"; finish; }
 
 # Without a display or a terminal the run command says how to fly headless.
 "${nodisplay[@]}" "$flyover" </dev/null >"$work/none.out" 2>"$work/none.err"
@@ -34,9 +38,9 @@ terminal() {
   tmx new-session -d -s fly -x "$2" -y "$3" "$4; echo \$? >$work/$1.code; sleep 600"
 }
 
-# exited NAME: waits up to 5 seconds for the run to end.
+# exited NAME: waits up to 20 seconds for the run to end.
 exited() {
-  for _ in $(seq 50); do
+  for _ in $(seq 200); do
     [[ -s $work/$1.code ]] && return
     sleep 0.1
   done
@@ -50,13 +54,47 @@ start() {
   local environment=()
   while [[ $1 != -- ]]; do environment+=("$1"); shift; done
   shift
+  started=$(date +%s%N)
   terminal "$name" "$columns" "$rows" "${nodisplay[*]} ${environment[*]} $flyover $*"
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     [[ $(pane '#{alternate_on}') == 1 ]] && capture "$name" && grep -q $'\xe2\x96' "$work/$name.screen" &&
       return 0
     sleep 0.1
   done
-  fail "$name: no picture after 10 seconds"
+  fail "$name: no picture after 30 seconds"
+  return 1
+}
+
+# eventually COMMAND...: whether COMMAND succeeds within 20 seconds.
+eventually() {
+  local deadline=$((SECONDS + 20))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# shows_frame NAME COLUMNS ROWS DEPTH [--no-mouse]: whether the screen comes
+# to equal, cell for cell, within a minute, the picture of some frame of the
+# flight without input, at 20 frames a second at most since the start (the
+# runs it looks at are paced so: a capture then seldom finds a frame half
+# written); sets frame to it.
+shows_frame() {
+  local name=$1 columns=$2 rows=$3 depth=$4
+  shift 4
+  local deadline=$((SECONDS + 60)) last
+  while :; do
+    capture "$name"
+    last=$((($(date +%s%N) - started) * 20 / 1000000000 + 2))
+    "$terminal_frames" "$columns" "$rows" "$depth" 1 "$last" "$@" >"$work/$name.frames"
+    frame=$(python3 "$screen" frame "$work/$name.screen" "$work/$name.frames" 2>"$work/$name.differ") &&
+      return 0
+    # Caught while a frame was written, or before the change of size was
+    # seen: the next capture shows a whole frame.
+    ((SECONDS < deadline)) || break
+    sleep 0.1
+  done
+  cat "$work/$name.differ" >&2
   return 1
 }
 
@@ -103,55 +141,67 @@ standing() {
   capture "$1-a"
   sleep 0.25
   capture "$1-b"
-  python3 "$screen" still "$work/$1-a.screen" "$work/$1-b.screen" >/dev/null
+  python3 "$screen" still "$work/$1-a.screen" "$work/$1-b.screen" 2>/dev/null
 }
 
 # The pointer moved by one cell: SGR motion reports, as the terminal sends
 # them with mouse reporting on.
 pointer_moved() { tmx send-keys -t fly -l $'\e[<35;20;10M\e[<35;21;10M'; }
 
-# flight NAME COLUMNS ROWS ENV... -- ARGS...: a whole flight with the keys.
+# narrowed NAME: "<" sent until the picture stands still; each one narrows
+# the refreshed window until there is none, and keys that found the
+# keyboard buffer full are lost, so more are sent while it still moves.
+narrowed() {
+  local sent
+  for sent in $(seq 8 8 480); do
+    keys '<' 8
+    ((sent >= 160)) && unchanging "$1" && return 0
+  done
+  return 1
+}
+
+# flight NAME COLUMNS ROWS DEPTH ENV... -- ARGS...: a whole flight with the
+# keys.
 flight() {
-  local name=$1 columns=$2 rows=$3
-  start "$@" || return
-  python3 "$screen" picture "$work/$name.screen" "$columns" "$rows" || fail "$name: picture"
+  local name=$1 columns=$2 rows=$3 depth=$4
+  shift 4
+  start "$name" "$columns" "$rows" "$@" || return
+  # No key yet: the flight so far is the flight without input.
+  shows_frame "$name" "$columns" "$rows" "$depth" || fail "$name: picture"
   keys Right 2
   keys Up 3
   keys '!' 1
-  # "<" 160 times narrows the refreshed window to nothing: the picture
-  # stands still; ">" widens it again and the flight shows once more.
-  keys '<' 160
-  sleep 0.2
-  unchanging "$name-narrowed" || fail "$name: the picture still changes with the window closed"
+  # "<" narrows the refreshed window to nothing: the picture stands still;
+  # ">" widens it again and the flight shows once more, laid out as before.
+  narrowed "$name-narrowed" || fail "$name: the picture still changes with the window closed"
   keys '>' 160
-  sleep 0.2
-  unchanging "$name-widened" && fail "$name: the picture stands still with the window open again"
-  python3 "$screen" picture "$work/$name-widened-b.screen" "$columns" "$rows" || fail "$name: picture"
+  eventually negate unchanging "$name-widened" ||
+    fail "$name: the picture stands still with the window open again"
+  python3 "$screen" layout "$work/$name-widened-b.screen" "$work/$name.frames" || fail "$name: layout"
   # Mouse motion stops the flight: the camera stands still until the up
   # arrow gives it speed again.
   pointer_moved
-  sleep 0.2
-  standing "$name-pointer" || fail "$name: the flight goes on after the mouse moved"
+  eventually standing "$name-pointer" || fail "$name: the flight goes on after the mouse moved"
   keys Up 1
-  sleep 0.2
-  standing "$name-flying" && fail "$name: the flight does not go on after the up arrow"
+  eventually negate standing "$name-flying" || fail "$name: the flight does not go on after the up arrow"
   tmx send-keys -t fly Escape
   ended "$name" 0
 }
+negate() { ! "$@"; }
 
-flight forced-truecolour 80 24 COLORTERM=truecolor -- --terminal
-flight automatic-xterm 150 45 --
+flight forced-truecolour 80 24 24bit COLORTERM=truecolor -- --terminal --fps 20
+flight automatic-xterm 150 45 256 -- --fps 20
 
-# Without the mouse, motion reports change nothing; a change of size gives
-# a picture that fits the new size.
-if start no-mouse 80 24 -- --terminal --no-mouse; then
+# Without the mouse, motion reports change nothing: the flight stays the
+# flight without input. A change of size clears the screen and draws the
+# whole picture at the new size, caption and all.
+if start no-mouse 80 24 -- --terminal --no-mouse --fps 20; then
+  shows_frame no-mouse 80 24 256 --no-mouse || fail "no-mouse: picture"
   pointer_moved
-  sleep 0.2
-  standing no-mouse-pointer && fail "no-mouse: the flight stopped when the mouse moved"
+  before=$frame
   tmx resize-window -t fly -x 100 -y 40
-  sleep 0.3
-  capture resized
-  python3 "$screen" picture "$work/resized.screen" 100 40 || fail "no-mouse: picture after resizing"
+  shows_frame resized 100 40 256 --no-mouse || fail "no-mouse: picture after moving and resizing"
+  ((frame > before)) || fail "no-mouse: frame $frame after the resize, $before before it"
   tmx send-keys -t fly Escape
   ended no-mouse 0
 fi
@@ -167,7 +217,8 @@ expect_code memory 203
 # An interrupt from outside, and a crash: the terminal is given back first.
 for signal in INT SEGV; do
   start "signal-$signal" 80 24 -- --terminal || continue
-  kill -"$signal" "$(pgrep -P "$(pane '#{pane_pid}')" -x flyover)"
+  # The shell of the pane has one child while the program runs: the program.
+  kill -"$signal" $(ps -o pid= --ppid "$(pane '#{pane_pid}')")
   code=255
   [[ $signal == SEGV ]] && code=139
   ended "signal-$signal" "$code"

@@ -1,9 +1,13 @@
-"""Checks a terminal screen captured with `tmux capture-pane -e -p`.
+"""Checks a terminal screen captured with `tmux capture-pane -e -p -N`.
 
-  terminal_screen.py picture FILE COLUMNS ROWS
-      the fly-over's picture: many colours, a 4:3 box filling the terminal
-      one way and centred the other, the caption lit in its bottom-right
-      corner
+  terminal_screen.py frame FILE FRAMES
+      the screen equals, cell for cell, one of the pictures in FRAMES (the
+      output of flyover_terminal_frames at the terminal's size and colour
+      depth), but for 24-bit cells left from earlier frames; prints the
+      number of that frame
+  terminal_screen.py layout FILE FRAMES
+      the picture covers exactly the cells it covers in the first screen of
+      FRAMES: the layout at that size, whatever the frame
   terminal_screen.py text FILE
       text only: no colour left set anywhere
   terminal_screen.py still FILE FILE
@@ -18,19 +22,9 @@ import sys
 UPPER, LOWER = "\u2580", "\u2584"
 
 
-def xterm_colour(n):
-    if n < 16:
-        return None  # never used by the picture
-    if n < 232:
-        levels = [0, 95, 135, 175, 215, 255]
-        n -= 16
-        return (levels[n // 36], levels[n // 6 % 6], levels[n % 6])
-    grey = 8 + 10 * (n - 232)
-    return (grey, grey, grey)
-
-
 def cells(text):
-    """Rows of (character, foreground, background); colours are RGB or None."""
+    """Rows of (character, foreground, background); a colour is '#RRGGBB',
+    '@N' (xterm-256) or None, as flyover_terminal_frames names them."""
     rows = []
     fg = bg = None
     for line in text.split("\n"):
@@ -51,10 +45,10 @@ def cells(text):
                     fg = bg = None
                 elif code in (38, 48):
                     if values[v + 1] == 2:
-                        colour = tuple(values[v + 2:v + 5])
+                        colour = "#%02X%02X%02X" % tuple(values[v + 2:v + 5])
                         v += 4
                     else:
-                        colour = xterm_colour(values[v + 2])
+                        colour = f"@{values[v + 2]}"
                         v += 2
                     if code == 38:
                         fg = colour
@@ -79,47 +73,91 @@ def halves(cell):
     return (bg, bg) if char == " " else (None, None)
 
 
-def brightness(colour):
-    return sum(colour) / 3
+def canonical(rows, columns, rows_wanted):
+    """The screen as flyover_terminal_frames writes one: rows joined by '|',
+    cells by ' ', each "UPPER,LOWER" ('-' where no colour is set)."""
+    lines = []
+    for y in range(rows_wanted):
+        row = rows[y] if y < len(rows) else []
+        names = []
+        for x in range(columns):
+            cell = row[x] if x < len(row) else (" ", None, None)
+            if cell[0] not in (" ", UPPER, LOWER):
+                names.append("?" + cell[0])
+                continue
+            names.append(",".join(c or "-" for c in halves(cell)))
+        lines.append(" ".join(names))
+    return "|".join(lines)
 
 
-def check_picture(rows, columns, rows_wanted):
-    problems = []
-    lit = [(x, y) for y, row in enumerate(rows) for x, cell in enumerate(row)
-           if halves(cell)[0] is not None]
-    if not lit:
-        return ["no picture on the screen"]
-    colours = {c for row in rows for cell in row for c in halves(cell) if c is not None}
-    if len(colours) < 16:
-        problems.append(f"only {len(colours)} colours in the picture")
-    left, right = min(x for x, _ in lit), max(x for x, _ in lit)
-    top, bottom = min(y for _, y in lit), max(y for _, y in lit)
-    width, height = right - left + 1, bottom - top + 1
-    if len(lit) != width * height:
-        problems.append(f"the picture is not a full box: {len(lit)} cells in {width}x{height}")
-    shape = width / (2 * height)
-    if abs(shape - 4 / 3) > 0.04:
-        problems.append(f"picture of {width}x{height} cells has shape {shape:.3f}, not 4:3")
-    if width != columns and height != rows_wanted:
-        problems.append(f"picture of {width}x{height} cells does not fill {columns}x{rows_wanted}")
-    if abs(left - (columns - right - 1)) > 1 or abs(top - (rows_wanted - bottom - 1)) > 1:
-        problems.append(f"picture at {left},{top} to {right},{bottom} is not centred")
-    # The caption covers the bottom-right 32 x 8 of the 320 x 200 pixels; it
-    # is compared with the 32 x 8 beside it, where the ground is much alike.
-    first_column = left + width * 288 // 320
-    beside_column = left + width * 256 // 320
-    pixel_rows = range(2 * height * 192 // 200, 2 * height)
+def read_frames(path):
+    """The tolerance, and (frame number, screen) of each frame in FRAMES."""
+    frames = open(path, encoding="ascii")
+    tolerance = int(frames.readline().split()[1])
 
-    def row_brightness(columns_range):
-        values = [brightness(halves(rows[top + p // 2][x])[p % 2])
-                  for p in pixel_rows for x in columns_range]
-        return sum(values) / len(values)
+    def each():
+        with frames:
+            for line in frames:
+                number, screen = line.rstrip("\n").split(":", 1)
+                yield int(number), screen
+    return tolerance, each()
 
-    caption = row_brightness(range(first_column, right + 1))
-    beside = row_brightness(range(beside_column, first_column - 1))
-    if caption < beside + 12:
-        problems.append(f"caption cells not lit: brightness {caption:.0f} beside {beside:.0f}")
-    return problems
+
+def alike(shown, drawn, tolerance):
+    """Whether a 24-bit cell shown so may stay when one drawn so comes."""
+    for a, b in zip(shown.split(","), drawn.split(",")):
+        if a == b:
+            continue
+        if not (a.startswith("#") and b.startswith("#")):
+            return False
+        if any(abs(int(a[k:k + 2], 16) - int(b[k:k + 2], 16)) > tolerance for k in (1, 3, 5)):
+            return False
+    return True
+
+
+def check_frame(rows, frames_path):
+    """Empty and the frame number, or what differs from the nearest frame.
+
+    The screen shows frame m when each cell is that cell of frame m or, in
+    24-bit colour, that cell of an earlier frame still alike to frame m's:
+    the terminal is given only the cells that changed visibly, and frames it
+    was too busy to take are never drawn at all."""
+    tolerance, frames = read_frames(frames_path)
+    nearest = found_screen = found = columns = None
+    for number, screen in frames:
+        if found_screen is None:
+            size = screen.split("|")
+            columns = len(size[0].split(" "))
+            found_screen = canonical(rows, columns, len(size))
+            found = found_screen.replace("|", " ").split(" ")
+            earlier = [False] * len(found)
+        if screen == found_screen:
+            return [], number
+        wanted = screen.replace("|", " ").split(" ")
+        differ = [c for c in range(len(found)) if found[c] != wanted[c] and
+                  not (earlier[c] and alike(found[c], wanted[c], tolerance))]
+        if not differ:
+            return [], number
+        if nearest is None or len(differ) < len(nearest[1]):
+            nearest = (number, [(c % columns, c // columns, found[c], wanted[c]) for c in differ])
+        earlier = [e or f == w for e, f, w in zip(earlier, found, wanted)]
+    if nearest is None:
+        return ["no frames to compare with"], None
+    number, differ = nearest
+    cells = ", ".join(f"{x},{y} {f} not {w}" for x, y, f, w in differ[:4])
+    return [f"equals no frame; nearest is frame {number}, {len(differ)} cells differ ({cells})"], None
+
+
+def check_layout(rows, frames_path):
+    number, screen = next(read_frames(frames_path)[1])
+    wanted = [[name != "-,-" for name in row.split(" ")] for row in screen.split("|")]
+    found = [[name != "-,-" for name in row.split(" ")]
+             for row in canonical(rows, len(wanted[0]), len(wanted)).split("|")]
+    for y, (f, w) in enumerate(zip(found, wanted)):
+        if f != w:
+            return [f"row {y + 1}: picture cells at {[x for x, lit in enumerate(f) if lit][:1]}.."
+                    f" not where the layout puts them"]
+    return []
 
 
 def check_text(rows):
@@ -140,15 +178,19 @@ def main():
     kind, path = sys.argv[1], sys.argv[2]
     with open(path, encoding="utf-8") as capture:
         rows = cells(capture.read())
-    if kind == "picture":
-        problems = check_picture(rows, int(sys.argv[3]), int(sys.argv[4]))
+    if kind == "frame":
+        problems, number = check_frame(rows, sys.argv[3])
+        if number is not None:
+            print(number)
+    elif kind == "layout":
+        problems = check_layout(rows, sys.argv[3])
     elif kind == "still":
         with open(sys.argv[3], encoding="utf-8") as capture:
             problems = check_still(rows, cells(capture.read()))
     else:
         problems = check_text(rows)
     for problem in problems:
-        print(f"{path}: {problem}")
+        print(f"{path}: {problem}", file=sys.stderr)
     sys.exit(1 if problems else 0)
 
 

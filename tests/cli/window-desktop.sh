@@ -8,12 +8,17 @@ start_xvfb 1280x1024
 openbox >/dev/null 2>&1 &
 wm_pid=$!
 trap 'kill $wm_pid 2>/dev/null || true; cleanup' EXIT
-sleep 0.5
+# The window manager runs once it names itself on the root window.
+for _ in $(seq 200); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
 mkdir "$work/shots"
 
 geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
 wait_geometry() {
-  for _ in $(seq 40); do
+  for _ in $(seq 400); do
     [[ $(geometry) == "$1" ]] && return 0
     sleep 0.05
   done
@@ -26,7 +31,6 @@ start_flyover --fullscreen --screenshot-dir "$work/shots"
 wait_geometry 1280x1024 "--fullscreen"
 hold
 screenshot "$work/shots"
-sleep 0.3
 shows_picture 1280x960+0+32 "$shot" "fullscreen"
 is_black 1280x32+0+0 "fullscreen, top"
 is_black 1280x32+0+992 "fullscreen, bottom"
@@ -43,22 +47,19 @@ settle
 
 # Captured by a click, released when another window takes the focus.
 xdotool mousemove --window "$window" 100 100 click 1
-settle
-[[ $(xdotool getwindowname "$window") == *"Ctrl+F10 releases"* ]] || fail "click: not captured"
+wait_title "flyover - mouse captured, Ctrl+F10 releases it" "click"
 xlogo &
 other=$!
 trap 'kill $other $wm_pid 2>/dev/null || true; cleanup' EXIT
 logo=
-for _ in $(seq 50); do
+for _ in $(seq 200); do
   logo=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -1 || true)
   [[ -n "$logo" ]] && break
   sleep 0.1
 done
 [[ -n "$logo" ]] || fail "xlogo did not start"
 xdotool windowactivate --sync "$logo" 2>/dev/null || xdotool windowfocus "$logo"
-settle
-[[ $(xdotool getwindowname "$window") == "flyover - click to steer with the mouse" ]] ||
-  fail "focus lost: still captured"
+wait_title "flyover - click to steer with the mouse" "focus lost"
 kill $other
 
 # Closing the window ends the run as Esc does.

@@ -6,13 +6,26 @@ source "$(dirname "$0")/../window/xvfb.sh"
 # How much the heading turned and how far the camera moved in the last frame.
 turn() { local f; f=$(frames); echo $(($(field_at heading "$f") - $(field_at heading $((f - 1))))); }
 step() {
-  local f dx dy
+  local f
   f=$(frames)
-  dx=$(($(field_at posx "$f") - $(field_at posx $((f - 1)))))
-  dy=$(($(field_at posy "$f") - $(field_at posy $((f - 1)))))
-  echo $((dx * dx + dy * dy))
+  echo "$(($(field_at posx "$f") - $(field_at posx $((f - 1))))) $(($(field_at posy "$f") - $(field_at posy $((f - 1)))))"
 }
 expect() { [[ "$2" == "$3" ]] || fail "$1: $2, expected $3"; }
+
+# scaled_step DX DY FROM TO: whether DX DY, a step at speed FROM, becomes the
+# step at speed TO along the same heading. Each axis moves by (T x speed)
+# div 10 for its table value T, so some whole T must give both steps.
+scaled_step() {
+  local from=$3 to=$4 axis t
+  local -a was=($1) now=($2)
+  for axis in 0 1; do
+    local found=
+    for t in $(seq $((was[axis] * 10 / from - 2)) $((was[axis] * 10 / from + 2))); do
+      ((t * from / 10 == was[axis] && t * to / 10 == now[axis])) && found=1
+    done
+    [[ -n $found ]] || return 1
+  done
+}
 
 start_xvfb 1024x768
 start_flyover
@@ -34,16 +47,15 @@ expect "keypad right" "$(turn)" 4
 xdotool key KP_Left KP_Left
 settle
 
+expect "no turn" "$(turn)" 0
 before=$(step)
 xdotool key Up KP_Up
 settle
 after=$(step)
-# Speed 15 to 17: the step grows by 17/15, its square by 289/225.
-((after * 225 > before * 280 && after * 225 < before * 298)) || fail "up arrows: $before to $after"
+scaled_step "$before" "$after" 15 17 || fail "up arrows: step $before at speed 15, $after at 17"
 xdotool key Down KP_Down
 settle
-after=$(step)
-((after * 100 > before * 98 && after * 100 < before * 102)) || fail "down arrows: $before to $after"
+expect "down arrows: step" "$(step)" "$before"
 
 # Ctrl+C in the window is a keystroke of code 3, not an interrupt.
 xdotool key ctrl+c
@@ -51,10 +63,18 @@ settle
 kill -0 "$flyover_pid" || fail "Ctrl+C ended the program"
 
 # "<" typed 160 times: the window is 0 wide and video memory keeps its picture
-# while the frame buffer moves on; ">" widens it again.
+# while the frame buffer moves on; ">" widens it again. A key that finds the
+# keyboard buffer full is lost, so more are typed while the picture moves.
 xdotool type --delay 4 "$(printf '<%.0s' $(seq 160))"
 settle
 video=$(field video)
+for _ in $(seq 20); do
+  settle
+  [[ $(field video) == "$video" ]] && break
+  xdotool type --delay 4 "$(printf '<%.0s' $(seq 20))"
+  settle
+  video=$(field video)
+done
 fb=$(field fb)
 settle
 expect "no window: video memory" "$(field video)" "$video"
@@ -67,27 +87,26 @@ settle
 # mickeys and stop the keyboard's motion.
 expect "title" "$(xdotool getwindowname "$window")" "flyover - click to steer with the mouse"
 xdotool click 1
+wait_title "flyover - mouse captured, Ctrl+F10 releases it" "captured"
 settle
-expect "captured title" "$(xdotool getwindowname "$window")" \
-  "flyover - mouse captured, Ctrl+F10 releases it"
 heading=$(field heading)
 xdotool mousemove_relative 30 0
 settle
 expect "mouse right" "$(field heading)" $((heading + 30))
 expect "mouse stops turning" "$(turn)" 0
-expect "mouse stops flying" "$(step)" 0
+expect "mouse stops flying" "$(step)" "0 0"
 # 20 mickeys away from the user: forward by two map units along the heading.
 posx=$(field posx)
 xdotool mousemove_relative -- 0 -20
 settle
 expect "mouse forward: heading" "$(field heading)" $((heading + 30))
 [[ $(field posx) != "$posx" ]] || fail "mouse forward: the camera did not move"
-expect "mouse stops flying" "$(step)" 0
+expect "mouse stops flying" "$(step)" "0 0"
 
 # Released with Ctrl+F10, the mouse no longer steers.
 xdotool key ctrl+F10
+wait_title "flyover - click to steer with the mouse" "released"
 settle
-expect "released title" "$(xdotool getwindowname "$window")" "flyover - click to steer with the mouse"
 xdotool mousemove_relative 30 0
 settle
 expect "released mouse" "$(field heading)" $((heading + 30))
@@ -99,6 +118,7 @@ expect "Esc: exit code" "$status" 0
 # Two mickeys per pixel.
 start_flyover --mouse-scale 2
 xdotool click 1
+wait_title "flyover - mouse captured, Ctrl+F10 releases it" "mouse scale 2: captured"
 settle
 heading=$(field heading)
 xdotool mousemove_relative 15 0

@@ -18,7 +18,7 @@ usage_error() {
 }
 
 usage_error "--scale: '0' is not a whole number from 1 to 16" --scale 0
-usage_error "$work/none: not a directory" --screenshot-dir "$work/none"
+usage_error "$work/none: no such directory" --screenshot-dir "$work/none"
 touch "$work/file"
 usage_error "$work/file: not a directory" --screenshot-dir "$work/file"
 echo "window options: ok"

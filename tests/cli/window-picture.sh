@@ -21,7 +21,7 @@ hold
 screenshot "$work/shots"
 [[ $(basename "$shot") =~ ^flyover-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}\.png$ ]] ||
   fail "screenshot name $(basename "$shot")"
-grep -q "screenshot written to $shot" "$work/stderr" || fail "F12 said nothing on stderr"
+[[ $shot == "$work/shots/$(basename "$shot")" && -f $shot ]] || fail "F12 said it wrote '$shot'"
 [[ $(identify -format %wx%h "$shot") == 320x200 ]] || fail "screenshot not 320 x 200"
 (($(identify -format %k "$shot") > 20)) || fail "screenshot has hardly any colours"
 # 320 x 200 shown in 960 x 720: every pixel three wide and 3.6 tall.
@@ -29,20 +29,23 @@ shows_picture 960x720+0+0 "$shot" "960 x 720"
 
 # Resized wider or taller, the picture stays 4:3 between black bars.
 xdotool windowsize "$window" 1200 720
-sleep 0.5
 shows_picture 960x720+120+0 "$shot" "1200 x 720"
 is_black 120x720+0+0 "left bar"
 is_black 120x720+1080+0 "right bar"
 xdotool windowsize "$window" 800 900
-sleep 0.5
 shows_picture 800x600+0+150 "$shot" "800 x 900"
 is_black 800x150+0+0 "top bar"
 is_black 800x150+0+750 "bottom bar"
 
 # Window keys never reach the program: it is still waiting for a key.
 xdotool key F12 ctrl+F10 F11 alt+Return
+for _ in $(seq 200); do
+  (($(shots_said) >= 2)) && break
+  sleep 0.1
+done
+[[ $(shots_said) == 2 && $(ls "$work/shots" | wc -l) == 2 ]] ||
+  fail "the second F12 wrote no second screenshot"
 still_held "window keys"
-[[ $(ls "$work/shots" | wc -l) -eq 2 ]] || fail "the second F12 wrote no second screenshot"
 
 # Any program key ends the wait.
 xdotool key less
@@ -53,6 +56,11 @@ kill -TERM "$flyover_pid"
 wait_exit
 [[ $status == 255 ]] || fail "SIGTERM: exit code $status"
 [[ -z $(xdotool search --name '^flyover' 2>/dev/null) ]] || fail "SIGTERM: window still open"
+
+# The resize and fullscreen toggles were remembered; the next windows
+# start afresh.
+grep -qx 'width = 800' "$XDG_CONFIG_HOME/flyover/flyover.conf" || fail "the resize was not remembered"
+rm -r "$XDG_CONFIG_HOME"
 
 # Square pixels: 320 x 200 at three times; a whole multiple when asked.
 start_flyover --square-pixels --screenshot-dir "$work/shots"
@@ -68,12 +76,12 @@ start_flyover --scale 2 --integer-scale --screenshot-dir "$work/shots"
 [[ $(xdotool getwindowgeometry "$window") == *"Geometry: 640x480"* ]] || fail "scale 2: not 640 x 480"
 hold
 screenshot "$work/shots"
-xdotool windowsize "$window" 1000 700
-sleep 0.5
-# Twice 320 x 240 fits, three times does not: 640 x 480 in the middle.
-shows_picture 640x480+180+110 "$shot" "integer scale"
-is_black 180x700+0+0 "integer scale, left"
-is_black 1000x110+0+0 "integer scale, top"
+xdotool windowmove "$window" 0 0 windowsize "$window" 1000 700
+# No 5 x 6 fits: three times on each axis is the nearest shape, 960 x 600 in
+# the middle (window-integer-scale.sh measures every row).
+shows_picture 960x600+20+50 "$shot" "integer scale"
+is_black 20x700+0+0 "integer scale, left"
+is_black 1000x50+0+0 "integer scale, top"
 # Esc read as the key after code 0 is -27: the flight goes on.
 xdotool key Escape
 settle

@@ -10,7 +10,7 @@ source "$(dirname "$0")/../window/xvfb.sh"
 title() { xdotool getwindowname "$window"; }
 
 # Waits up to five seconds for the title to match the pattern.
-wait_title() {
+wait_title_like() {
   for _ in $(seq 100); do
     [[ $(title) =~ $1 ]] && return 0
     sleep 0.05
@@ -29,22 +29,22 @@ mkdir "$work/shots"
 # Default: vsync asked for, none offered; the software GL driver is passed
 # by for the window's own surface.
 start_flyover --screenshot-dir "$work/shots"
-wait_title "$plain" "before Ctrl+F9"
+wait_title_like "$plain" "before Ctrl+F9"
 xdotool key ctrl+F9
-wait_title "$(timing 'window surface, no vsync offered')" "Ctrl+F9"
+wait_title_like "$(timing 'window surface, no vsync offered')" "Ctrl+F9"
 # The key is the window's: the program is still flying.
 frames_before=$(frames)
 settle
 (($(frames) > frames_before)) || fail "the flight stopped"
 xdotool key ctrl+F9
-wait_title "$plain" "Ctrl+F9 again"
+wait_title_like "$plain" "Ctrl+F9 again"
 xdotool key Escape
 wait_exit
 [[ $status == 0 ]] || fail "Esc: exit code $status"
 
 start_flyover --no-vsync
 xdotool key ctrl+F9
-wait_title "$(timing 'window surface, vsync off')" "--no-vsync"
+wait_title_like "$(timing 'window surface, vsync off')" "--no-vsync"
 xdotool key Escape
 wait_exit
 
@@ -52,7 +52,7 @@ wait_exit
 # the program's own screenshot has it.
 SDL_RENDER_DRIVER=opengl start_flyover --screenshot-dir "$work/shots"
 xdotool key ctrl+F9
-wait_title "$(timing 'opengl, (vsync|no vsync offered)')" "SDL_RENDER_DRIVER=opengl"
+wait_title_like "$(timing 'opengl, (vsync|no vsync offered)')" "SDL_RENDER_DRIVER=opengl"
 hold
 screenshot "$work/shots"
 shows_picture 960x720+0+0 "$shot" "opengl, 960 x 720"

@@ -81,6 +81,7 @@ TEST(WindowKeys, WindowKeysAreKeptFromTheProgram) {
             WindowCommand::ToggleFullscreen);
   EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_F11, SDLK_F11)), WindowCommand::ToggleFullscreen);
   EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_F12, SDLK_F12)), WindowCommand::Screenshot);
+  EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_F8, SDLK_F8)), WindowCommand::SwitchPictures);
   EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_F10, SDLK_F10, KMOD_LCTRL)),
             WindowCommand::ReleaseMouse);
   EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_F9, SDLK_F9, KMOD_RCTRL)),

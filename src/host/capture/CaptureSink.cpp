@@ -1,43 +1,54 @@
 #include "host/capture/CaptureSink.h"
 
-#include <algorithm>
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
 #include "host/ExitCodes.h"
 #include "host/capture/GifRecorder.h"
+#include "host/capture/HalfWritten.h"
 #include "host/capture/PngFile.h"
 #include "host/capture/TraceLine.h"
 
 CaptureSink::CaptureSink(CaptureOptions Options) : Settings(std::move(Options)) {}
 
-void CaptureSink::Failed(const std::string& What) {
-  // Each output that failed is named once: the trace fails again at every
-  // frame, the others once each.
-  if (std::find(Errors.begin(), Errors.end(), What) == Errors.end()) Errors.push_back(What);
+void CaptureSink::Failed(const std::string& What) { Errors.push_back(What); }
+
+void CaptureSink::TraceFailed(int Cause) {
+  Failed((Settings.TracePath.empty() ? std::string("standard output") : Settings.TracePath) + ": " +
+         (Cause ? std::strerror(Cause) : "cannot be written"));
+  Settings.Trace = nullptr;
+  TraceFile.reset();
+  if (TraceMade) DiscardHalfWritten(Settings.TracePath);
 }
 
-void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown) {
+void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platform& Machine) {
   const auto Now = std::chrono::steady_clock::now();
-  if (!FirstShown) FirstShown = Now;
+  if (!FirstShown) {
+    FirstShown = Now;
+    if (!Settings.TracePath.empty()) {
+      TraceFile.reset(std::fopen(Settings.TracePath.c_str(), "w"));
+      if (!TraceFile) {
+        TraceFailed(errno);
+        Machine.ExitProcess(OutputFailedExitCode);
+      }
+      Settings.Trace = TraceFile.get();
+      TraceMade = true;
+    }
+  }
   if (!Settings.ScreenshotPath.empty()) {
     LastWidth = Shown.Width;
     LastHeight = Shown.Height;
     LastPixels.assign(Shown.Pixels, Shown.Pixels + Shown.Width * Shown.Height);
     LastPalette = *Shown.Palette;
   }
-  if (Settings.Trace) {
-    const std::string Line = TraceLine(Frame) + "\n";
-    if (std::fputs(Line.c_str(), Settings.Trace) < 0 ||
-        (Settings.FlushEachLine && std::fflush(Settings.Trace) != 0))
-      Failed("cannot write the trace");
-  }
   if (Settings.Recorder) {
     double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
     if (Settings.RecordFps)
       Seconds = *Settings.RecordFps > 0 ? (Frame.Number - 1.0) / *Settings.RecordFps : 0;
-    Settings.Recorder->AddFrame(Shown.Pixels, *Shown.Palette, Seconds);
+    Settings.Recorder->AddFrame(Shown.Width, Shown.Height, Shown.Pixels, *Shown.Palette, Seconds);
   }
   if (!Settings.PngDirectory.empty()) {
     char Name[32];
@@ -48,6 +59,16 @@ void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown) {
       Failed(Error);
       // A picture that cannot be written will not be the last: stop trying.
       Settings.PngDirectory.clear();
+    }
+  }
+  // Last, so that a run ended by it has traced no frame it did not capture.
+  if (Settings.Trace) {
+    const std::string Line = TraceLine(Frame) + "\n";
+    errno = 0;
+    if (std::fputs(Line.c_str(), Settings.Trace) < 0 ||
+        (Settings.FlushEachLine && std::fflush(Settings.Trace) != 0)) {
+      TraceFailed(errno);
+      Machine.ExitProcess(OutputFailedExitCode);
     }
   }
 }
@@ -70,6 +91,7 @@ void CaptureSink::Screenshot(const std::string& Folder, const Picture& Shown, Pl
       WritePng(Path.string(), Shown.Width, Shown.Height, Shown.Pixels, Shown.Palette);
   const std::string Line = Error.empty() ? "flyover: screenshot written to " + Path.string() + "\n"
                                          : "flyover: screenshot not written: " + Error + "\n";
+  if (!Error.empty()) ScreenshotFailed = true;
   Machine.WriteStandardError(Line.c_str(), Line.size());
 }
 
@@ -83,10 +105,28 @@ int CaptureSink::Finish(int ExitCode, Platform& Machine) {
         WritePng(Settings.ScreenshotPath, LastWidth, LastHeight, LastPixels.data(), &LastPalette);
     if (!Error.empty()) Failed(Error);
   }
-  if (Settings.Trace && std::fflush(Settings.Trace) != 0) Failed("cannot write the trace");
-  for (const std::string& Error : Errors) {
-    const std::string Line = "flyover: " + Error + "\n";
-    Machine.WriteStandardError(Line.c_str(), Line.size());
+  errno = 0;
+  if (Settings.Trace && std::fflush(Settings.Trace) != 0) TraceFailed(errno);
+  if (TraceFile) {
+    errno = 0;
+    if (std::fclose(TraceFile.release()) != 0) TraceFailed(errno);
   }
-  return !Errors.empty() && ExitCode == 0 ? OutputFailedExitCode : ExitCode;
+  std::vector<std::string> Lines;
+  for (const std::string& Error : Errors) Lines.push_back("flyover: " + Error + "\n");
+  // A run that ended well with no frame says why its files are missing;
+  // a failed one has said why it ended.
+  if (!FirstShown && ExitCode == 0) {
+    std::vector<std::string> Missing;
+    if (!Settings.TracePath.empty()) Missing.push_back(Settings.TracePath);
+    if (Settings.Recorder) Missing.push_back(Settings.Recorder->Path());
+    if (!Settings.PngDirectory.empty()) Missing.push_back(Settings.PngDirectory + "/frame-*.png");
+    if (!Settings.ScreenshotPath.empty()) Missing.push_back(Settings.ScreenshotPath);
+    std::string Line = "flyover: no frame was shown, so nothing was written to";
+    for (std::size_t I = 0; I < Missing.size(); ++I)
+      Line += (I == 0 ? " " : I + 1 == Missing.size() ? " or " : ", ") + Missing[I];
+    if (!Missing.empty()) Lines.push_back(Line + "\n");
+  }
+  for (const std::string& Line : Lines) Machine.WriteStandardError(Line.c_str(), Line.size());
+  const bool AnyFailed = !Errors.empty() || ScreenshotFailed;
+  return AnyFailed && ExitCode == 0 ? OutputFailedExitCode : ExitCode;
 }

@@ -1,12 +1,15 @@
 // Where every presented frame goes besides the screen: the trace, the GIF
 // recording, numbered PNG frames and the screenshot of the last frame. The
-// sink owns their failures: each failed output is named once on standard
+// sink owns their failures: a trace that cannot be written ends the run at
+// once (nobody reads it), each failed output is named once on standard
 // error when the run ends, and a run that ended well then ends with exit
-// code 4.
+// code 4. Files are made with the first frame: a run that shows none
+// leaves none, and says so when it ended well.
 #pragma once
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +20,8 @@
 class GifRecorder;
 
 struct CaptureOptions {
-  std::FILE* Trace = nullptr;       // one line per presented frame; not owned
+  std::FILE* Trace = nullptr;       // one line per presented frame (standard output); not owned
+  std::string TracePath{};          // or the file of those lines, made with the first frame
   bool FlushEachLine = false;       // the trace can be followed while flying
   GifRecorder* Recorder = nullptr;  // every presented frame; not owned
   // The recording's timing: frames at this rate (0: no delays), or, when
@@ -31,11 +35,13 @@ class CaptureSink {
  public:
   explicit CaptureSink(CaptureOptions Options);
 
-  // Frame has just been presented and Shown is its picture.
-  void Add(const PresentedFrame& Frame, const Picture& Shown);
+  // Frame has just been presented on Machine and Shown is its picture.
+  // Ends the run (exit code 4) when the trace cannot take its line.
+  void Add(const PresentedFrame& Frame, const Picture& Shown, Platform& Machine);
 
   // A PNG of Shown in Folder, named for the local time; one line on
-  // standard error of Machine says where, or why not.
+  // standard error of Machine says where, or why not (and a run that
+  // ended well then ends with exit code 4).
   void Screenshot(const std::string& Folder, const Picture& Shown, Platform& Machine);
 
   // The run is over with ExitCode: closes the recording, writes the
@@ -45,8 +51,13 @@ class CaptureSink {
 
  private:
   void Failed(const std::string& What);
+  // The trace's write failed with error number Cause: named, and a file
+  // cut short removed.
+  void TraceFailed(int Cause);
 
   CaptureOptions Settings;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> TraceFile{nullptr, std::fclose};
+  bool TraceMade = false;  // TracePath was created by this run
   std::optional<std::chrono::steady_clock::time_point> FirstShown;
   // The last picture, kept apart: the return to text mode clears the screen
   // and the palette.
@@ -55,4 +66,5 @@ class CaptureSink {
   std::vector<U8> LastPixels;
   PaletteTable LastPalette{};
   std::vector<std::string> Errors;
+  bool ScreenshotFailed = false;  // named when it happened
 };

@@ -1,19 +1,20 @@
 #include "host/capture/GifRecorder.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "host/capture/HalfWritten.h"
 
 struct GifRecorder::Frame {
-  std::array<U8, ScreenBytes> Pixels;
+  int Width, Height;
+  std::vector<U8> Pixels;
   PaletteTable Palette;
   double Seconds;
 };
@@ -21,17 +22,47 @@ struct GifRecorder::Frame {
 // The file and what has been written to it; used by the worker thread only.
 struct GifRecorder::Encoder {
   std::string Path;
+  std::FILE* Stream = nullptr;
   GifFileType* File = nullptr;
-  bool Started = false;
   PaletteTable ScreenPalette{};
+  int Width = ScreenWidth, Height = ScreenHeight;  // of the recording: its first frame's
+  std::vector<U8> Scaled;
   std::unique_ptr<Frame> Held;  // written once the next frame tells its delay
   int HeldDelay = 0;            // centiseconds, for the last frame
+  int WriteError = 0;           // errno of the first failed write
   std::string Error;
 
+  // giflib's writes go through here, so that a failure is told by its own
+  // error number (a broken pipe is no full disk).
+  static int Put(GifFileType* Gif, const GifByteType* Bytes, int Length) {
+    auto* Self = static_cast<Encoder*>(Gif->UserData);
+    if (std::fwrite(Bytes, 1, static_cast<std::size_t>(Length), Self->Stream) ==
+        static_cast<std::size_t>(Length))
+      return Length;
+    if (!Self->WriteError) Self->WriteError = errno;
+    return 0;
+  }
+
+  void Fail(const char* Why) {
+    if (Error.empty()) Error = Path + ": " + (WriteError ? std::strerror(WriteError) : Why);
+  }
+
   bool Check(int Status) {
-    if (Status == GIF_OK || !Error.empty()) return Error.empty();
-    Error = "cannot write " + Path + ": " + GifErrorString(File->Error);
-    return false;
+    if (Status != GIF_OK) Fail(GifErrorString(File->Error));
+    return Error.empty();
+  }
+
+  // The file is made with the first frame: a run that shows none leaves none.
+  bool Create() {
+    Stream = std::fopen(Path.c_str(), "wb");
+    if (!Stream) {
+      Error = Path + ": " + std::strerror(errno);
+      return false;
+    }
+    int Status = 0;
+    File = EGifOpen(this, Put, &Status);
+    if (!File) Error = Path + ": " + GifErrorString(Status);
+    return File != nullptr;
   }
 
   static ColorMapObject* Colours(const PaletteTable& Palette) {
@@ -43,11 +74,11 @@ struct GifRecorder::Encoder {
   }
 
   void Start(const PaletteTable& Palette) {
-    Started = true;
+    if (!Create()) return;
     ScreenPalette = Palette;
     EGifSetGifVersion(File, true);
     ColorMapObject* Map = Colours(Palette);
-    const bool Written = Check(EGifPutScreenDesc(File, ScreenWidth, ScreenHeight, 8, 0, Map));
+    const bool Written = Check(EGifPutScreenDesc(File, Width, Height, 8, 0, Map));
     GifFreeMapObject(Map);
     if (!Written) return;
     // Loop for ever.
@@ -59,8 +90,25 @@ struct GifRecorder::Encoder {
       Check(EGifPutExtensionTrailer(File));
   }
 
+  // F's pixels at the recording's size, nearest neighbours where it has
+  // another.
+  U8* Fitted(Frame& F) {
+    if (F.Width == Width && F.Height == Height) return F.Pixels.data();
+    Scaled.resize(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height));
+    for (int Y = 0; Y < Height; ++Y) {
+      const U8* Row = F.Pixels.data() + I64{Y} * F.Height / Height * F.Width;
+      for (int X = 0; X < Width; ++X)
+        Scaled[static_cast<std::size_t>(Y * Width + X)] = Row[I64{X} * F.Width / Width];
+    }
+    return Scaled.data();
+  }
+
   void Write(Frame& F, int Delay) {
-    if (!Started) Start(F.Palette);
+    if (!Stream && Error.empty()) {
+      Width = F.Width;
+      Height = F.Height;
+      Start(F.Palette);
+    }
     if (!Error.empty()) return;
     GraphicsControlBlock Control{};
     Control.DisposalMode = DISPOSE_DO_NOT;
@@ -72,11 +120,11 @@ struct GifRecorder::Encoder {
       return;
     // A palette of its own only for a frame whose palette changed.
     ColorMapObject* Map = F.Palette == ScreenPalette ? nullptr : Colours(F.Palette);
-    const bool Described =
-        Check(EGifPutImageDesc(File, 0, 0, ScreenWidth, ScreenHeight, false, Map));
+    const bool Described = Check(EGifPutImageDesc(File, 0, 0, Width, Height, false, Map));
     if (Map) GifFreeMapObject(Map);
-    for (int Y = 0; Described && Y < ScreenHeight; ++Y)
-      if (!Check(EGifPutLine(File, F.Pixels.data() + Y * ScreenWidth, ScreenWidth))) return;
+    U8* Pixels = Fitted(F);
+    for (int Y = 0; Described && Y < Height; ++Y)
+      if (!Check(EGifPutLine(File, Pixels + I64{Y} * Width, Width))) return;
   }
 
   // Delays are rounded on the running time, so that they add up to it.
@@ -92,49 +140,59 @@ struct GifRecorder::Encoder {
 
   void Finish() {
     if (Held) Write(*Held, HeldDelay);
-    if (!Started) Start(DefaultPalette());
-    int Status = 0;
-    if (EGifCloseFile(File, &Status) != GIF_OK && Error.empty())
-      Error = "cannot write " + Path + ": " + GifErrorString(Status);
+    if (File) {
+      int Status = 0;
+      if (EGifCloseFile(File, &Status) != GIF_OK) Fail(GifErrorString(Status));
+    }
+    if (Stream && std::fclose(Stream) != 0) {
+      if (!WriteError) WriteError = errno;
+      Fail("cannot be closed");
+    }
+    const bool Made = Stream != nullptr;
     File = nullptr;
-    if (!Error.empty()) DiscardHalfWritten(Path);
+    Stream = nullptr;
+    if (Made && !Error.empty()) DiscardHalfWritten(Path);
   }
 };
 
 std::unique_ptr<GifRecorder> GifRecorder::Open(const std::string& Path, std::string& Error) {
-  const int Descriptor = open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (Descriptor < 0) {
-    Error = Path + ": " + std::strerror(errno);
-    return nullptr;
-  }
-  int Status = 0;
-  GifFileType* File = EGifOpenFileHandle(Descriptor, &Status);
-  if (!File) {
-    close(Descriptor);
-    Error = Path + ": " + GifErrorString(Status);
-    return nullptr;
-  }
   auto Output = std::make_unique<Encoder>();
   Output->Path = Path;
-  Output->File = File;
-  return std::unique_ptr<GifRecorder>(new GifRecorder(std::move(Output)));
+  try {
+    return std::unique_ptr<GifRecorder>(new GifRecorder(std::move(Output)));
+  } catch (const std::system_error& Failure) {
+    // Short of memory or threads, the encoder cannot run beside the flight.
+    Error = Path + ": the recorder cannot start: " + Failure.code().message();
+    return nullptr;
+  }
 }
 
-GifRecorder::GifRecorder(std::unique_ptr<Encoder> Out)
-    : Output(std::move(Out)), Worker(&GifRecorder::Encode, this) {}
+GifRecorder::GifRecorder(std::unique_ptr<Encoder> Out) : Output(std::move(Out)) {
+  Worker = std::thread(&GifRecorder::Encode, this);
+}
 
 GifRecorder::~GifRecorder() { Close(); }
 
-void GifRecorder::AddFrame(const U8* Pixels, const PaletteTable& Palette, double Seconds) {
+const std::string& GifRecorder::Path() const { return Output->Path; }
+
+void GifRecorder::AddFrame(int Width, int Height, const U8* Pixels, const PaletteTable& Palette,
+                           double Seconds) {
   auto F = std::make_unique<Frame>();
-  std::copy(Pixels, Pixels + ScreenBytes, F->Pixels.begin());
+  F->Width = Width;
+  F->Height = Height;
+  F->Pixels.assign(Pixels,
+                   Pixels + static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height));
   F->Palette = Palette;
   F->Seconds = Seconds;
   {
-    // Paced, the encoder keeps up; unpaced, the frame loop waits for it
-    // rather than queueing the whole flight in memory.
+    // Paced, the encoder keeps up with the exact picture; unpaced, or with
+    // large pictures, the frame loop waits for it rather than queueing the
+    // whole flight in memory.
     std::unique_lock<std::mutex> Guard(Lock);
-    Room.wait(Guard, [this] { return Queue.size() < MostQueued; });
+    Room.wait(Guard, [this] {
+      return Queue.empty() || (Queue.size() < MostQueued && QueuedBytes < MostQueuedBytes);
+    });
+    QueuedBytes += F->Pixels.size();
     Queue.push_back(std::move(F));
   }
   Ready.notify_one();
@@ -149,6 +207,7 @@ void GifRecorder::Encode() {
       if (Queue.empty()) break;
       Next = std::move(Queue.front());
       Queue.pop_front();
+      QueuedBytes -= Next->Pixels.size();
     }
     Room.notify_one();
     Output->Take(std::move(Next));

@@ -90,6 +90,9 @@ std::optional<U16> KeyByName(std::string_view Name) { return KeystrokeNamed(Name
 
 bool ParseFlightScript(std::string_view Text, FlightScript& Script, ScriptError& Error) {
   Script.Commands.clear();
+  // A UTF-8 byte-order mark, which some editors put at the start of every
+  // file they save, is not part of the first line.
+  if (Text.starts_with("\xEF\xBB\xBF")) Text.remove_prefix(3);
   int LineNumber = 0;
   std::size_t Start = 0;
   while (Start < Text.size()) {

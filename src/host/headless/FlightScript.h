@@ -4,7 +4,8 @@
 //   mouse DX DY           motion added to the mouse driver's counters
 //   frames N              N iterations of the frame loop
 //
-// '#' starts a comment; blank lines are ignored.
+// '#' starts a comment; blank lines are ignored, and so is a UTF-8
+// byte-order mark at the start.
 #pragma once
 
 #include <optional>

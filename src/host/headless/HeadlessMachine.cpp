@@ -4,6 +4,7 @@ HeadlessMachine::HeadlessMachine(const MachineOptions& Machine, HeadlessOptions 
     : BasicMachine(Machine),
       Settings(std::move(Options)),
       Capture({.Trace = Settings.Trace,
+               .TracePath = Settings.TracePath,
                .Recorder = Settings.Recorder,
                .RecordFps = Machine.Fps,
                .PngDirectory = Settings.PngDirectory,
@@ -42,7 +43,8 @@ void HeadlessMachine::WaitForKeystroke() {
 }
 
 void HeadlessMachine::FramePresented(const PresentedFrame& Frame) {
-  Capture.Add(Frame, ShownPicture());
+  Capture.Add(Frame, ShownPicture(), *this);
+  Steer(Frame);
 }
 
 int HeadlessMachine::Finish(int ExitCode) { return Capture.Finish(ExitCode, *this); }

@@ -17,6 +17,7 @@ class GifRecorder;
 struct HeadlessOptions {
   std::optional<FlightScript> Script;
   std::FILE* Trace = nullptr;       // one line per presented frame; not owned
+  std::string TracePath;            // or the file of those lines, made with the first frame
   std::string PngDirectory;         // every presented frame, when not empty
   std::string ScreenshotPath;       // the last presented frame, when not empty
   GifRecorder* Recorder = nullptr;  // every presented frame, when set; not owned

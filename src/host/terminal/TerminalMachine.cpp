@@ -62,10 +62,11 @@ class TerminalMachine : public BasicMachine {
       LeaveScreen();
   }
 
-  void FramePresented(const PresentedFrame&) override {
+  void FramePresented(const PresentedFrame& Frame) override {
     Show();
     Frames.WaitForNextFrame();
     PollInput();
+    Steer(Frame);
   }
 
   int Finish(int ExitCode) override {

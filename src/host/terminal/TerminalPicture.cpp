@@ -143,11 +143,6 @@ void AppendNumber(unsigned Value, std::string& Out) {
   Out.append(Digits, End);
 }
 
-// In 24-bit colour a cell whose colours have moved by no more than this on
-// each component since it was drawn is left as it is: a difference the eye
-// hardly sees, and it halves what a frame of the moving landscape writes.
-constexpr int TrueColourTolerance = 8;
-
 bool AlikeColours(U32 A, U32 B) {
   for (int Shift = 0; Shift < 24; Shift += 8) {
     const int D = static_cast<int>((A >> Shift) & 255) - static_cast<int>((B >> Shift) & 255);

@@ -17,6 +17,11 @@
 
 enum class ColourDepth { TrueColour, Xterm256 };
 
+// In 24-bit colour a cell whose colours have moved by no more than this on
+// each component since it was drawn is left as it is: a difference the eye
+// hardly sees, and it halves what a frame of the moving landscape writes.
+constexpr int TrueColourTolerance = 8;
+
 // Where the picture sits on the terminal, in cells counted from 0.
 struct PictureLayout {
   int Left = 0;

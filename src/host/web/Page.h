@@ -1,6 +1,6 @@
 // What the web backend asks of the page it runs in (web/page.js): drawing,
-// text, the keys and mouse motion gathered from its events, and waiting for
-// the browser. The waits give control back to the browser and resume the
+// text, the keys and mouse motion gathered from its events, its gamepad, and
+// waiting for the browser. The waits give control back to the browser and resume the
 // program where it stopped.
 #pragma once
 
@@ -10,8 +10,10 @@ extern "C" {
 
 // Shows the canvas (graphics mode) or the text area (text mode).
 void PageShowGraphics(int Graphics);
-// Rgba: ScreenWidth x ScreenHeight pixels, four bytes each.
-void PageDraw(const U8* Rgba);
+// Rgba: Width x Height pixels, four bytes each; the canvas takes that size.
+void PageDraw(const U8* Rgba, int Width, int Height);
+// The size the canvas is shown at, in the device's pixels.
+void PageShownSize(int* Width, int* Height);
 void PageWriteText(const char* Text, int Length, int Error);
 void PageWriteTrace(const char* Line);
 // The frame just shown: its number and heading, kept on the canvas for
@@ -21,8 +23,14 @@ void PageFrameShown(U32 Number, int Heading);
 void PageFinished(int ExitCode);
 
 // The next key name typed on the page into Buffer (no terminator): its
-// length, or -1 when none is left.
-int PageNextKey(char* Buffer, int Size);
+// length, or -1 when none is left; Repeat says whether the browser repeats
+// a held key.
+int PageNextKey(char* Buffer, int Size, int* Repeat);
+// Shows or hides that the run is paused.
+void PageShowPaused(int Paused);
+// The first gamepad of the Gamepad API's standard layout: its axes (-1 to
+// 1) and whether its buttons are pressed; 0 when there is none.
+int PageGamepad(double* Axes, int AxisCount, bool* Pressed, int ButtonCount);
 // Pixels of pointer motion since the last call.
 void PageTakeMouseMotion(double* DX, double* DY);
 // The frame rate chosen in the page, offered first with Fps.
@@ -35,6 +43,5 @@ double PageNow();
 double PageAwaitAnimationFrame();
 // Lets the browser handle its events and update the page.
 void PageYield();
-// While the page is paused, both waits last until the pause ends.
 
 }  // extern "C"

@@ -42,3 +42,13 @@ std::optional<U16> WebKeystroke(std::string_view Key) {
   if (Key.size() == 1 && Key[0] > 32 && Key[0] < 127) return PcKey::Character(Key[0]);
   return std::nullopt;
 }
+
+PressFate WebPress(PauseLatch& Latch, std::string_view Key, bool Repeat) {
+  static constexpr std::string_view Modifiers[] = {
+      "Shift", "Control", "Alt", "AltGraph", "Meta", "OS", "CapsLock", "NumLock", "ScrollLock"};
+  HostKey Kind = HostKey::Other;
+  if (Key == "Pause" || Key == "Cancel") Kind = HostKey::Pause;
+  for (std::string_view Modifier : Modifiers)
+    if (Key == Modifier) Kind = HostKey::Modifier;
+  return Latch.Press(Kind, Key == "Cancel", Repeat);
+}

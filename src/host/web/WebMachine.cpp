@@ -13,6 +13,8 @@ constexpr double YieldInterval = 16;
 // than racing to catch up.
 constexpr double MostLate = 100;
 constexpr int LongestKeyName = 32;
+// The buttons of the Gamepad API's standard layout.
+constexpr int StandardButtons = 17;
 
 }  // namespace
 
@@ -34,6 +36,7 @@ void WebMachine::FramePresented(const PresentedFrame& Frame) {
   PageFrameShown(Frame.Number, Frame.Heading);
   Pace();
   PollInput();
+  SamplePad();
 }
 
 int WebMachine::WriteStandardOutput(const char* Text, std::size_t Length) {
@@ -60,25 +63,70 @@ void WebMachine::WaitForKeystroke() {
 
 void WebMachine::PollInput() {
   if (Settings.Trace) return;
-  char Name[LongestKeyName];
-  for (int Length; (Length = PageNextKey(Name, LongestKeyName)) >= 0;)
-    if (auto Stroke = WebKeystroke({Name, static_cast<std::size_t>(Length)})) Keys().Put(*Stroke);
+  TakeKeys();
+  if (Latch.Paused()) {
+    // Paused: the page goes on, the program waits for the key that ends it.
+    PageShowPaused(1);
+    while (Latch.Paused()) {
+      AwaitAnimationFrame();
+      TakeKeys();
+    }
+    PageShowPaused(0);
+    // A control held through the pause is pressed anew, not a burst of the
+    // repeats that fell due meanwhile.
+    Pad.Release();
+  }
   double DX = 0;
   double DY = 0;
   PageTakeMouseMotion(&DX, &DY);
   AddPointerMotion(DX, DY);
 }
 
+void WebMachine::TakeKeys() {
+  char Name[LongestKeyName];
+  int Repeat = 0;
+  for (int Length; (Length = PageNextKey(Name, LongestKeyName, &Repeat)) >= 0;) {
+    const std::string_view Key(Name, static_cast<std::size_t>(Length));
+    if (WebPress(Latch, Key, Repeat != 0) == PressFate::Deliver)
+      if (auto Stroke = WebKeystroke(Key)) Keys().Put(*Stroke);
+  }
+}
+
+void WebMachine::SamplePad() {
+  if (Settings.Trace) return;
+  std::array<double, PadAxisCount> Axes{};
+  std::array<bool, StandardButtons> Pressed{};
+  if (!PageGamepad(Axes.data(), PadAxisCount, Pressed.data(), StandardButtons)) {
+    Pad.Release();
+    return;
+  }
+  // The gamepad once a frame: its mickeys are a frame's motion.
+  const auto Now = static_cast<U32>(static_cast<unsigned long long>(PageNow()));
+  const PadMotion Motion = Pad.Sample(
+      StandardGamepadState(Axes.data(), PadAxisCount, Pressed.data(), StandardButtons, Now),
+      Keys());
+  AddMouseMotion(Motion.DX, Motion.DY);
+}
+
 void WebMachine::Show() {
-  const PaletteTable& Colours = Palette();
-  for (std::size_t P = 0; P < static_cast<std::size_t>(ScreenBytes); ++P) {
-    const std::size_t Entry = std::size_t{Screen()[P]} * 3;
+  if (!ShowsExactPicture()) {
+    int Width = 0, Height = 0;
+    PageShownSize(&Width, &Height);
+    ShowPicturesAt(Width, Height);
+  }
+  const Picture Shown = ShownPicture();
+  const PaletteTable& Colours = *Shown.Palette;
+  const std::size_t Count =
+      static_cast<std::size_t>(Shown.Width) * static_cast<std::size_t>(Shown.Height);
+  Rgba.resize(Count * 4);
+  for (std::size_t P = 0; P < Count; ++P) {
+    const std::size_t Entry = std::size_t{Shown.Pixels[P]} * 3;
     Rgba[P * 4] = WidenComponent(Colours[Entry]);
     Rgba[P * 4 + 1] = WidenComponent(Colours[Entry + 1]);
     Rgba[P * 4 + 2] = WidenComponent(Colours[Entry + 2]);
     Rgba[P * 4 + 3] = 255;
   }
-  PageDraw(Rgba.data());
+  PageDraw(Rgba.data(), Shown.Width, Shown.Height);
 }
 
 void WebMachine::AwaitAnimationFrame() {

@@ -1,13 +1,16 @@
 // The web backend: the program in a browser page. Mode 13h shows video
 // memory through the palette on the page's canvas; keys and pointer motion
-// come from the page's events; frames are paced by the browser's display
-// refreshes. Standard output and errors become text on the page.
+// come from the page's events and its gamepad; frames are paced by the
+// browser's display refreshes. Standard output and errors become text on the page.
 #pragma once
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "platform/BasicMachine.h"
+#include "platform/Gamepad.h"
+#include "platform/PauseLatch.h"
 
 struct WebOptions {
   // A traced run: no input, no pacing, and the trace line of every
@@ -33,9 +36,11 @@ class WebMachine : public BasicMachine {
   void Show();
   void Pace();
   void AwaitAnimationFrame();
+  void TakeKeys();
+  void SamplePad();
 
   WebOptions Settings;
-  std::array<U8, ScreenBytes * 4> Rgba{};
+  std::vector<U8> Rgba;
   // Pacing: frame K after PaceStart is due at PaceStart + K / PacedFps
   // seconds and is drawn at the first display refresh not before that.
   int PacedFps = -1;
@@ -43,4 +48,6 @@ class WebMachine : public BasicMachine {
   double LastRefresh = 0;
   double LastYield = 0;
   U32 FramesPaced = 0;
+  PauseLatch Latch;
+  Gamepad Pad;
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/CommandLine.h"
+#include "host/EnhancedPictures.h"
 #include "host/ExitCodes.h"
 #include "host/Fly.h"
 #include "host/web/Page.h"
@@ -47,5 +48,9 @@ int main(int Count, char** Arguments) {
   Web.Trace = O.Backend == BackendKind::Headless;
 
   WebMachine Page(Machine, Web);
-  return Fly(Page);
+  if (!O.Enhanced) return Fly(Page);
+  // The page has no threads: the enhanced picture is drawn on one.
+  EnhancedPictures Enhanced(Page, 1, O.EnhancedWidth, O.EnhancedHeight);
+  Page.ShowPicturesOf(Enhanced);
+  return FlyEnhanced(Page, Enhanced);
 }

@@ -1,13 +1,15 @@
 // How the window's picture reaches the screen, by one of two roads that
-// show the same pixels: the 320 x 200 (or any) picture in a logical area of
-// 320 x 240 (4:3) or 320 x 200 (square pixels), scaled nearest-neighbour,
-// centred between black bars, by whole multiples when asked.
+// place it alike and show the same pixels:
 // - SDL's renderer scales a streaming texture, where a GPU does it: the GL
 //   driver draws in hardware, or SDL_RENDER_DRIVER names the renderer.
 // - Where the only GL driver is a software rasteriser (llvmpipe under a
 //   virtual X server), the picture is scaled once, row by row, straight into
 //   the window's own surface (X11 shared memory), at a small part of the
 //   rasteriser's cost.
+// The exact picture fills the old display's shape (4:3, or square pixels),
+// nearest-neighbour, centred between black bars, or by whole factors per
+// axis with --integer-scale; any other picture (the enhanced one) is shown
+// at its own shape, as large as fits.
 #pragma once
 
 #include <cstdint>
@@ -16,27 +18,42 @@
 #include <string>
 #include <vector>
 
+#include "host/window/WindowSize.h"
 #include "platform/Picture.h"
 
 struct SDL_Window;
 
 struct PresentOptions {
-  int LogicalHeight = 240;  // 240: the 4:3 of the old display; 200: square pixels
-  bool IntegerScale = false;
-  bool Vsync = true;  // wait for the display's refresh to present, where it offers that
+  bool SquarePixels = false;  // the exact picture at 320 x 200 instead of 4:3
+  bool IntegerScale = false;  // the exact picture by whole factors per axis
+  bool Vsync = true;          // wait for the display's refresh to present, where it offers that
 };
 
-// Where the picture lands in an output of OutputWidth x OutputHeight pixels,
-// placed as SDL's renderer places its logical size: a viewport of whole
-// pixels that the picture fills, black around it.
+// How a picture is fitted to the window.
+enum class Fit {
+  Shape,  // the exact picture, in the old display's shape
+  Own,    // any other picture, at its own shape
+};
+
+// Where the picture lands in an output of OutputWidth x OutputHeight
+// pixels, black around it, and whether it is scaled smoothly.
+// - Shape: a viewport of whole pixels, placed as SDL's renderer places its
+//   logical size of 320 x 240 (320 x 200 with square pixels), nearest; with
+//   IntegerScale whole factors per axis (WholeScaleFor), centred.
+// - Own: as large as fits at the picture's own shape, centred; pixel for
+//   pixel or by one whole multiple nearest, otherwise smoothly, since at
+//   uneven ratios nearest neighbours would make columns and rows of two
+//   widths that crawl as the landscape moves.
 struct Placement {
   int ViewX = 0;
   int ViewY = 0;
   int ViewWidth = 0;
   int ViewHeight = 0;
+  bool Smooth = false;
+  bool operator==(const Placement&) const = default;
 };
-Placement PlacementOf(int OutputWidth, int OutputHeight, int LogicalWidth, int LogicalHeight,
-                      bool IntegerScale);
+Placement PlacementOf(int OutputWidth, int OutputHeight, int PictureWidth, int PictureHeight,
+                      Fit How, const PresentOptions& Options);
 
 // For each of Count output pixels along one axis of the viewport, the
 // picture pixel (of Pixels) whose area holds the output pixel's centre:
@@ -45,6 +62,16 @@ Placement PlacementOf(int OutputWidth, int OutputHeight, int LogicalWidth, int L
 // rounding may take either).
 std::vector<int> SampledPixels(int Count, int Pixels);
 
+// Smooth sampling along one axis: output pixel K shows picture pixel From
+// and, by Weight 256ths, the one after it, as a GPU's linear filter does,
+// the picture's edge pixels repeated beyond it.
+struct Blended {
+  int From = 0;
+  int Weight = 0;  // 0 to 255
+  bool operator==(const Blended&) const = default;
+};
+std::vector<Blended> BlendedPixels(int Count, int Pixels);
+
 class Presenter {
  public:
   // The road for Window; nothing when neither works (Error says why).
@@ -52,8 +79,10 @@ class Presenter {
                                          std::string& Error);
   virtual ~Presenter() = default;
 
-  // Draws Shown into the window and presents it.
-  virtual void Show(const Picture& Shown) = 0;
+  // The size of the window in the pixels drawn into.
+  virtual Extent OutputSize() = 0;
+  // Draws Shown into the window, fitted as How says, and presents it.
+  virtual void Show(const Picture& Shown, Fit How) = 0;
   // The road's name for the curious, e.g. "opengl" or "window surface".
   virtual std::string Road() const = 0;
   // Whether presenting waits for the display's refresh.

@@ -2,9 +2,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
+#include "host/ExitCodes.h"
+#include "host/window/DisplayLoss.h"
 #include "host/window/KeyMap.h"
+#include "host/window/WindowPause.h"
+#include "platform/Signals.h"
 
 namespace {
 
@@ -36,6 +42,7 @@ WindowMachine::WindowMachine(const MachineOptions& Machine, const WindowOptions&
       Frames(Machine.Fps) {}
 
 WindowMachine::~WindowMachine() {
+  Pad.Close();
   Destroy();
   SDL_Quit();
 }
@@ -59,29 +66,40 @@ bool WindowMachine::Create(std::string& Error) {
     Error = SDL_GetError();
     return false;
   }
+  Pad.Start();
   // The window exists from the start, hidden, so that a display that cannot
   // show it is found before the program writes anything.
   const int Height = Settings.SquarePixels ? ScreenHeight : AspectHeight;
-  Window = SDL_CreateWindow("flyover", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            Settings.Scale * ScreenWidth, Settings.Scale * Height,
-                            SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  Window = Settings.ExistingWindow ? OpenExisting() : OpenFitted(Height);
   if (!Window) {
     Error = SDL_GetError();
     return false;
   }
-  Screen = Presenter::Open(
-      Window,
-      {.LogicalHeight = Height, .IntegerScale = Settings.IntegerScale, .Vsync = Settings.Vsync},
-      Error);
+  Screen = Presenter::Open(Window,
+                           {.SquarePixels = Settings.SquarePixels,
+                            .IntegerScale = Settings.IntegerScale,
+                            .Vsync = Settings.Vsync},
+                           Error);
   if (!Screen) return false;
-  SDL_SetWindowMinimumSize(Window, ScreenWidth, Height);
+  WatchDisplay(Window, [this](const std::string& What) { DisplayLost(What); });
   return true;
 }
 
-void WindowMachine::RecordTo(std::FILE* Trace, GifRecorder* Recorder) {
+void WindowMachine::DisplayLost(const std::string& What) {
+  // Called from inside the X library: the outputs are finished as at any
+  // end of the run, but the display is not touched again.
+  const std::string Line = "flyover: " + What + "\n";
+  WriteStandardError(Line.c_str(), Line.size());
+  const int Code = Outputs.Finish(DisplayLostExitCode, *this);
+  EndOutputLine();
+  std::_Exit(Code);
+}
+
+void WindowMachine::RecordTo(CaptureOptions Options) {
   // Flushed at once, so that the trace can be followed while flying; the
   // recording is timed as the frames were shown.
-  Outputs = CaptureSink({.Trace = Trace, .FlushEachLine = true, .Recorder = Recorder});
+  Options.FlushEachLine = true;
+  Outputs = CaptureSink(std::move(Options));
 }
 
 void WindowMachine::Destroy() {
@@ -99,10 +117,12 @@ void WindowMachine::SetVideoMode(U8 Mode) {
     return;
   }
   if (!Window) return;
-  SDL_ShowWindow(Window);
-  if (Settings.Fullscreen) SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!Settings.ExistingWindow) {
+    SDL_ShowWindow(Window);
+    if (Settings.Fullscreen) SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    ShowTitle();
+  }
   Visible = true;
-  ShowTitle();
   SDL_StartTextInput();
   Show();
   Frames.Start();
@@ -111,19 +131,40 @@ void WindowMachine::SetVideoMode(U8 Mode) {
 
 void WindowMachine::FramePresented(const PresentedFrame& Frame) {
   ShowTick();
-  Outputs.Add(Frame, ShownPicture());
+  Outputs.Add(Frame, ShownPicture(), *this);
   PollInput();
+  // The gamepad once a frame: its mickeys are a frame's motion.
+  const PadMotion Motion = Pad.Sample(SDL_GetTicks(), Keys());
+  AddMouseMotion(Motion.DX, Motion.DY);
+  Steer(Frame);
   if (Timing) TickBegan = Frames.Clock().Now();
 }
 
 int WindowMachine::Finish(int ExitCode) {
   Destroy();
+  // A screensaver is ended by SIGTERM as a matter of course.
+  if (Settings.ExistingWindow && ExitCode == InterruptExitCode) ExitCode = 0;
   return Outputs.Finish(ExitCode, *this);
 }
 
 void WindowMachine::PollInput() {
   SDL_Event Event;
   while (SDL_PollEvent(&Event)) Handle(Event);
+  if (!Latch.Paused()) return;
+  // Paused: only the window goes on (and an interrupt or closing it ends
+  // the run) until the key that releases the pause.
+  while (Latch.Paused()) {
+    if (InterruptRequested()) ExitProcess(InterruptExitCode);
+    if (SDL_WaitEventTimeout(&Event, 100)) Handle(Event);
+  }
+  // A control held through the pause is pressed anew, not a burst of the
+  // repeats that fell due meanwhile.
+  Pad.Release();
+  // The timing view counts from the end of the pause.
+  if (Timing) {
+    TickBegan = Frames.Clock().Now();
+    Timing->Restart(TickBegan);
+  }
 }
 
 void WindowMachine::WaitForKeystroke() {
@@ -137,15 +178,23 @@ void WindowMachine::End(int Code) {
 }
 
 void WindowMachine::Handle(const SDL_Event& Event) {
+  if (Settings.ExistingWindow && HandleExisting(Event)) return;
   switch (Event.type) {
     case SDL_QUIT: End(0);
     case SDL_WINDOWEVENT:
+      if (Event.window.event == SDL_WINDOWEVENT_RESIZED)
+        NoteResize(Event.window.data1, Event.window.data2);
       if (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Capture(false);
       // The picture is drawn again whenever the window may have lost it,
       // also while the program waits for a keystroke.
       else if (Event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         Show();
+      if (Settings.PauseUnfocused && (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                      Event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+        Latch.SetUnfocused(Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+        ShowTitle();
+      }
       break;
     case SDL_KEYDOWN: {
       TextFollows = false;
@@ -159,11 +208,21 @@ void WindowMachine::Handle(const SDL_Event& Event) {
           if (!Repeat) Outputs.Screenshot(Settings.ScreenshotDirectory, ShownPicture(), *this);
           return;
         case WindowCommand::ReleaseMouse: Capture(false); return;
+        case WindowCommand::SwitchPictures:
+          if (!Repeat) SwitchShownPictures();
+          return;
         case WindowCommand::ToggleTiming:
           if (!Repeat) ToggleTiming();
           return;
         case WindowCommand::None: break;
       }
+      // Pause and the key that releases it never reach the PC, nor does
+      // the text that key types.
+      const bool WasPaused = Latch.Paused();
+      const PressFate Fate = Latch.Press(HostKeyOf(Event.key.keysym.scancode),
+                                         (Event.key.keysym.mod & KMOD_CTRL) != 0, Repeat);
+      if (Latch.Paused() != WasPaused) ShowTitle();
+      if (Fate == PressFate::Consume) return;
       if (auto Key = KeystrokeForKey(Event.key.keysym)) {
         Keys().Put(*Key);
       } else {
@@ -177,6 +236,8 @@ void WindowMachine::Handle(const SDL_Event& Event) {
         if (auto Key = KeystrokeForText(Event.text.text, TextScanCode)) Keys().Put(*Key);
       TextFollows = false;
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED: Pad.Handle(Event); break;
     case SDL_MOUSEBUTTONDOWN:
       if (MouseInstalled) Capture(true);
       break;
@@ -188,7 +249,21 @@ void WindowMachine::Handle(const SDL_Event& Event) {
 }
 
 void WindowMachine::Show() {
-  if (Visible) Screen->Show(ShownPicture());
+  if (!Visible) return;
+  const bool Exact = ShowsExactPicture();
+  if (!Exact) {
+    Extent Size = Screen->OutputSize();
+    // Drawn at the size shown: the 4:3 part of the window, or all of it.
+    if (!Settings.Widescreen) {
+      const int Wide = std::min(Size.Width, Size.Height * 4 / 3);
+      Size.Height = std::min(Size.Height, Size.Width * 3 / 4);
+      Size.Width = Wide;
+    }
+    ShowPicturesAt(Size.Width, Size.Height);
+  }
+  const Picture Shown = ShownPicture();
+  Screen->Show(Shown, Exact ? Fit::Shape : Fit::Own);
+  if (!Exact && (Shown.Width != TitledWidth || Shown.Height != TitledHeight)) ShowTitle();
 }
 
 // The ticks keep to the pacer's clock; with vsync a display slower than
@@ -217,6 +292,12 @@ void WindowMachine::ToggleTiming() {
   ShowTitle();
 }
 
+void WindowMachine::SwitchShownPictures() {
+  if (!SwitchPictures()) return;
+  Show();
+  ShowTitle();
+}
+
 void WindowMachine::Capture(bool On) {
   if (On == Captured || !Window) return;
   if (SDL_SetRelativeMouseMode(On ? SDL_TRUE : SDL_FALSE) != 0) return;
@@ -226,9 +307,23 @@ void WindowMachine::Capture(bool On) {
 }
 
 void WindowMachine::ShowTitle() {
-  std::string Title = !MouseInstalled ? "flyover"
-                      : Captured      ? "flyover - mouse captured, Ctrl+F10 releases it"
-                                      : "flyover - click to steer with the mouse";
+  // A screensaver's window keeps the title it was given.
+  if (Settings.ExistingWindow) return;
+  std::string Title = "flyover";
+  TitledWidth = TitledHeight = 0;
+  if (Latch.Paused()) {
+    SDL_SetWindowTitle(Window, "flyover - paused, press a key to go on");
+    return;
+  }
+  if (!ShowsExactPicture()) {
+    const Picture Shown = ShownPicture();
+    TitledWidth = Shown.Width;
+    TitledHeight = Shown.Height;
+    Title += " - enhanced " + std::to_string(Shown.Width) + "x" + std::to_string(Shown.Height);
+  }
+  if (MouseInstalled)
+    Title +=
+        Captured ? " - mouse captured, Ctrl+F10 releases it" : " - click to steer with the mouse";
   if (Timing) {
     const char* Vsync = Screen->Vsync()  ? "vsync"
                         : Settings.Vsync ? "no vsync offered"
@@ -242,5 +337,6 @@ void WindowMachine::ShowTitle() {
 void WindowMachine::ToggleFullscreen() {
   const bool Full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(Window, Full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Changed.Fullscreen = !Full;
   Show();
 }

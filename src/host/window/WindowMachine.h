@@ -2,10 +2,9 @@
 // SDL window, at the 4:3 shape of the old display unless square pixels are
 // asked for; keys and mouse motion come from the window, which paces what it
 // shows and keeps a few keys of its own (fullscreen, screenshot, releasing
-// the mouse).
+// the mouse, switching pictures, the frame timing).
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +13,10 @@
 #include "host/capture/CaptureSink.h"
 #include "host/window/FrameTiming.h"
 #include "host/window/Presenter.h"
+#include "host/window/WindowGamepad.h"
+#include "host/window/WindowSize.h"
 #include "platform/BasicMachine.h"
+#include "platform/PauseLatch.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -26,6 +28,19 @@ struct WindowOptions {
   bool SquarePixels = false;
   bool Vsync = true;  // presentation waits for the display's refresh, where it offers that
   std::string ScreenshotDirectory;  // F12 writes here; empty: the current folder
+  bool PauseUnfocused = false;      // pause while the window has no focus
+  bool Widescreen = false;          // a picture not of the exact size fills the whole window
+  bool ScaleGiven = false;          // --scale: said on standard error when reduced to fit
+  int Width = 0;                    // a size remembered from the last run, or 0
+  int Height = 0;
+  unsigned long ExistingWindow = 0;  // the X window of a screensaver, or 0
+};
+
+// What the user changed while flying, for the settings file.
+struct WindowChanges {
+  std::optional<int> Width;
+  std::optional<int> Height;
+  std::optional<bool> Fullscreen;
 };
 
 class WindowMachine : public BasicMachine {
@@ -36,8 +51,10 @@ class WindowMachine : public BasicMachine {
                                              const WindowOptions& Options, std::string& Error);
   ~WindowMachine() override;
 
-  // Trace lines and a recording of every presented frame; neither is owned.
-  void RecordTo(std::FILE* Trace, GifRecorder* Recorder);
+  // Trace lines and a recording of every presented frame.
+  void RecordTo(CaptureOptions Options);
+
+  const WindowChanges& Changes() const { return Changed; }
 
   void SetVideoMode(U8 Mode) override;
   void FramePresented(const PresentedFrame& Frame) override;
@@ -51,19 +68,27 @@ class WindowMachine : public BasicMachine {
   WindowMachine(const MachineOptions& Machine, const WindowOptions& Options);
   bool Create(std::string& Error);
   [[noreturn]] void End(int Code);
+  [[noreturn]] void DisplayLost(const std::string& What);
   void Handle(const SDL_Event& Event);
   void Show();
   void ShowTick();
   void ToggleTiming();
+  void SwitchShownPictures();
   void Capture(bool On);
   void ToggleFullscreen();
   void ShowTitle();
   void Destroy();
+  SDL_Window* OpenFitted(int PictureHeight);
+  void NoteResize(int Width, int Height);
+  SDL_Window* OpenExisting();
+  bool HandleExisting(const SDL_Event& Event);
 
   WindowOptions Settings;
   bool MouseInstalled;
   SDL_Window* Window = nullptr;
   std::unique_ptr<Presenter> Screen;
+  int TitledWidth = 0;  // the size of the picture the title names; 0: the exact picture
+  int TitledHeight = 0;
   bool Visible = false;
   bool Captured = false;
   bool TextFollows = false;  // the key just pressed types the next text
@@ -73,4 +98,9 @@ class WindowMachine : public BasicMachine {
   std::int64_t TickBegan = 0;         // when the program began the frame now presented
   std::optional<FrameTiming> Timing;  // shown in the title bar
   CaptureSink Outputs{{}};
+  WindowGamepad Pad;
+  PauseLatch Latch;
+  Extent Opened;
+  WindowChanges Changed;
+  bool PointerKnown = false;  // in an existing window
 };

@@ -27,6 +27,12 @@ constexpr int Lanes = 8;
 
 constexpr int SkySamples = 32;
 
+// Unoptimised builds expand the insert intrinsics as macros that narrow an
+// int inside the compiler's builtin, which -Wconversion then blames on the
+// caller; the values inserted are bytes and words already.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
 // The texels of sixteen samples, inserted byte by byte: on this class of
 // processor gathers take longer than the reads they replace.
 template <std::size_t... K>
@@ -35,6 +41,7 @@ FLYOVER_AVX2 __m128i InsertTexels(const U8* Map, const U32* Index, std::index_se
   ((T = _mm_insert_epi8(T, Map[Index[K]], K)), ...);
   return T;
 }
+#pragma GCC diagnostic pop
 
 // The AVX2 finish: the same steps as FinishColumns for sixteen columns in
 // the 16-bit lanes of one register, in column order. Packs and unpacks work
@@ -191,6 +198,10 @@ FLYOVER_AVX2 U32 Load32(const U8* At) {
   return V;
 }
 
+// The insert intrinsics again, as above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
 // Each column's bytes inserted straight from the map, both maps at once.
 template <std::size_t... K>
 FLYOVER_AVX2 void InsertColumns(const U8* Heights, const U8* Colours, const NeighbourIndices& N,
@@ -205,6 +216,7 @@ FLYOVER_AVX2 void InsertColumns(const U8* Heights, const U8* Colours, const Neig
         C.LeftRight[K / 4], static_cast<int>(Load32(Colours + N.Left[LaneOf(K)])), K % 4)),
    ...);
 }
+#pragma GCC diagnostic pop
 
 // The same bytes where some index wraps, column by column.
 void ReadWrapped(const U8* Map, const NeighbourIndices& N, NeighbourBytes& B) {

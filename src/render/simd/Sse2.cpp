@@ -133,6 +133,12 @@ FLYOVER_INLINE int Load16(const U8* At) {
   return V;
 }
 
+// Unoptimised builds expand the insert intrinsics as macros that narrow an
+// int inside the compiler's builtin, which -Wconversion then blames on the
+// caller; the values inserted are bytes and words already.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
 // Two bytes read for each neighbour, the second masked off afterwards:
 // the reads stay inside the map unless a group wraps (see below).
 template <std::size_t... K>
@@ -149,6 +155,7 @@ FLYOVER_INLINE FourNeighbours InsertColumns(const U8* Map, const NeighbourIndice
   return {_mm_and_si128(B.Left, Byte), _mm_and_si128(B.Right, Byte), _mm_and_si128(B.Up, Byte),
           _mm_and_si128(B.Down, Byte)};
 }
+#pragma GCC diagnostic pop
 
 // The same where some index wraps, byte by byte.
 FourNeighbours ReadWrapped(const U8* Map, const NeighbourIndices& N) {

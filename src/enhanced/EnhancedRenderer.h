@@ -1,0 +1,84 @@
+// The enhanced picture: the scene of a tick drawn at any size from
+// 320 x 200 to 7680 x 4320, in the program's palette. It shows what the
+// exact frame shows, only finer: at a 4:3 shape the same horizon, quarter
+// turn of view, ball, shadow and caption; a wider shape sees more to the
+// sides, a taller one more above and below. The exact frame is not
+// touched; this is a second view of the same state.
+#pragma once
+
+#include <vector>
+
+#include "enhanced/RenderWorkers.h"
+#include "enhanced/SceneState.h"
+
+constexpr int EnhancedMinWidth = 320;
+constexpr int EnhancedMinHeight = 200;
+constexpr int EnhancedMaxWidth = 7680;
+constexpr int EnhancedMaxHeight = 4320;
+
+// A picture that persists from frame to frame, as the screen does: outside
+// the refreshed window the last picture stays.
+struct EnhancedFrame {
+  int Width = 0;
+  int Height = 0;
+  std::vector<U8> Pixels;  // Width x Height palette indices, row after row
+  I16 LastHalfWidth = -1;  // the window of the last picture; -1 before the first
+};
+
+class EnhancedRenderer {
+ public:
+  // Vectors: sample the terrain with the processor's vector unit where it
+  // has one (AVX2); the plain loop gives the same bytes.
+  explicit EnhancedRenderer(int Threads = DefaultRenderThreads(), bool Vectors = true);
+
+  int Threads() const { return Workers.Threads(); }
+
+  // Draws Scene over World into Frame at Width x Height (each clamped to
+  // the supported range). A new size, a first picture or a window that
+  // changed since the last picture redraws the whole frame; otherwise only
+  // the centred window of Scene.HalfWidth is drawn. World and Tables are
+  // only read; the colour map must be without the ball's shadow (as it is
+  // between frames), since the shadow is drawn here at the finer scale.
+  void Render(const SceneState& Scene, const WorldMaps& World, const TableSet& Tables, int Width,
+              int Height, EnhancedFrame& Frame);
+
+ private:
+  // What every depth slice of a frame shares across its columns.
+  struct Slice {
+    I64 X, Y;          // the point at the picture's left edge, Fixed16 with 16 more fraction bits
+    I64 HalfX, HalfY;  // the step per half column, same units
+    float Scale;       // screen rows per height unit
+    I32 Fog;           // lowering of the 8.8 colour
+    bool Shadowed;     // near enough to the ball's point to cross its shadow
+  };
+  // A sky row's texture point at column 0 and its step per column, with
+  // 32 fraction bits below the texture's 32.
+  struct SkyRow {
+    U64 U, V, DU, DV;
+  };
+
+  void PrepareSize(int Width, int Height);
+  void PrepareFrame(const SceneState& Scene, const TableSet& Tables);
+  void DrawStrip(int Strip, int Thread, const SceneState& Scene, EnhancedFrame& Frame, int Left,
+                 int Right);
+
+  RenderWorkers Workers;
+  bool Vectors;
+  // The maps with 3 bytes to spare, so that 4-byte reads at any cell stay
+  // inside; copied for every frame.
+  std::vector<U8> HeightPad, ColourPad;
+  // Fixed for a size.
+  int W = 0, H = 0;
+  int ViewHeight = 0;  // the height of the 4:3 view the exact frame shows
+  int BallLeft = 0, BallSide = 0, BallReachRows = 0;
+  std::vector<I16> BallImage;  // BallSide columns x (2 BallReachRows + 1) rows, -1 transparent
+  std::vector<U8> Haze;        // by row, in the lower half
+  std::vector<std::vector<U8>> Tiles;  // one strip's picture per thread
+  std::vector<U8> ShadeFactor;         // 0 to 63 by squared distance from the shadow's centre
+  // Worked out for each frame.
+  std::vector<Slice> Slices;
+  std::size_t BallBefore = 0;  // the first slice painted over the ball
+  std::vector<SkyRow> Sky;
+  int BallCentreRow = 0;
+  I32 ShadowX = 0, ShadowY = 0;  // Fixed16 centre of the ball's cell
+};

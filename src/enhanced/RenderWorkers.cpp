@@ -1,0 +1,61 @@
+#include "enhanced/RenderWorkers.h"
+
+#include <algorithm>
+
+int DefaultRenderThreads() {
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+}
+
+RenderWorkers::RenderWorkers(int Threads) {
+  for (int K = 1; K < Threads; ++K) Pool.emplace_back([this, K] { Work(K); });
+}
+
+RenderWorkers::~RenderWorkers() {
+  {
+    std::lock_guard<std::mutex> Guard(Lock);
+    Stopping = true;
+  }
+  Wake.notify_all();
+  for (std::thread& T : Pool) T.join();
+}
+
+void RenderWorkers::TakeTasks(int Thread) {
+  for (int K = Next.fetch_add(1); K < Count; K = Next.fetch_add(1)) (*Current)(K, Thread);
+}
+
+void RenderWorkers::Run(int Tasks, const TaskFunction& Task) {
+  if (Pool.empty()) {
+    for (int K = 0; K < Tasks; ++K) Task(K, 0);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> Guard(Lock);
+    Current = &Task;
+    Count = Tasks;
+    Next.store(0);
+    Busy = static_cast<int>(Pool.size());
+    ++Round;
+  }
+  Wake.notify_all();
+  TakeTasks(0);
+  // Every worker reports back, so that none still reads this round's task
+  // when the next one begins.
+  std::unique_lock<std::mutex> Guard(Lock);
+  Finished.wait(Guard, [this] { return Busy == 0; });
+  Current = nullptr;
+}
+
+void RenderWorkers::Work(int Thread) {
+  U64 Seen = 0;
+  while (true) {
+    {
+      std::unique_lock<std::mutex> Guard(Lock);
+      Wake.wait(Guard, [&] { return Stopping || Round != Seen; });
+      if (Stopping) return;
+      Seen = Round;
+    }
+    TakeTasks(Thread);
+    std::lock_guard<std::mutex> Guard(Lock);
+    if (--Busy == 0) Finished.notify_one();
+  }
+}

@@ -1,0 +1,92 @@
+#include "host/EnhancedPictures.h"
+
+#include <algorithm>
+
+#include "shell/Startup.h"
+
+namespace {
+
+// The machine as the program sees it, with one thing added: each presented
+// frame reaches the enhanced pictures before the backend shows it.
+class PresentedTo : public Platform {
+ public:
+  PresentedTo(BasicMachine& Machine, EnhancedPictures& Pictures)
+      : Machine(Machine), Pictures(Pictures) {}
+
+  void FramePresented(const PresentedFrame& Frame) override {
+    Pictures.Presented(Frame);
+    Machine.FramePresented(Frame);
+  }
+
+  void SetVideoMode(U8 Mode) override { Machine.SetVideoMode(Mode); }
+  void StartPaletteWrite(U8 Index) override { Machine.StartPaletteWrite(Index); }
+  void WritePaletteComponent(U8 Value) override { Machine.WritePaletteComponent(Value); }
+  U8* VideoMemory() override { return Machine.VideoMemory(); }
+  void BeginFrame(U32 Number) override { Machine.BeginFrame(Number); }
+  bool KeyWaiting() override { return Machine.KeyWaiting(); }
+  U16 ReadKeystroke() override { return Machine.ReadKeystroke(); }
+  U16 ResetMouse() override { return Machine.ResetMouse(); }
+  void ReadMouseMotion(I16& DX, I16& DY) override { Machine.ReadMouseMotion(DX, DY); }
+  bool RequestMemory(U16 Size, MemoryBlock& Block) override {
+    return Machine.RequestMemory(Size, Block);
+  }
+  int WriteStandardOutput(const char* Text, std::size_t Length) override {
+    return Machine.WriteStandardOutput(Text, Length);
+  }
+  void WriteStandardError(const char* Text, std::size_t Length) override {
+    Machine.WriteStandardError(Text, Length);
+  }
+
+ private:
+  BasicMachine& Machine;
+  EnhancedPictures& Pictures;
+};
+
+}  // namespace
+
+EnhancedPictures::EnhancedPictures(const BasicMachine& Machine, int Threads, int Width, int Height)
+    : Machine(Machine),
+      Threads(Threads),
+      FollowsHost(Width == 0),
+      // Before the host says, the smallest 4:3 picture.
+      Width(FollowsHost ? EnhancedMinWidth : Width),
+      Height(FollowsHost ? EnhancedMinWidth * 3 / 4 : Height) {}
+
+void EnhancedPictures::Presented(const PresentedFrame& Presented) {
+  Scene = SceneOf(Presented);
+  SceneNumber = Presented.Number;
+}
+
+void EnhancedPictures::ShownAt(int ShownWidth, int ShownHeight) {
+  if (!FollowsHost) return;
+  Width = ShownWidth;
+  Height = ShownHeight;
+}
+
+Picture EnhancedPictures::Current() const {
+  const int W = std::clamp(Width, EnhancedMinWidth, EnhancedMaxWidth);
+  const int H = std::clamp(Height, EnhancedMinHeight, EnhancedMaxHeight);
+  if (SceneNumber == 0) {
+    // Before the first frame the screen is cleared to colour 0.
+    if (Frame.Width != W || Frame.Height != H) {
+      Frame.Width = W;
+      Frame.Height = H;
+      Frame.Pixels.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), 0);
+    }
+  } else if (DrawnNumber != SceneNumber || Frame.Width != W || Frame.Height != H) {
+    if (!Renderer) Renderer = std::make_unique<EnhancedRenderer>(Threads);
+    // Frames passed undrawn while the exact picture was shown: what they
+    // would have left outside the refreshed window is not there to keep.
+    if (DrawnNumber + 1 != SceneNumber) Frame.LastHalfWidth = -1;
+    Renderer->Render(Scene, Flown->World, Flown->Tables, W, H, Frame);
+    DrawnNumber = SceneNumber;
+  }
+  return {Frame.Width, Frame.Height, Frame.Pixels.data(), Machine.Current().Palette};
+}
+
+int FlyEnhanced(BasicMachine& Machine, EnhancedPictures& Enhanced) {
+  PresentedTo Host(Machine, Enhanced);
+  Program P(Host);
+  Enhanced.Attach(P);
+  return Machine.Finish(RunProgram(P));
+}

@@ -1,0 +1,44 @@
+// The enhanced picture as the picture a backend shows and captures: each
+// presented frame drawn again by the enhanced renderer, from the scene the
+// frame was drawn with and the program's world, at a fixed size or at the
+// size the host shows it at. The exact frame loop runs underneath as
+// always; only what is shown changes.
+#pragma once
+
+#include <memory>
+
+#include "enhanced/EnhancedRenderer.h"
+#include "platform/BasicMachine.h"
+
+class EnhancedPictures : public PictureSource {
+ public:
+  // Pictures of Width x Height, or, when Width is 0, of the size the host
+  // shows them at; drawn on Threads threads. Machine gives the palette.
+  EnhancedPictures(const BasicMachine& Machine, int Threads, int Width, int Height);
+
+  // The program whose world and tables the pictures are drawn over.
+  void Attach(const Program& P) { Flown = &P; }
+  // Frame was just presented: its picture is drawn when it is first asked for.
+  void Presented(const PresentedFrame& Frame);
+
+  Picture Current() const override;
+  void ShownAt(int Width, int Height) override;
+
+ private:
+  const BasicMachine& Machine;
+  int Threads;
+  bool FollowsHost;
+  int Width, Height;
+  const Program* Flown = nullptr;
+  SceneState Scene;
+  U32 SceneNumber = 0;  // 0 before the first frame
+  // Drawn when asked for, so that no picture is drawn while the exact one
+  // is shown.
+  mutable std::unique_ptr<EnhancedRenderer> Renderer;
+  mutable EnhancedFrame Frame;
+  mutable U32 DrawnNumber = 0;
+};
+
+// The program flown on Machine, which shows the pictures of Enhanced (at
+// first, or once a window key switches to them, as Machine decides).
+int FlyEnhanced(BasicMachine& Machine, EnhancedPictures& Enhanced);

@@ -1,0 +1,61 @@
+// The screensaver: the window backend drawing into an X window that another
+// program made (xscreensaver, or its settings' preview). The window is
+// theirs: its title, size, pointer and life are left alone, and the run
+// ends cleanly on SIGTERM, on a key or on mouse motion.
+#include <SDL.h>
+
+#include "host/window/WindowMachine.h"
+
+#ifdef FLYOVER_X11
+#include <X11/Xlib.h>
+
+namespace {
+
+// Xlib ends the process on an error unless it is handled: a window id that
+// names no window is asked about first, with a handler that only notes it.
+bool Failed = false;
+int NoteFailure(Display*, XErrorEvent*) {
+  Failed = true;
+  return 0;
+}
+
+bool WindowExists(unsigned long Id) {
+  Display* Connection = XOpenDisplay(nullptr);
+  if (!Connection) return false;
+  Failed = false;
+  auto* Before = XSetErrorHandler(NoteFailure);
+  XWindowAttributes Attributes{};
+  const bool Found = XGetWindowAttributes(Connection, Id, &Attributes) != 0 && !Failed;
+  XSetErrorHandler(Before);
+  XCloseDisplay(Connection);
+  return Found;
+}
+
+}  // namespace
+#endif
+
+SDL_Window* WindowMachine::OpenExisting() {
+#ifdef FLYOVER_X11
+  if (!WindowExists(Settings.ExistingWindow)) {
+    SDL_SetError("no X window %#lx on the display", Settings.ExistingWindow);
+    return nullptr;
+  }
+#endif
+  // The accelerated renderer may draw into it with OpenGL.
+  SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+  return SDL_CreateWindowFrom(reinterpret_cast<void*>(Settings.ExistingWindow));
+}
+
+bool WindowMachine::HandleExisting(const SDL_Event& Event) {
+  switch (Event.type) {
+    case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN: End(0);
+    case SDL_MOUSEMOTION:
+      // The first motion only tells where the pointer is.
+      if (PointerKnown) End(0);
+      PointerKnown = true;
+      return true;
+    case SDL_TEXTINPUT: return true;
+    default: return false;
+  }
+}

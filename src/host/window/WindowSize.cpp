@@ -1,0 +1,54 @@
+#include "host/window/WindowSize.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "host/window/WindowMachine.h"
+
+int FittingScale(int Scale, int PictureHeight, Extent Usable) {
+  while (Scale > 1 && (Scale * ScreenWidth + FrameRoom.Width > Usable.Width ||
+                       Scale * PictureHeight + FrameRoom.Height > Usable.Height))
+    --Scale;
+  return Scale;
+}
+
+Extent FittingSize(Extent Size, Extent Minimum, Extent Usable) {
+  return {std::max(Minimum.Width, std::min(Size.Width, Usable.Width - FrameRoom.Width)),
+          std::max(Minimum.Height, std::min(Size.Height, Usable.Height - FrameRoom.Height))};
+}
+
+SDL_Window* WindowMachine::OpenFitted(int PictureHeight) {
+  Extent Size{Settings.Scale * ScreenWidth, Settings.Scale * PictureHeight};
+  SDL_Rect Usable{};
+  if (SDL_GetDisplayUsableBounds(0, &Usable) == 0) {
+    const Extent Desktop{Usable.w, Usable.h};
+    if (Settings.Width > 0 && Settings.Height > 0) {
+      Size = FittingSize({Settings.Width, Settings.Height}, {ScreenWidth, PictureHeight}, Desktop);
+    } else if (const int Scale = FittingScale(Settings.Scale, PictureHeight, Desktop);
+               Scale != Settings.Scale) {
+      if (Settings.ScaleGiven)
+        std::fprintf(stderr,
+                     "flyover: --scale %d does not fit the desktop's %d x %d: the window opens "
+                     "at --scale %d\n",
+                     Settings.Scale, Usable.w, Usable.h, Scale);
+      Size = {Scale * ScreenWidth, Scale * PictureHeight};
+    }
+  }
+  Opened = Size;
+  SDL_Window* Made =
+      SDL_CreateWindow("flyover", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Size.Width,
+                       Size.Height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (Made) SDL_SetWindowMinimumSize(Made, ScreenWidth, PictureHeight);
+  return Made;
+}
+
+void WindowMachine::NoteResize(int Width, int Height) {
+  // The size of the window, not of the desktop it fills in fullscreen; a
+  // size back where it opened is a change only once another was noted.
+  if (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) return;
+  if (!Changed.Width && Extent{Width, Height} == Opened) return;
+  Changed.Width = Width;
+  Changed.Height = Height;
+}

@@ -1,0 +1,80 @@
+# Every fatal signal ends a headless run cleanly, at every moment: during the
+# progress dots nothing has been made yet and nothing is left; mid-flight the
+# recording is closed with its trailer, holding as many frames as the trace
+# has lines, and the trace ends at a line end. Exit code 255 throughout.
+source "$(dirname "$0")/faults.bash"
+gif_frames=${GIF_FRAMES:?the gif_frames tool}
+
+# wait_for_file FILE PID: until FILE has something in it (the trace's first
+# lines are out), or the program has ended.
+wait_for_file() {
+  for ((k = 0; k < 2000; k++)); do
+    [[ -s "$1" ]] && return 0
+    kill -0 "$2" 2>/dev/null || return 1
+    sleep 0.01
+  done
+  return 1
+}
+
+# stop PID SIGNAL: sends SIGNAL, then sets code to the exit code (or to
+# "still running" when the program did not end within ten seconds).
+stop() {
+  kill -s "$2" "$1"
+  for ((k = 0; k < 1000; k++)); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.01
+  done
+  if kill -0 "$1" 2>/dev/null; then
+    kill -s KILL "$1"
+    wait "$1"
+    code="still running"
+  else
+    wait "$1"
+    code=$?
+  fi
+}
+
+for signal in HUP QUIT INT TERM; do
+  # During the dots: the first one waits for room in a full pipe.
+  rm -f "$work/s.gif" "$work/s.trace"
+  fill_fifo
+  "$flyover" --headless --frames 4294967295 --record "$work/s.gif" --trace "$work/s.trace" \
+    3>&- >"$work/fifo" 2>"$work/err" &
+  pid=$!
+  if blocked_in_write "$pid"; then
+    stop "$pid" "$signal"
+  else
+    kill -s KILL "$pid"
+    code="(never blocked)"
+  fi
+  exec 3>&-
+  left=$(ls "$work" | grep -E '^s\.(gif|trace)$' | paste -sd ' ')
+  if [[ $code == 255 && -z "$left" && ! -s "$work/err" ]]; then
+    echo "ok   SIG$signal during the dots: no file"
+  else
+    fail "SIG$signal during the dots: exit code $code, left '$left', stderr '$(<"$work/err")'"
+  fi
+
+  # Mid-flight: once the first trace lines are out.
+  rm -f "$work/s.gif" "$work/s.trace"
+  "$flyover" --headless --frames 4294967295 --record "$work/s.gif" --trace "$work/s.trace" \
+    >/dev/null 2>"$work/err" &
+  pid=$!
+  if wait_for_file "$work/s.trace" "$pid"; then
+    stop "$pid" "$signal"
+  else
+    stop "$pid" KILL
+  fi
+  lines=$(wc -l <"$work/s.trace")
+  frames=$("$gif_frames" "$work/s.gif" 2>&1)
+  last=$(tail -c 1 "$work/s.trace" | od -An -c | tr -d ' ')
+  if [[ $code == 255 && $lines -gt 0 && "$frames" == "$lines" && "$last" == '\n' &&
+    ! -s "$work/err" ]]; then
+    echo "ok   SIG$signal mid-flight: $lines frames"
+  else
+    fail "SIG$signal mid-flight: exit code $code, $lines trace lines ending in '$last'," \
+      "GIF: $frames, stderr '$(<"$work/err")'"
+  fi
+done
+
+finish

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The enhanced picture in the window under a virtual X server: drawn at the
+# size it is shown at (the 4:3 part of the screen, or all of it with
+# --widescreen), following resizes, and switched with the exact picture by
+# F8, which the title names.
+source "$(dirname "$0")/../window/xvfb.sh"
+
+# Waits until the window's title is $1.
+wait_for_title() {
+  local title=
+  for _ in $(seq 100); do
+    title=$(xdotool getwindowname "$window" 2>/dev/null || true)
+    [[ $title == "$1" ]] && return 0
+    sleep 0.05
+  done
+  fail "title '$title', expected '$1'"
+}
+
+size() { identify -format %wx%h "$1"; }
+
+start_xvfb 1920x1080
+mkdir "$work/shots"
+mouse=" - click to steer with the mouse"
+# Each run starts at the first window's size: the size a run before it was
+# resized to is not remembered for it.
+forget_size() { rm -rf "$XDG_CONFIG_HOME/flyover"; }
+
+# A window of 1920 x 1080 (as fullscreen on such a screen): the 4:3 picture
+# between bars, 1440 x 1080, drawn pixel for pixel.
+start_flyover --enhanced --threads 2 --screenshot-dir "$work/shots"
+xdotool windowmove "$window" 0 0 windowsize "$window" 1920 1080
+wait_for_title "flyover - enhanced 1440x1080$mouse"
+hold
+wait_for_title "flyover - enhanced 1440x1080$mouse"
+screenshot "$work/shots"
+[[ $(size "$shot") == 1440x1080 ]] || fail "enhanced screenshot $(size "$shot"), not 1440x1080"
+enhanced=$shot
+shows_picture 1440x1080+240+0 "$enhanced" "enhanced, 4:3"
+is_black 240x1080+0+0 "left bar"
+is_black 240x1080+1680+0 "right bar"
+cp "$work/capture.png" "$work/enhanced-window.png"
+
+# F8: the exact picture of the same frame, scaled; F8 again: the enhanced
+# one again. The program, held, sees neither key.
+xdotool key F8
+wait_for_title "flyover$mouse"
+screenshot "$work/shots"
+[[ $(size "$shot") == 320x200 ]] || fail "exact screenshot $(size "$shot"), not 320x200"
+shows_picture 1440x1080+240+0 "$shot" "exact, 4:3"
+differing=$(compare -metric AE "$work/capture.png" "$work/enhanced-window.png" null: 2>&1 || true)
+((${differing%% *} > 1440 * 1080 / 10)) || fail "the enhanced picture is the exact one scaled"
+xdotool key F8
+wait_for_title "flyover - enhanced 1440x1080$mouse"
+screenshot "$work/shots"
+cmp -s "$shot" "$enhanced" || fail "back to the enhanced picture: not the one shown before"
+still_held "F8"
+kill -TERM "$flyover_pid"
+wait_exit
+
+# --widescreen: the whole screen.
+forget_size
+start_flyover --enhanced --widescreen --threads 2 --screenshot-dir "$work/shots"
+xdotool windowmove "$window" 0 0 windowsize "$window" 1920 1080
+wait_for_title "flyover - enhanced 1920x1080$mouse"
+hold
+wait_for_title "flyover - enhanced 1920x1080$mouse"
+screenshot "$work/shots"
+[[ $(size "$shot") == 1920x1080 ]] || fail "widescreen screenshot $(size "$shot"), not 1920x1080"
+shows_picture 1920x1080+0+0 "$shot" "widescreen"
+kill -TERM "$flyover_pid"
+wait_exit
+
+# In a window: the picture follows its size.
+forget_size
+start_flyover --enhanced --no-mouse --threads 2 --screenshot-dir "$work/shots"
+wait_for_title "flyover - enhanced 960x720"
+xdotool windowmove "$window" 0 0 windowsize "$window" 800 900
+wait_for_title "flyover - enhanced 800x600"
+hold
+screenshot "$work/shots"
+[[ $(size "$shot") == 800x600 ]] || fail "resized: screenshot $(size "$shot"), not 800x600"
+shows_picture 800x600+0+150 "$shot" "resized"
+kill -TERM "$flyover_pid"
+wait_exit
+
+# A fixed size keeps its size and shape, scaled to the window.
+forget_size
+start_flyover --enhanced=640x400 --no-mouse --threads 2 --screenshot-dir "$work/shots"
+wait_for_title "flyover - enhanced 640x400"
+hold
+screenshot "$work/shots"
+[[ $(size "$shot") == 640x400 ]] || fail "fixed: screenshot $(size "$shot"), not 640x400"
+capture "$work/capture.png"
+# 640 x 400 in 960 x 720: 960 x 600 between bars of 60 rows.
+is_black 960x60+0+0 "fixed, top bar"
+is_black 960x60+0+660 "fixed, bottom bar"
+kill -TERM "$flyover_pid"
+wait_exit
+[[ $status == 255 ]] || fail "SIGTERM: exit code $status"
+echo "window enhanced: ok"

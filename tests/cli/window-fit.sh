@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The first window fits a 1366 x 768 desktop (a --scale too large for it is
+# reduced, and said so), and the settings file remembers a resize: read at
+# the next start, beaten by the command line, and a broken one named in one
+# line of warning, the defaults used and the file left alone.
+source "$(dirname "$0")/../window/xvfb.sh"
+
+start_xvfb 1366x768
+conf=$XDG_CONFIG_HOME/flyover/flyover.conf
+geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
+# Ends the run as a person does, with Esc.
+leave() {
+  xdotool key Escape
+  wait_exit
+  [[ $status == 0 ]] || fail "$1: exit code $status"
+}
+
+start_flyover
+[[ $(geometry) == 960x720 ]] || fail "default: a window of $(geometry)"
+[[ ! -s "$work/stderr" ]] || fail "default: said $(cat "$work/stderr")"
+leave "default"
+[[ ! -e $conf ]] || fail "a run that changed nothing wrote $conf"
+
+start_flyover --scale 8
+[[ $(geometry) == 960x720 ]] || fail "--scale 8: a window of $(geometry)"
+[[ $(<"$work/stderr") == "flyover: --scale 8 does not fit the desktop's 1366 x 768: the window opens at --scale 3" ]] ||
+  fail "--scale 8: said '$(cat "$work/stderr")'"
+leave "--scale 8"
+
+# A resize is remembered when the window closes, and the next window opens
+# at that size unless the command line asks for another.
+start_flyover
+xdotool windowsize "$window" 800 500
+for _ in $(seq 40); do
+  [[ $(geometry) == 800x500 ]] && break
+  sleep 0.05
+done
+settle
+leave "resized"
+grep -qx 'width = 800' "$conf" && grep -qx 'height = 500' "$conf" || fail "resized: $conf is $(cat "$conf" 2>&1)"
+[[ -z $(find "$(dirname "$conf")" -name '*.part') ]] || fail "a temporary file was left beside $conf"
+start_flyover
+[[ $(geometry) == 800x500 ]] || fail "remembered: a window of $(geometry)"
+leave "remembered"
+start_flyover --scale 2
+[[ $(geometry) == 640x480 ]] || fail "--scale 2 over the file: a window of $(geometry)"
+leave "--scale 2 over the file"
+
+# A broken file: one line of warning, the defaults, and the file kept as it was.
+printf 'width = wide\n' >"$conf"
+start_flyover
+[[ $(geometry) == 960x720 ]] || fail "broken file: a window of $(geometry)"
+[[ $(<"$work/stderr") == "flyover: $conf: line 1: 'wide' is not a whole number from 320 to 16384; using the defaults" ]] ||
+  fail "broken file: said '$(cat "$work/stderr")'"
+xdotool windowsize "$window" 700 500
+settle 10
+leave "broken file"
+[[ $(<"$conf") == "width = wide" ]] || fail "broken file: rewritten as $(cat "$conf")"
+echo "window fit: ok"

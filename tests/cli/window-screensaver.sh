@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The screensaver: the program flies by autopilot in an X window that
+# another program made (here flyover_test_window, beside the program), as
+# xscreensaver's hacks do. The picture shows in it between bars, SIGTERM
+# ends the run with exit code 0, and the window outlives the run, its
+# title untouched.
+source "$(dirname "$0")/../window/xvfb.sh"
+test_window=$(dirname "$flyover")/flyover_test_window
+
+start_xvfb 1366x768
+mkfifo "$work/hold"
+"$test_window" 1280 720 <"$work/hold" >"$work/id" &
+holder=$!
+exec 7>"$work/hold"
+trap 'exec 7>&-; kill $holder 2>/dev/null || true; cleanup' EXIT
+for _ in $(seq 50); do
+  [[ -s "$work/id" ]] && break
+  sleep 0.1
+done
+window=$(<"$work/id")
+[[ $window == 0x* ]] || fail "no test window"
+title() { xwininfo -id "$window" | sed -n 's/^xwininfo: Window id: [^ ]* //p'; }
+[[ $(title) == '"test window"' ]] || fail "the test window is named $(title)"
+
+# Sixty frames by autopilot end with the window showing the sixtieth, the
+# same picture as the headless autopilot's sixtieth frame: the enhanced
+# picture at the largest 4:3 size the window holds, 960 x 720, centred
+# between black bars.
+"$flyover" --window-id "$window" --frames 60 --trace "$work/trace" >"$work/stdout" 2>"$work/stderr" &
+flyover_pid=$!
+wait_exit
+[[ $status == 0 ]] || fail "--window-id --frames 60: exit code $status"
+[[ $(wc -l <"$work/trace") == 60 ]] || fail "--window-id --frames 60: $(wc -l <"$work/trace") frames"
+"$flyover" --headless --autopilot --frames 60 --trace "$work/headless.trace" \
+  --enhanced=960x720 --screenshot "$work/headless.png" >/dev/null
+cmp -s "$work/trace" "$work/headless.trace" || fail "the window's flight is not the headless autopilot's"
+xwininfo -id "$window" >/dev/null 2>&1 || fail "the window is gone after the run"
+[[ $(title) == '"test window"' ]] || fail "the run renamed the window to $(title)"
+import -window "$window" "$work/capture.png"
+convert "$work/capture.png" -crop 960x720+160+0 +repage "$work/sampled.png"
+differ=$(compare -metric AE "$work/sampled.png" "$work/headless.png" null: 2>&1 || true)
+[[ $differ == 0 ]] || fail "the window's picture: $differ pixels differ from the headless frame"
+is_black 160x720+0+0 "the bar on the left"
+is_black 160x720+1120+0 "the bar on the right"
+
+# XSCREENSAVER_WINDOW and --root, as xscreensaver starts it: flying until
+# SIGTERM, which ends it with exit code 0 and leaves the window.
+rm "$work/trace"
+XSCREENSAVER_WINDOW=$window "$flyover" --root --trace "$work/trace" >"$work/stdout" 2>"$work/stderr" &
+flyover_pid=$!
+wait_for_frames 30
+kill -TERM "$flyover_pid"
+wait_exit
+[[ $status == 0 ]] || fail "SIGTERM: exit code $status"
+[[ ! -s "$work/stderr" ]] || fail "SIGTERM: said $(cat "$work/stderr")"
+xwininfo -id "$window" >/dev/null 2>&1 || fail "the window is gone after SIGTERM"
+[[ $(title) == '"test window"' ]] || fail "SIGTERM: the window is named $(title)"
+head -n 30 "$work/trace" | cmp -s - <(head -n 30 "$work/headless.trace") ||
+  fail "--root: not the autopilot's flight"
+
+# A window id that is no window is refused as no display.
+code=0
+"$flyover" --window-id 0x7ffffff >/dev/null 2>"$work/stderr" || code=$?
+[[ $code == 3 ]] || fail "--window-id of no window: exit code $code"
+echo "window screensaver: ok"

@@ -1,0 +1,121 @@
+// The enhanced picture as the picture a backend shows: each presented frame
+// drawn again from its scene, whole after frames that passed while the
+// exact picture was shown, at the size the host shows it at or its own.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "TestWorld.h"
+#include "host/EnhancedPictures.h"
+#include "host/headless/HeadlessMachine.h"
+
+namespace {
+
+// A headless flight whose every presented frame is handed to Check once
+// the backend has shown it.
+class CheckingMachine : public HeadlessMachine {
+ public:
+  explicit CheckingMachine(const std::string& Text) : HeadlessMachine({}, Options(Text)) {}
+  int WriteStandardOutput(const char*, std::size_t) override { return 0; }
+  void FramePresented(const PresentedFrame& Frame) override {
+    if (Before) Before(Frame);
+    HeadlessMachine::FramePresented(Frame);
+    Check(Frame);
+  }
+  static HeadlessOptions Options(const std::string& Text) {
+    HeadlessOptions O;
+    FlightScript Script;
+    ScriptError Error;
+    EXPECT_TRUE(ParseFlightScript(Text, Script, Error)) << Error.Message;
+    O.Script = Script;
+    return O;
+  }
+  std::function<void(const PresentedFrame&)> Before, Check;
+};
+
+// The world is the same in every run: pictures to compare with are drawn
+// over a program of its own.
+std::vector<U8> Whole(const StartedProgram& S, const PresentedFrame& Frame, int W, int H) {
+  EnhancedRenderer R(2);
+  EnhancedFrame Picture;
+  R.Render(SceneOf(Frame), S.P.World, S.P.Tables, W, H, Picture);
+  return Picture.Pixels;
+}
+
+std::vector<U8> PixelsOf(const Picture& Shown) {
+  return {Shown.Pixels, Shown.Pixels + Shown.Width * Shown.Height};
+}
+
+}  // namespace
+
+TEST(EnhancedPictures, FramesMissedWhileTheExactPictureWasShownAreDrawnWhole) {
+  // The window narrowed at frame 3; the exact picture shown for frames 10
+  // to 14. Outside the window the enhanced picture keeps frame 9's part
+  // until frame 15, which is drawn whole, as frame 16 then keeps it.
+  constexpr U32 Off = 10, On = 15;
+  constexpr int W = 640, H = 400;
+  StartedProgram World;
+  CheckingMachine Machine("frames 3\nkey < < < < <\nframes 17\n");
+  EnhancedPictures Pictures(Machine, 2, W, H);
+  Machine.ShowPicturesOf(Pictures);
+  EnhancedRenderer Reference(1);
+  EnhancedFrame Expected;
+  int Checked = 0;
+  Machine.Before = [&](const PresentedFrame& Frame) {
+    if (Frame.Number == Off || Frame.Number == On) {
+      EXPECT_TRUE(Machine.SwitchPictures());
+    }
+  };
+  Machine.Check = [&](const PresentedFrame& Frame) {
+    const Picture Shown = Machine.ShownPicture();
+    if (Frame.Number >= Off && Frame.Number < On) {
+      EXPECT_TRUE(Machine.ShowsExactPicture());
+      EXPECT_EQ(PixelsOf(Shown),
+                std::vector<U8>(Frame.VideoMemory, Frame.VideoMemory + ScreenBytes));
+      return;
+    }
+    if (Frame.Number == On) {
+      EXPECT_LT(Frame.HalfWidth, 160);
+      Expected = {};
+    }
+    Reference.Render(SceneOf(Frame), World.P.World, World.P.Tables, W, H, Expected);
+    ASSERT_EQ(Shown.Width, W);
+    ASSERT_EQ(Shown.Height, H);
+    EXPECT_TRUE(PixelsOf(Shown) == Expected.Pixels) << "frame " << Frame.Number;
+    ++Checked;
+  };
+  EXPECT_EQ(FlyEnhanced(Machine, Pictures), 0);
+  EXPECT_EQ(Checked, 20 - 5);
+}
+
+TEST(EnhancedPictures, DrawnAtTheSizeShownOrAtTheirOwn) {
+  StartedProgram World;
+  for (const bool Follows : {true, false}) {
+    CheckingMachine Machine("frames 4\n");
+    EnhancedPictures Pictures(Machine, 2, Follows ? 0 : 500, Follows ? 0 : 300);
+    Machine.ShowPicturesOf(Pictures);
+    // The host shows frame 2 at 800 x 600, then frame 4 at 720 x 405 after
+    // it was shown: the same frame drawn again at the new size.
+    Machine.Before = [&](const PresentedFrame& Frame) {
+      if (Frame.Number == 2) Machine.ShowPicturesAt(800, 600);
+    };
+    std::vector<std::vector<U8>> Shown;
+    Machine.Check = [&](const PresentedFrame& Frame) {
+      if (Frame.Number == 4) {
+        Machine.ShowPicturesAt(720, 405);
+        const Picture Again = Machine.ShownPicture();
+        const int W = Follows ? 720 : 500, H = Follows ? 405 : 300;
+        EXPECT_EQ(Again.Width, W);
+        EXPECT_EQ(Again.Height, H);
+        EXPECT_TRUE(PixelsOf(Again) == Whole(World, Frame, W, H)) << Follows;
+      } else if (Frame.Number == 2) {
+        const Picture Now = Machine.ShownPicture();
+        const int W = Follows ? 800 : 500, H = Follows ? 600 : 300;
+        EXPECT_EQ(Now.Width, W);
+        EXPECT_EQ(Now.Height, H);
+        EXPECT_TRUE(PixelsOf(Now) == Whole(World, Frame, W, H)) << Follows;
+      }
+    };
+    EXPECT_EQ(FlyEnhanced(Machine, Pictures), 0);
+  }
+}

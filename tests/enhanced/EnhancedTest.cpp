@@ -1,0 +1,298 @@
+// The enhanced picture: the same bytes on any number of threads, the exact
+// frame's scene when box-filtered down to 320 x 200, and the refreshed
+// window and the detail level as the exact program has them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestWorld.h"
+#include "enhanced/EnhancedRenderer.h"
+#include "host/headless/HeadlessMachine.h"
+#include "render/Font.h"
+#include "render/Overlays.h"
+#include "shell/Startup.h"
+
+namespace {
+
+// A frame of a flight: the scene and the exact picture.
+struct Sample {
+  SceneState Scene;
+  std::vector<U8> Exact;
+};
+
+// Keeps the scene and exact frame of every Every-th presented frame.
+class SamplingMachine : public HeadlessMachine {
+ public:
+  SamplingMachine(HeadlessOptions Options, U32 Every)
+      : HeadlessMachine({}, std::move(Options)), Every(Every) {}
+  int WriteStandardOutput(const char*, std::size_t) override { return 0; }
+  void FramePresented(const PresentedFrame& Frame) override {
+    HeadlessMachine::FramePresented(Frame);
+    if (Frame.Number % Every != 0) return;
+    Samples.push_back({SceneOf(*Flown), {Frame.FrameBuffer, Frame.FrameBuffer + ScreenBytes}});
+    // The palette of graphics mode, which the return to text mode replaces.
+    Colours = Palette();
+  }
+  PaletteTable Colours{};
+  const Program* Flown = nullptr;
+  U32 Every;
+  std::vector<Sample> Samples;
+};
+
+// A flight of the fixtures flown headless, its world kept for drawing.
+struct FlownFlight {
+  FlownFlight(const std::string& Name, U32 Every) : Machine(Options(Name), Every), P(Machine) {
+    Machine.Flown = &P;
+    RunProgram(P);
+  }
+  static HeadlessOptions Options(const std::string& Name) {
+    std::ifstream File(std::string(FLYOVER_FIXTURES) + "/golden/" + Name + ".flight");
+    std::ostringstream Text;
+    Text << File.rdbuf();
+    HeadlessOptions O;
+    FlightScript Script;
+    ScriptError Error;
+    EXPECT_TRUE(File && ParseFlightScript(Text.str(), Script, Error)) << Name;
+    O.Script = Script;
+    return O;
+  }
+  SamplingMachine Machine;
+  Program P;
+};
+
+// A scene drawn whole into a fresh picture.
+std::vector<U8> Draw(EnhancedRenderer& R, const Program& P, const SceneState& S, int W, int H) {
+  EnhancedFrame Frame;
+  R.Render(S, P.World, P.Tables, W, H, Frame);
+  return Frame.Pixels;
+}
+
+constexpr int FilterWidth = 1600, FilterHeight = 1200;  // 4:3, 5 x 6 pixels an exact one
+
+// Red, green and blue of each pixel of a 320 x 200 picture, through the
+// palette: a W x H picture box-filtered down to it, moved down by
+// ShiftRows rows (its top row repeated).
+using Colours = std::vector<double>;
+Colours Filtered(const std::vector<U8>& Pixels, int W, int H, const PaletteTable& Palette,
+                 int ShiftRows = 0) {
+  const int SX = W / ScreenWidth, SY = H / ScreenHeight;
+  std::vector<int> Sum(3 * ScreenBytes);
+  for (int Y = 0; Y < H; ++Y) {
+    const U8* Row = &Pixels[static_cast<std::size_t>(std::clamp(Y - ShiftRows * SY, 0, H - 1) * W)];
+    int* Out = &Sum[static_cast<std::size_t>(3 * (Y / SY) * ScreenWidth)];
+    for (int X = 0; X < W; ++X) {
+      const U8* Colour = &Palette[static_cast<std::size_t>(Row[X] * 3)];
+      int* Cell = Out + 3 * (X / SX);
+      Cell[0] += Colour[0];
+      Cell[1] += Colour[1];
+      Cell[2] += Colour[2];
+    }
+  }
+  Colours Result(Sum.size());
+  for (std::size_t K = 0; K < Sum.size(); ++K) Result[K] = Sum[K] / double(SX * SY);
+  return Result;
+}
+// The same averaged over 4 x 4 pixels.
+Colours Coarse(const Colours& Fine) {
+  Colours Result(Fine.size() / 16);
+  for (std::size_t Y = 0; Y < ScreenHeight; ++Y)
+    for (std::size_t X = 0; X < ScreenWidth; ++X)
+      for (std::size_t C = 0; C < 3; ++C)
+        Result[3 * ((Y / 4) * (ScreenWidth / 4) + X / 4) + C] +=
+            Fine[3 * (Y * ScreenWidth + X) + C] / 16;
+  return Result;
+}
+double PixelDistance(const Colours& A, const Colours& B, std::size_t K) {
+  double Square = 0;
+  for (std::size_t C = 3 * K; C < 3 * K + 3; ++C) Square += (A[C] - B[C]) * (A[C] - B[C]);
+  return std::sqrt(Square);
+}
+
+// How far a 4:3 picture, box-filtered to 320 x 200 (and moved down by
+// ShiftRows of those rows), lies from the exact frame, in the palette's
+// 6-bit components: the mean distance of 4 x 4 blocks of pixels, which
+// passes over the exact frame's pixel grain but not over a moved horizon or
+// a turn, and the mean distance of single pixels on the exact ball.
+struct Distance {
+  double Frame = 0;
+  double Ball = 0;
+  int BallPixels = 0;
+};
+Distance Compare(const std::vector<U8>& Picture, const Sample& S, const PaletteTable& Palette,
+                 int ShiftRows = 0) {
+  const Colours Fine = Filtered(Picture, FilterWidth, FilterHeight, Palette, ShiftRows);
+  const Colours Exact = Filtered(S.Exact, ScreenWidth, ScreenHeight, Palette);
+  const Colours A = Coarse(Fine), B = Coarse(Exact);
+  Distance D;
+  for (std::size_t K = 0; K < A.size() / 3; ++K) D.Frame += PixelDistance(A, B, K);
+  D.Frame /= double(A.size() / 3);
+  double BallSum = 0;
+  for (std::size_t K = 0; K < ScreenBytes; ++K)
+    if (S.Exact[K] >= 128) {  // the ball's ramp
+      BallSum += PixelDistance(Fine, Exact, K);
+      ++D.BallPixels;
+    }
+  D.Ball = D.BallPixels > 0 ? BallSum / D.BallPixels : 0;
+  return D;
+}
+
+// Between what the reference flights' scenes give (at most 1.08 and 8.6)
+// and what a picture turned by 3 degrees (at least 2.9), moved by 3 rows
+// (2.0) or without its ball (42) gives.
+constexpr double FrameLimit = 1.4;
+constexpr double BallLimit = 16;
+// The ball is judged where at least this much of it shows: its rim, a
+// pixel wide, differs where it is round and the exact ball is tall.
+constexpr int BallPixelsJudged = 200;
+
+TEST(Enhanced, HeldToTheExactFramesOfTheReferenceFlights) {
+  EnhancedRenderer Renderer;
+  int Frames = 0, BallFrames = 0;
+  for (const char* Name : {"idle", "n1-chaos", "n5-break", "n7-low"}) {
+    FlownFlight F(Name, 60);
+    const PaletteTable& Palette = F.Machine.Colours;
+    for (const Sample& S : F.Machine.Samples) {
+      SCOPED_TRACE(std::string(Name) + ", sample " + std::to_string(Frames));
+      const std::vector<U8> Picture = Draw(Renderer, F.P, S.Scene, FilterWidth, FilterHeight);
+      const Distance Same = Compare(Picture, S, Palette);
+      EXPECT_LT(Same.Frame, FrameLimit);
+      const bool BallShows = Same.BallPixels >= BallPixelsJudged;
+      if (BallShows) {
+        EXPECT_LT(Same.Ball, BallLimit);
+      }
+      BallFrames += BallShows;
+
+      // The faults the comparison must catch, on every other sample.
+      if (Frames++ % 2 != 0) continue;
+      SceneState Turned = S.Scene;
+      Turned.Heading = Add16(Turned.Heading, 17);  // 3 degrees
+      EXPECT_GT(Compare(Draw(Renderer, F.P, Turned, FilterWidth, FilterHeight), S, Palette).Frame,
+                FrameLimit);
+      EXPECT_GT(Compare(Picture, S, Palette, 3).Frame, FrameLimit);
+      if (!BallShows) continue;
+      SceneState NoBall = S.Scene;
+      NoBall.BallAltitude = Sub16(NoBall.CameraAltitude, 10000);  // far above the picture
+      EXPECT_GT(Compare(Draw(Renderer, F.P, NoBall, FilterWidth, FilterHeight), S, Palette).Ball,
+                BallLimit);
+    }
+  }
+  EXPECT_GT(Frames, 70);  // one in 60 of about 4,800
+  EXPECT_GT(BallFrames, Frames / 2);
+}
+
+// Scenes of a started program: a turn, low detail, a narrow window, the
+// ball low over the camera.
+std::vector<SceneState> VariedScenes(const Program& P) {
+  SceneState S = SceneOf(P);
+  S.CameraAltitude = -150;
+  S.BallAltitude = -260;
+  std::vector<SceneState> Scenes{S};
+  S.Heading = 700;
+  S.PosX = Add32(S.PosX, 0x123456);
+  Scenes.push_back(S);
+  S.LowDetail = true;
+  Scenes.push_back(S);
+  S.HalfWidth = 57;
+  Scenes.push_back(S);
+  S.BallAltitude = -120;
+  S.HalfWidth = 160;
+  Scenes.push_back(S);
+  return Scenes;
+}
+
+TEST(Enhanced, SameBytesOnOneAndOnEightThreadsWithAndWithoutVectors) {
+  StartedProgram S;
+  // One thread and the plain loop, eight and the vector unit.
+  EnhancedRenderer One(1, false), Eight(8);
+  EXPECT_EQ(Eight.Threads(), 8);
+  const int Sizes[][2] = {{320, 200}, {333, 217}, {1920, 1080}, {600, 1000}, {2560, 1080}};
+  for (const auto& Size : Sizes) {
+    EnhancedFrame A, B;
+    for (const SceneState& Scene : VariedScenes(S.P)) {
+      One.Render(Scene, S.P.World, S.P.Tables, Size[0], Size[1], A);
+      Eight.Render(Scene, S.P.World, S.P.Tables, Size[0], Size[1], B);
+      ASSERT_TRUE(A.Pixels == B.Pixels) << Size[0] << " x " << Size[1];
+    }
+  }
+}
+
+TEST(Enhanced, OutsideTheRefreshedWindowTheLastPictureStays) {
+  StartedProgram S;
+  EnhancedRenderer R(3);
+  constexpr int W = 1000, H = 600;
+  SceneState Scene = VariedScenes(S.P)[0];
+  Scene.HalfWidth = 100;
+  EnhancedFrame Frame;
+  R.Render(Scene, S.P.World, S.P.Tables, W, H, Frame);  // a first picture: whole
+  const std::vector<U8> First = Frame.Pixels;
+  Scene.Heading = Add16(Scene.Heading, 300);
+  R.Render(Scene, S.P.World, S.P.Tables, W, H, Frame);  // the same window: only its columns
+  const std::vector<U8> Turned = Draw(R, S.P, Scene, W, H);
+  // Columns (160 - 100) / 320 of the width to the same from the right.
+  constexpr int Left = 60 * W / 320, Right = W - Left;
+  int Changed = 0;
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      const auto K = static_cast<std::size_t>(Y * W + X);
+      const bool Inside = X >= Left && X < Right;
+      ASSERT_EQ(Frame.Pixels[K], Inside ? Turned[K] : First[K]) << X << ", " << Y;
+      Changed += First[K] != Turned[K];
+    }
+  EXPECT_GT(Changed, W * H / 2);
+  Scene.HalfWidth = 99;  // a changed window: whole again
+  R.Render(Scene, S.P.World, S.P.Tables, W, H, Frame);
+  EXPECT_TRUE(Frame.Pixels == Draw(R, S.P, Scene, W, H));
+}
+
+TEST(Enhanced, LowDetailHalvesTheColumnsOfTerrainAndSky) {
+  StartedProgram S;
+  EnhancedRenderer R(2);
+  SceneState Scene = VariedScenes(S.P)[1];
+  Scene.BallAltitude = Sub16(Scene.CameraAltitude, 10000);  // no ball
+  constexpr int W = 800, H = 600;
+  for (bool Low : {false, true}) {
+    Scene.LowDetail = Low;
+    const std::vector<U8> Picture = Draw(R, S.P, Scene, W, H);
+    int Unequal = 0;
+    for (int Y = 0; Y < H - 8 * 3; ++Y)  // above the caption
+      for (int X = 0; X < W; X += 2)
+        Unequal += Picture[static_cast<std::size_t>(Y * W + X)] !=
+                   Picture[static_cast<std::size_t>(Y * W + X + 1)];
+    if (Low)
+      EXPECT_EQ(Unequal, 0);
+    else
+      EXPECT_GT(Unequal, W * H / 20);
+  }
+}
+
+TEST(Enhanced, CaptionInTheCornerAtTheSmallestAndLargestSizes) {
+  StartedProgram S;
+  EnhancedRenderer R;
+  // The glyphs scaled by whole pixels, 1 and 21 times: what the exact frame
+  // shows in its bottom-right 32 x 8 pixels, each pixel a square block.
+  const int Sizes[][3] = {{320, 200, 1}, {7680, 4320, 21}};
+  for (const auto& Size : Sizes) {
+    const int W = Size[0], H = Size[1], Scale = Size[2];
+    const std::vector<U8> Picture = Draw(R, S.P, VariedScenes(S.P)[0], W, H);
+    for (int Y = 0; Y < 8; ++Y)
+      for (int X = 0; X < 32; ++X) {
+        const bool Lit =
+            RomFont[static_cast<std::size_t>(8 * (static_cast<U8>(Caption[1 + X / 8]) - 1) + Y)] &
+            (0x80 >> (X % 8));
+        for (int J = 0; J < Scale; ++J)
+          for (int I = 0; I < Scale; ++I) {
+            const U8 P = Picture[static_cast<std::size_t>(H - 8 * Scale + Y * Scale + J) * W +
+                                 static_cast<std::size_t>(W - 32 * Scale + X * Scale + I)];
+            if (Lit) {
+              ASSERT_EQ(P, 63) << W << ": " << X << ", " << Y;
+            }
+          }
+      }
+  }
+}
+
+}  // namespace
