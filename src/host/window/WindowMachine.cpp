@@ -151,6 +151,7 @@ void WindowMachine::PollInput() {
   SDL_Event Event;
   while (SDL_PollEvent(&Event)) Handle(Event);
   if (!Latch.Paused()) return;
+  ShowSkipped();
   // Paused: only the window goes on (and an interrupt or closing it ends
   // the run) until the key that releases the pause.
   while (Latch.Paused()) {
@@ -168,6 +169,7 @@ void WindowMachine::PollInput() {
 }
 
 void WindowMachine::WaitForKeystroke() {
+  ShowSkipped();
   SDL_Event Event;
   if (SDL_WaitEventTimeout(&Event, 50)) Handle(Event);
 }
@@ -266,6 +268,12 @@ void WindowMachine::Show() {
   if (!Exact && (Shown.Width != TitledWidth || Shown.Height != TitledHeight)) ShowTitle();
 }
 
+void WindowMachine::ShowSkipped() {
+  if (!Skipped) return;
+  Skipped = false;
+  Show();
+}
+
 // The ticks keep to the pacer's clock; with vsync a display slower than
 // them is given one tick a refresh, and never holds a tick back.
 void WindowMachine::ShowTick() {
@@ -275,6 +283,7 @@ void WindowMachine::ShowTick() {
   const bool Drawn = Refresh.Present(Frames.WaitForNextFrame());
   const std::int64_t Woke = Timing ? Clock.Now() : 0;
   if (Drawn) Show();
+  Skipped = !Drawn;
   if (!Timing) return;
   const std::int64_t Shown = Clock.Now();
   Timing->Ticked(Rendered - TickBegan);

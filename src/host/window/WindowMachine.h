@@ -72,6 +72,10 @@ class WindowMachine : public BasicMachine {
   void Handle(const SDL_Event& Event);
   void Show();
   void ShowTick();
+  // The last tick, when the display was not given it, before the program
+  // stops presenting (a wait for a keystroke, a pause): the window then
+  // shows the picture that F12 and the recording have.
+  void ShowSkipped();
   void ToggleTiming();
   void SwitchShownPictures();
   void Capture(bool On);
@@ -95,6 +99,7 @@ class WindowMachine : public BasicMachine {
   U8 TextScanCode = 0;
   Pacer Frames;
   RefreshGate Refresh{0, 0};
+  bool Skipped = false;               // the last tick was not presented
   std::int64_t TickBegan = 0;         // when the program began the frame now presented
   std::optional<FrameTiming> Timing;  // shown in the title bar
   CaptureSink Outputs{{}};
