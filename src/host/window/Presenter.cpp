@@ -35,8 +35,9 @@ U32 Mix(U32 A, U32 B, U32 F) {
 constexpr int AspectHeight = 240;  // 320 x 200 pixels 1.2 times taller than wide
 
 // SDL's renderer: a streaming texture of the picture's size, scaled by the
-// GPU: the exact picture into SDL's logical size, any other into the place
-// PlacementOf gives it.
+// GPU: the exact picture into SDL's logical size (which PlacementOf
+// follows), whole factors and other pictures into the place PlacementOf
+// gives them.
 class RendererRoad final : public Presenter {
  public:
   RendererRoad(SDL_Renderer* Renderer, const PresentOptions& Options)
