@@ -2,53 +2,25 @@
 // the scenes of the benchmark flight.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <vector>
 
+#include "BenchFlight.h"
+#include "QuietMachine.h"
 #include "enhanced/EnhancedRenderer.h"
-#include "host/headless/HeadlessMachine.h"
 #include "shell/Startup.h"
 
 namespace {
 
-// Keeps the scene of every presented frame, quietly.
-class SceneMachine : public HeadlessMachine {
- public:
-  using HeadlessMachine::HeadlessMachine;
-  int WriteStandardOutput(const char*, std::size_t) override { return 0; }
-  void FramePresented(const PresentedFrame& Frame) override {
-    HeadlessMachine::FramePresented(Frame);
-    Scenes.push_back(SceneOf(*Flown));
-  }
-  const Program* Flown = nullptr;
-  std::vector<SceneState> Scenes;
-};
-
 struct RecordedScenes {
-  RecordedScenes() : Machine({}, Options()), P(Machine) {
-    Machine.Flown = &P;
+  RecordedScenes() : Machine({}, FlightOptions(FLYOVER_BENCH_FLIGHT, "flyover_bench")), P(Machine) {
+    Machine.OnFrame = [this](const PresentedFrame&) { Scenes.push_back(SceneOf(P)); };
     RunProgram(P);
     // Every picture draws the whole frame, as after a change of window.
-    for (SceneState& S : Machine.Scenes) S.HalfWidth = ScreenWidth / 2;
+    for (SceneState& S : Scenes) S.HalfWidth = ScreenWidth / 2;
   }
-  static HeadlessOptions Options() {
-    std::ifstream File(FLYOVER_BENCH_FLIGHT);
-    std::ostringstream Text;
-    Text << File.rdbuf();
-    HeadlessOptions O;
-    FlightScript Script;
-    ScriptError Error;
-    if (!File || !ParseFlightScript(Text.str(), Script, Error)) {
-      std::fprintf(stderr, "flyover_bench: cannot read the flight %s\n", FLYOVER_BENCH_FLIGHT);
-      std::exit(1);
-    }
-    O.Script = Script;
-    return O;
-  }
-  SceneMachine Machine;
+  QuietMachine Machine;
   Program P;
+  std::vector<SceneState> Scenes;
 };
 
 RecordedScenes& Recorded() {
@@ -65,7 +37,7 @@ void EnhancedFrames(benchmark::State& State) {
   EnhancedFrame Frame;
   std::size_t K = 0;
   for (auto _ : State) {
-    const SceneState& S = R.Machine.Scenes[K++ % R.Machine.Scenes.size()];
+    const SceneState& S = R.Scenes[K++ % R.Scenes.size()];
     Renderer.Render(S, R.P.World, R.P.Tables, Width, Height, Frame);
     benchmark::DoNotOptimize(Frame.Pixels.data());
     benchmark::ClobberMemory();

@@ -1,75 +1,63 @@
 // Writes one enhanced picture as a PNG, for looking at it:
-//   flyover_enhanced_picture OUT.png WIDTH HEIGHT [FRAMES [FLIGHT]]
+//   flyover_enhanced_picture OUT.png WIDTH HEIGHT [FRAMES [FLIGHT [DRAWN [THREADS]]]]
 // flies FLIGHT (default the benchmark flight) headless for FRAMES frames
 // (default 200) and draws the scene of the last one; the exact frame of the
-// same tick goes beside it, as OUT.png.exact.png.
+// same tick goes beside it, as OUT.png.exact.png. DRAWN (default 1) draws
+// the scenes of the last DRAWN frames one after the other, whole, on
+// THREADS threads (default the machine's cores), the last of them written:
+// bench/enhanced-instructions.sh counts the instructions of a frame so.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "BenchFlight.h"
+#include "QuietMachine.h"
 #include "enhanced/EnhancedRenderer.h"
 #include "host/capture/PngFile.h"
-#include "host/headless/HeadlessMachine.h"
 #include "shell/Startup.h"
-
-namespace {
-
-// Keeps the scene of every presented frame.
-class SceneMachine : public HeadlessMachine {
- public:
-  using HeadlessMachine::HeadlessMachine;
-  int WriteStandardOutput(const char*, std::size_t) override { return 0; }
-  void FramePresented(const PresentedFrame& Frame) override {
-    HeadlessMachine::FramePresented(Frame);
-    Scene = SceneOf(*Flown);
-    Exact.assign(Frame.FrameBuffer, Frame.FrameBuffer + ScreenBytes);
-  }
-  std::vector<U8> Exact;
-  const Program* Flown = nullptr;
-  SceneState Scene;
-};
-
-}  // namespace
 
 int main(int Count, char** Arguments) {
   if (Count < 4) {
     std::fprintf(stderr,
-                 "usage: flyover_enhanced_picture OUT.png WIDTH HEIGHT [FRAMES [FLIGHT]]\n");
+                 "usage: flyover_enhanced_picture OUT.png WIDTH HEIGHT [FRAMES [FLIGHT [DRAWN "
+                 "[THREADS]]]]\n");
     return 2;
   }
   const int Width = std::atoi(Arguments[2]);
   const int Height = std::atoi(Arguments[3]);
   const auto Frames = static_cast<U32>(Count > 4 ? std::atoi(Arguments[4]) : 200);
   const std::string Flight = Count > 5 ? Arguments[5] : FLYOVER_BENCH_FLIGHT;
-  std::ifstream File(Flight);
-  std::ostringstream Text;
-  Text << File.rdbuf();
-  HeadlessOptions Options;
-  FlightScript Script;
-  ScriptError Error;
-  if (!ParseFlightScript(Text.str(), Script, Error)) {
-    std::fprintf(stderr, "flyover_enhanced_picture: %s:%d: %s\n", FLYOVER_BENCH_FLIGHT, Error.Line,
-                 Error.Message.c_str());
-    return 1;
-  }
-  Options.Script = Script;
+  const auto Drawn = static_cast<std::size_t>(std::max(1, Count > 6 ? std::atoi(Arguments[6]) : 1));
+  const int Threads = Count > 7 ? std::atoi(Arguments[7]) : DefaultRenderThreads();
   MachineOptions Limit;
   Limit.FrameLimit = Frames;
-  SceneMachine Machine(Limit, std::move(Options));
+  QuietMachine Machine(Limit, FlightOptions(Flight, "flyover_enhanced_picture"));
   Program P(Machine);
-  Machine.Flown = &P;
+  std::vector<SceneState> Scenes;
+  std::vector<U8> Exact;
+  Machine.OnFrame = [&](const PresentedFrame& Frame) {
+    Scenes.push_back(SceneOf(P));
+    Exact.assign(Frame.FrameBuffer, Frame.FrameBuffer + ScreenBytes);
+  };
   RunProgram(P);
-  EnhancedRenderer Renderer;
+  if (Scenes.empty()) {
+    std::fprintf(stderr, "flyover_enhanced_picture: %s: no frame presented\n", Flight.c_str());
+    return 1;
+  }
+  EnhancedRenderer Renderer(Threads);
   EnhancedFrame Picture;
-  Renderer.Render(Machine.Scene, P.World, P.Tables, Width, Height, Picture);
+  const std::size_t First = Scenes.size() - std::min(Drawn, Scenes.size());
+  for (std::size_t K = First; K < Scenes.size(); ++K) {
+    Picture.LastHalfWidth = -1;  // whole, as after a change of window
+    Renderer.Render(Scenes[K], P.World, P.Tables, Width, Height, Picture);
+  }
   std::string Failure = WritePng(Arguments[1], Picture.Width, Picture.Height, Picture.Pixels.data(),
                                  &Machine.Palette());
   if (Failure.empty())
     Failure = WritePng(std::string(Arguments[1]) + ".exact.png", ScreenWidth, ScreenHeight,
-                       Machine.Exact.data(), &Machine.Palette());
+                       Exact.data(), &Machine.Palette());
   if (!Failure.empty()) {
     std::fprintf(stderr, "flyover_enhanced_picture: %s\n", Failure.c_str());
     return 1;

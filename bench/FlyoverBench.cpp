@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
-#include "host/headless/HeadlessMachine.h"
+#include "BenchFlight.h"
+#include "QuietMachine.h"
 #include "render/Frame.h"
 #include "render/Overlays.h"
 #include "render/RenderPath.h"
@@ -20,35 +19,6 @@
 #include "shell/Startup.h"
 
 namespace {
-
-// Headless, with the start-up's progress dots kept off the report.
-class QuietMachine : public HeadlessMachine {
- public:
-  using HeadlessMachine::HeadlessMachine;
-  int WriteStandardOutput(const char*, std::size_t) override { return 0; }
-  void FramePresented(const PresentedFrame& Frame) override {
-    HeadlessMachine::FramePresented(Frame);
-    ++Presented;
-  }
-  U32 Presented = 0;
-};
-
-FlightScript BenchFlight() {
-  std::ifstream File(FLYOVER_BENCH_FLIGHT);
-  if (!File) {
-    std::fprintf(stderr, "flyover_bench: cannot read %s\n", FLYOVER_BENCH_FLIGHT);
-    std::exit(1);
-  }
-  std::ostringstream Text;
-  Text << File.rdbuf();
-  FlightScript Script;
-  ScriptError Error;
-  if (!ParseFlightScript(Text.str(), Script, Error)) {
-    std::fprintf(stderr, "%s:%d: %s\n", FLYOVER_BENCH_FLIGHT, Error.Line, Error.Message.c_str());
-    std::exit(1);
-  }
-  return Script;
-}
 
 // What RenderFrame reads of a frame, as the flight left it just before.
 struct FrameState {
@@ -61,7 +31,7 @@ struct FrameState {
 // A started program and the states of every frame of the bench flight, in
 // order; the frames can then be drawn again and again.
 struct RecordedFlight {
-  RecordedFlight() : Machine({}, Options()), P(Machine) {
+  RecordedFlight() : Machine({}, FlightOptions(FLYOVER_BENCH_FLIGHT, "flyover_bench")), P(Machine) {
     StartUp(P);
     const FlightState& F = P.Flight;
     // The frame loop's own iterations, each frame's state taken just before
@@ -79,11 +49,6 @@ struct RecordedFlight {
       if (ExitCodeOf([&] { Flying = RunFrame(P); })) Flying = false;
       if (Machine.Presented != Presented) States.push_back(Next);
     }
-  }
-  static HeadlessOptions Options() {
-    HeadlessOptions O;
-    O.Script = BenchFlight();
-    return O;
   }
   // Puts back the state before frame K and returns it.
   const FrameState& Restore(std::size_t K) {

@@ -192,6 +192,14 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--headless", "--frames=1", "--no-vsync"}, "--no-vsync is for the window only"},
       {{"--no-vsync=yes"}, "--no-vsync takes no value"},
       {{"--terminal", "--pause-unfocused"}, "--pause-unfocused is for the window only"},
+      {{"--smooth"}, "--smooth needs --enhanced: the exact picture is one frame a tick"},
+      {{"--window", "--smooth"},
+       "--smooth needs --enhanced: the exact picture is one frame a tick"},
+      {{"--smooth=yes"}, "--smooth takes no value"},
+      {{"--headless", "--frames=1", "--enhanced=640x400", "--smooth"},
+       "--smooth is for the window and the browser: a headless run has no display to refresh"},
+      {{"--enhanced", "--smooth", "--fps", "0"},
+       "--smooth needs ticks at a steady rate: not with --fps 0"},
       {{"--headless", "--frames=1", "--screenshot-dir=."},
        "--screenshot-dir is for the window only"},
       {{"--terminal", "--script", "a.flight"}, "--script needs --headless"},
@@ -309,6 +317,6 @@ TEST(CommandLine, HelpNamesEveryOption) {
                              "--record",        "--pause-unfocused",
                              "--enhanced",      "--widescreen",
                              "--threads",       "--vsync",
-                             "--no-vsync"})
+                             "--no-vsync",      "--smooth"})
     EXPECT_NE(Help.find(Option), std::string::npos) << Option;
 }

@@ -2,8 +2,8 @@
 // seed gives the same flight, and a flight of N frames draws N frames.
 #include <gtest/gtest.h>
 
+#include "QuietMachine.h"
 #include "RandomFlight.h"
-#include "host/headless/HeadlessMachine.h"
 #include "platform/KeyboardBuffer.h"
 #include "shell/Startup.h"
 
@@ -15,17 +15,6 @@ FlightScript Parsed(const std::string& Text) {
   EXPECT_TRUE(ParseFlightScript(Text, Script, Error)) << Error.Line << ": " << Error.Message;
   return Script;
 }
-
-class CountingMachine : public HeadlessMachine {
- public:
-  using HeadlessMachine::HeadlessMachine;
-  int WriteStandardOutput(const char*, std::size_t) override { return 0; }
-  void FramePresented(const PresentedFrame& Frame) override {
-    HeadlessMachine::FramePresented(Frame);
-    ++Presented;
-  }
-  U32 Presented = 0;
-};
 
 }  // namespace
 
@@ -61,7 +50,7 @@ TEST(RandomFlight, FramesAddUpAndOnlyTheLastReadsEsc) {
 TEST(RandomFlight, FlownHeadlessItDrawsEveryFrameAndEndsWithEsc) {
   HeadlessOptions Options;
   Options.Script = Parsed(RandomFlightScript(5, 600));
-  CountingMachine Machine({}, std::move(Options));
+  QuietMachine Machine({}, std::move(Options));
   Program P(Machine);
   EXPECT_EQ(RunProgram(P), 0);
   EXPECT_EQ(Machine.Presented, 600u);

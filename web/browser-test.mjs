@@ -4,7 +4,8 @@
 // on the page as the native program prints them, that keys, the mouse and
 // touch fly the program, including the blocking read after a keystroke of
 // code 0, that a gamepad flies as the keys it stands for, that ?enhanced
-// gives the same trace with a picture of the canvas's device pixels, and the
+// gives the same trace with a picture of the canvas's device pixels and
+// ?smooth pictures between the ticks, and the
 // page around it: fullscreen, Pause, a fresh run after the
 // end ("Fly again"), and what a page opened as a file says.
 //   node browser-test.mjs PAGEDIR NATIVEDIR [SCREENSHOT.png]
@@ -162,6 +163,28 @@ try {
   await sharp.waitForFunction(() => Number(document.getElementById('screen').dataset.frame ?? 0) >= 2);
   check('?widescreen: the enhanced picture fills the whole stage', await canvasSize() === '800 900 800 900',
         await canvasSize());
+  // ?smooth: at 10 ticks a second the display's refreshes show pictures
+  // between two ticks, the canvas changing while the frame shown stays.
+  await sharp.goto(`${origin}/?enhanced&smooth&fps=10`);
+  await sharp.waitForFunction(() => Number(document.getElementById('screen').dataset.frame ?? 0) >= 3);
+  const between = await sharp.evaluate(() => new Promise((resolve) => {
+    const canvas = document.getElementById('screen');
+    const context = canvas.getContext('2d');
+    let last = null;
+    let looks = 0;
+    const look = () => {
+      const frame = canvas.dataset.frame;
+      const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      let hash = 0;
+      for (let k = 0; k < pixels.length; k += 4) hash = (hash * 31 + pixels[k] + pixels[k + 1] * 7) | 0;
+      if (last && last.frame === frame && last.hash !== hash) return resolve(true);
+      last = { frame, hash };
+      if (++looks === 300) return resolve(false);
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  }));
+  check('?smooth: the picture moves between two ticks', between);
   await sharp.close();
 
   // Fly again: a fresh program in the same page, with the same start-up.

@@ -15,3 +15,12 @@ if awk 'NR > 1 && $2 + 0 <= 0 && $1 != "rest" { bad = 1 } END { exit !bad }' <<<
   echo "bench: a layer has no instructions counted" >&2
   exit 1
 fi
+# The enhanced frame's count, small and short.
+picture=build/release/flyover_enhanced_picture
+require_built bench "the Release build" "$picture"
+enhanced=$(SHORT_FRAMES=1 LONG_FRAMES=3 bench/enhanced-instructions.sh "$picture" 640 400)
+echo "$enhanced"
+if ! awk '{ n = $NF } END { exit !(n > 0) }' <<<"$enhanced"; then
+  echo "bench: the enhanced frame has no instructions counted" >&2
+  exit 1
+fi

@@ -6,6 +6,7 @@
 // touched; this is a second view of the same state.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "enhanced/RenderWorkers.h"
@@ -23,6 +24,18 @@ struct EnhancedFrame {
   int Height = 0;
   std::vector<U8> Pixels;  // Width x Height palette indices, row after row
   I16 LastHalfWidth = -1;  // the window of the last picture; -1 before the first
+};
+
+// What the terrain's samples read of a cell: its neighbours' blends before
+// the fractions, one 16-byte read. The height sum of a point in the cell is
+// HeightBase + HeightSlopes[0] FX + HeightSlopes[1] FY (the fractions in
+// 15 bits), its colour sum ColourBase plus the slopes' products each taken
+// down by 7 bits, as the exact samplers blend them.
+struct alignas(16) MapCell {
+  I32 HeightBase;       // (left + up) << 15
+  I16 HeightSlopes[2];  // right - left, down - up
+  I32 ColourBase;       // 256 (left + up)
+  I16 ColourSlopes[2];
 };
 
 class EnhancedRenderer {
@@ -57,16 +70,25 @@ class EnhancedRenderer {
     U64 U, V, DU, DV;
   };
 
+  void PrepareWorld(const WorldMaps& World);
   void PrepareSize(int Width, int Height);
   void PrepareFrame(const SceneState& Scene, const TableSet& Tables);
   void DrawStrip(int Strip, int Thread, const SceneState& Scene, EnhancedFrame& Frame, int Left,
                  int Right);
+  template <bool Avx2>
+  void DrawStripWith(int Strip, int Thread, const SceneState& Scene, EnhancedFrame& Frame, int Left,
+                     int Right);
+#if defined(__x86_64__)
+  __attribute__((target("avx2"))) void DrawStripAvx2(int Strip, int Thread, const SceneState& Scene,
+                                                     EnhancedFrame& Frame, int Left, int Right);
+#endif
 
   RenderWorkers Workers;
   bool Vectors;
-  // The maps with 3 bytes to spare, so that 4-byte reads at any cell stay
-  // inside; copied for every frame.
-  std::vector<U8> HeightPad, ColourPad;
+  // Worked out from the maps when they differ from the copy kept of them.
+  std::vector<U8> HeightCopy, ColourCopy;
+  std::vector<MapCell> Cells;  // by cell index, 16-byte aligned as new gives them
+  std::vector<U8> SkyTexture;  // the sky's colours by texel
   // Fixed for a size.
   int W = 0, H = 0;
   int ViewHeight = 0;  // the height of the 4:3 view the exact frame shows
@@ -74,11 +96,19 @@ class EnhancedRenderer {
   std::vector<I16> BallImage;  // BallSide columns x (2 BallReachRows + 1) rows, -1 transparent
   std::vector<U8> Haze;        // by row, in the lower half
   std::vector<std::vector<U8>> Tiles;  // one strip's picture per thread
-  std::vector<U8> ShadeFactor;         // 0 to 63 by squared distance from the shadow's centre
+  int RoundedH = 0;                    // H to a multiple of 16
+  // One strip's terrain per thread for the vector painter, a column after
+  // the other.
+  int ColumnStride = 0;
+  std::vector<std::vector<U8>> Columns;
+  std::vector<U8> ShadeFactor;  // 0 to 63 by squared distance from the shadow's centre
   // Worked out for each frame.
   std::vector<Slice> Slices;
   std::size_t BallBefore = 0;  // the first slice painted over the ball
   std::vector<SkyRow> Sky;
+  // The strips in the order the threads take them, each whole (-1) or its
+  // left (0) or right (1) half.
+  std::vector<std::pair<int, int>> Order;
   int BallCentreRow = 0;
   I32 ShadowX = 0, ShadowY = 0;  // Fixed16 centre of the ball's cell
 };

@@ -293,6 +293,13 @@ const std::vector<OptionRule>& OptionTable() {
       {"--threads", "", "N", Enhanced,
        "draw the enhanced picture on N threads (1 to 64; default: the machine's cores, at most 8)",
        "", NumberInto(&O::Threads, 1, 64)},
+      {"--smooth", "", "", Enhanced,
+       "with --enhanced, in the window and the browser: a picture at every refresh of the display, "
+       "the camera moving between the last two ticks; the ticks stay at --fps",
+       "The pictures lag one tick behind the flight, which runs frame for frame as without it, so "
+       "--trace is the same. Pictures the machine has no time for are left out, never ticks; a "
+       "hidden or minimised window draws none while the flight goes on.",
+       Flag(&O::Smooth)},
       {"--memory", "", "BYTES", Machine,
        "conventional memory for the maps and the frame buffer (default and most 589824; 195072 "
        "are needed)",
@@ -470,6 +477,19 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       Error = std::string(Name) + " is for the window and headless runs only";
       return false;
     }
+  // Pictures between ticks are enhanced ones, shown to a person at a rate.
+  if (O.Smooth && !O.Enhanced) {
+    Error = "--smooth needs --enhanced: the exact picture is one frame a tick";
+    return false;
+  }
+  if (O.Smooth && Headless) {
+    Error = "--smooth is for the window and the browser: a headless run has no display to refresh";
+    return false;
+  }
+  if (O.Smooth && O.Fps == 0) {
+    Error = "--smooth needs ticks at a steady rate: not with --fps 0";
+    return false;
+  }
   // A screensaver flies by itself.
   if (O.WindowId || O.Root) O.Autopilot = true;
   if (O.Autopilot && !O.ScriptPath.empty()) {

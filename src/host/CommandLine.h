@@ -56,6 +56,7 @@ struct CommandLineOptions {
   int EnhancedHeight = 0;
   bool Widescreen = false;
   std::optional<int> Threads;
+  bool Smooth = false;  // a picture at every refresh of the display, between two ticks
 };
 
 // One option of the command line: how it is written, what --help says of

@@ -53,9 +53,13 @@ EnhancedPictures::EnhancedPictures(const BasicMachine& Machine, int Threads, int
       Height(FollowsHost ? EnhancedMinWidth * 3 / 4 : Height) {}
 
 void EnhancedPictures::Presented(const PresentedFrame& Presented) {
+  Before = SceneNumber == 0 ? SceneOf(Presented) : Scene;
   Scene = SceneOf(Presented);
   SceneNumber = Presented.Number;
+  Weight = BlendOne;
 }
+
+void EnhancedPictures::ShownBetween(U32 Between) { Weight = std::min(Between, BlendOne); }
 
 void EnhancedPictures::ShownAt(int ShownWidth, int ShownHeight) {
   if (!FollowsHost) return;
@@ -73,13 +77,15 @@ Picture EnhancedPictures::Current() const {
       Frame.Height = H;
       Frame.Pixels.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), 0);
     }
-  } else if (DrawnNumber != SceneNumber || Frame.Width != W || Frame.Height != H) {
+  } else if (DrawnNumber != SceneNumber || DrawnWeight != Weight || Frame.Width != W ||
+             Frame.Height != H) {
     if (!Renderer) Renderer = std::make_unique<EnhancedRenderer>(Threads);
     // Frames passed undrawn while the exact picture was shown: what they
     // would have left outside the refreshed window is not there to keep.
-    if (DrawnNumber + 1 != SceneNumber) Frame.LastHalfWidth = -1;
-    Renderer->Render(Scene, Flown->World, Flown->Tables, W, H, Frame);
+    if (DrawnNumber + 1 != SceneNumber && DrawnNumber != SceneNumber) Frame.LastHalfWidth = -1;
+    Renderer->Render(BlendScenes(Before, Scene, Weight), Flown->World, Flown->Tables, W, H, Frame);
     DrawnNumber = SceneNumber;
+    DrawnWeight = Weight;
   }
   return {Frame.Width, Frame.Height, Frame.Pixels.data(), Machine.Current().Palette};
 }

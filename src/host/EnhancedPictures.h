@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "enhanced/EnhancedRenderer.h"
+#include "enhanced/SceneBlend.h"
 #include "platform/BasicMachine.h"
 
 class EnhancedPictures : public PictureSource {
@@ -23,6 +24,7 @@ class EnhancedPictures : public PictureSource {
 
   Picture Current() const override;
   void ShownAt(int Width, int Height) override;
+  void ShownBetween(U32 Weight) override;
 
  private:
   const BasicMachine& Machine;
@@ -31,12 +33,15 @@ class EnhancedPictures : public PictureSource {
   int Width, Height;
   const Program* Flown = nullptr;
   SceneState Scene;
+  SceneState Before;    // the scene of the frame presented before, for pictures between
   U32 SceneNumber = 0;  // 0 before the first frame
+  U32 Weight = BlendOne;
   // Drawn when asked for, so that no picture is drawn while the exact one
   // is shown.
   mutable std::unique_ptr<EnhancedRenderer> Renderer;
   mutable EnhancedFrame Frame;
   mutable U32 DrawnNumber = 0;
+  mutable U32 DrawnWeight = BlendOne;
 };
 
 // The program flown on Machine, which shows the pictures of Enhanced (at

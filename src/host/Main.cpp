@@ -6,10 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "enhanced/RenderWorkers.h"
 #include "host/CommandLine.h"
@@ -32,9 +30,6 @@
 
 namespace {
 
-// A flight script larger than this is not a flight script.
-constexpr std::streamoff ScriptLimit = 16 * 1024 * 1024;
-
 // Paths and values in Message are shown with their control characters
 // escaped, so that the message stays one line.
 int Fail(const std::string& Message) {
@@ -52,40 +47,6 @@ std::string NotAFolder(const std::string& Path) {
   struct stat Info {};
   if (stat(Path.c_str(), &Info) == 0) return "not a directory";
   return errno == ENOENT ? "no such directory" : std::strerror(errno);
-}
-
-// Reads and checks the flight script; on failure says why in Error.
-bool LoadScript(const std::string& Path, FlightScript& Script, std::string& Error) {
-  if (IsDirectory(Path)) {
-    Error = Path + ": is a directory, not a flight script";
-    return false;
-  }
-  std::ifstream File(Path, std::ios::binary);
-  if (!File) {
-    Error = Path + ": " + std::strerror(errno);
-    return false;
-  }
-  std::ostringstream Text;
-  char Chunk[65536];
-  std::streamoff Total = 0;
-  while (File.read(Chunk, sizeof Chunk) || File.gcount() > 0) {
-    Total += File.gcount();
-    if (Total > ScriptLimit) {
-      Error = Path + ": too large for a flight script (more than 16 MiB)";
-      return false;
-    }
-    Text.write(Chunk, File.gcount());
-  }
-  if (File.bad()) {
-    Error = Path + ": cannot be read";
-    return false;
-  }
-  ScriptError Bad;
-  if (!ParseFlightScript(Text.str(), Script, Bad)) {
-    Error = Path + ":" + std::to_string(Bad.Line) + ": " + Bad.Message;
-    return false;
-  }
-  return true;
 }
 
 #ifdef FLYOVER_WINDOW
@@ -107,6 +68,7 @@ WindowOptions WindowOptionsOf(const CommandLineOptions& O, const Settings& Remem
   Window.ScreenshotDirectory = O.ScreenshotDirectory;
   Window.PauseUnfocused = O.PauseUnfocused;
   Window.Widescreen = O.Widescreen;
+  Window.Smooth = O.Smooth;
   Window.ExistingWindow = O.WindowId.value_or(0);
   return Window;
 }
@@ -180,7 +142,7 @@ int main(int Count, char** Arguments) {
   // Everything that could stop the run is found before it: the script, and
   // the outputs, none of which is made before its first frame.
   FlightScript Script;
-  if (!O.ScriptPath.empty() && !LoadScript(O.ScriptPath, Script, Error)) return Fail(Error);
+  if (!O.ScriptPath.empty() && !LoadFlightScript(O.ScriptPath, Script, Error)) return Fail(Error);
   if (const std::string Why = CheckOutputFiles(O); !Why.empty()) return Fail(Why);
   std::unique_ptr<GifRecorder> Recorder;
   CaptureOptions Outputs{.Trace = O.TracePath == "-" ? stdout : nullptr,

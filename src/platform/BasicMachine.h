@@ -87,6 +87,7 @@ class BasicMachine : public Platform, public PictureSource {
   Picture ShownPicture() const { return Shown->Current(); }
   // The backend shows pictures Width x Height pixels large.
   void ShowPicturesAt(int Width, int Height) { Shown->ShownAt(Width, Height); }
+  void ShowPicturesBetween(U32 Weight) { Shown->ShownBetween(Weight); }
 
   U8 Mode() const { return CurrentMode; }
   const PaletteTable& Palette() const { return Colours; }

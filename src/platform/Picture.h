@@ -23,4 +23,9 @@ class PictureSource {
   // draws at the size it is shown at draws its next pictures at that size;
   // one of a fixed size ignores it.
   virtual void ShownAt(int, int) {}
+  // Smooth motion: the next pictures lie Weight 65536ths of the way from
+  // the frame presented before the last toward the last (65536, as after
+  // each presented frame, being the last itself). A source of one picture
+  // a frame ignores it.
+  virtual void ShownBetween(U32) {}
 };

@@ -2,7 +2,7 @@
 # The enhanced picture in the window under a virtual X server: drawn at the
 # size it is shown at (the 4:3 part of the screen, or all of it with
 # --widescreen), following resizes, and switched with the exact picture by
-# F8, which the title names.
+# F8, which the title names; --smooth leaves the trace as it is.
 source "$(dirname "$0")/../window/xvfb.sh"
 
 # Waits until the window's title is $1.
@@ -97,4 +97,13 @@ is_black 960x60+0+660 "fixed, bottom bar"
 kill -TERM "$flyover_pid"
 wait_exit
 [[ $status == 255 ]] || fail "SIGTERM: exit code $status"
+
+# --smooth: pictures at each refresh between the ticks, which run and trace
+# as without it (here a flight with no input to the end of --frames).
+forget_size
+"$flyover" --headless --frames 140 --trace "$work/headless.trace" >/dev/null
+"$flyover" --window --enhanced --smooth --no-mouse --threads 2 --frames 140 \
+  --trace "$work/smooth.trace" >/dev/null 2>"$work/stderr" || fail "--smooth: exit code $?"
+cmp -s "$work/smooth.trace" "$work/headless.trace" || fail "--smooth: not the headless trace"
+[[ ! -s "$work/stderr" ]] || fail "--smooth said: $(cat "$work/stderr")"
 echo "window enhanced: ok"

@@ -119,3 +119,35 @@ TEST(EnhancedPictures, DrawnAtTheSizeShownOrAtTheirOwn) {
     EXPECT_EQ(FlyEnhanced(Machine, Pictures), 0);
   }
 }
+
+TEST(EnhancedPictures, BetweenTwoFramesTheBlendOfTheirScenes) {
+  // Turning and flying: after each frame the pictures a quarter and three
+  // quarters of the way from the frame before; the next frame is shown as
+  // itself until the host asks for pictures between again.
+  constexpr int W = 480, H = 300;
+  StartedProgram World;
+  CheckingMachine Machine("key right right\nframes 6\n");
+  EnhancedPictures Pictures(Machine, 2, W, H);
+  Machine.ShowPicturesOf(Pictures);
+  SceneState Before{};
+  int Checked = 0;
+  Machine.Check = [&](const PresentedFrame& Frame) {
+    const SceneState Scene = SceneOf(Frame);
+    EXPECT_TRUE(PixelsOf(Machine.ShownPicture()) == Whole(World, Frame, W, H)) << Frame.Number;
+    if (Frame.Number > 1) {
+      for (U32 Weight : {BlendOne / 4, 3 * BlendOne / 4}) {
+        Machine.ShowPicturesBetween(Weight);
+        EnhancedRenderer R(1);
+        EnhancedFrame Expected;
+        R.Render(BlendScenes(Before, Scene, Weight), World.P.World, World.P.Tables, W, H, Expected);
+        EXPECT_TRUE(PixelsOf(Machine.ShownPicture()) == Expected.Pixels) << Frame.Number;
+        EXPECT_FALSE(PixelsOf(Machine.ShownPicture()) == Whole(World, Frame, W, H))
+            << Frame.Number << ": a turning flight's picture between moves";
+        ++Checked;
+      }
+    }
+    Before = Scene;
+  };
+  EXPECT_EQ(FlyEnhanced(Machine, Pictures), 0);
+  EXPECT_EQ(Checked, 2 * 5);
+}

@@ -4,16 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "QuietMachine.h"
 #include "TestWorld.h"
 #include "enhanced/EnhancedRenderer.h"
-#include "host/headless/HeadlessMachine.h"
 #include "render/Font.h"
 #include "render/Overlays.h"
+#include "render/Sampling.h"
 #include "shell/Startup.h"
 
 namespace {
@@ -24,44 +23,32 @@ struct Sample {
   std::vector<U8> Exact;
 };
 
-// Keeps the scene and exact frame of every Every-th presented frame.
-class SamplingMachine : public HeadlessMachine {
- public:
-  SamplingMachine(HeadlessOptions Options, U32 Every)
-      : HeadlessMachine({}, std::move(Options)), Every(Every) {}
-  int WriteStandardOutput(const char*, std::size_t) override { return 0; }
-  void FramePresented(const PresentedFrame& Frame) override {
-    HeadlessMachine::FramePresented(Frame);
-    if (Frame.Number % Every != 0) return;
-    Samples.push_back({SceneOf(*Flown), {Frame.FrameBuffer, Frame.FrameBuffer + ScreenBytes}});
-    // The palette of graphics mode, which the return to text mode replaces.
-    Colours = Palette();
-  }
-  PaletteTable Colours{};
-  const Program* Flown = nullptr;
-  U32 Every;
-  std::vector<Sample> Samples;
-};
-
-// A flight of the fixtures flown headless, its world kept for drawing.
+// A flight of the fixtures flown headless, its world kept for drawing, with
+// the scene and exact frame of every Every-th presented frame.
 struct FlownFlight {
-  FlownFlight(const std::string& Name, U32 Every) : Machine(Options(Name), Every), P(Machine) {
-    Machine.Flown = &P;
+  FlownFlight(const std::string& Name, U32 Every) : Machine({}, Options(Name)), P(Machine) {
+    Machine.OnFrame = [this, Every](const PresentedFrame& Frame) {
+      if (Frame.Number % Every != 0) return;
+      Samples.push_back({SceneOf(P), {Frame.FrameBuffer, Frame.FrameBuffer + ScreenBytes}});
+      // The palette of graphics mode, which the return to text mode replaces.
+      Colours = Machine.Palette();
+    };
     RunProgram(P);
   }
   static HeadlessOptions Options(const std::string& Name) {
-    std::ifstream File(std::string(FLYOVER_FIXTURES) + "/golden/" + Name + ".flight");
-    std::ostringstream Text;
-    Text << File.rdbuf();
     HeadlessOptions O;
     FlightScript Script;
-    ScriptError Error;
-    EXPECT_TRUE(File && ParseFlightScript(Text.str(), Script, Error)) << Name;
+    std::string Error;
+    EXPECT_TRUE(LoadFlightScript(std::string(FLYOVER_FIXTURES) + "/golden/" + Name + ".flight",
+                                 Script, Error))
+        << Error;
     O.Script = Script;
     return O;
   }
-  SamplingMachine Machine;
+  QuietMachine Machine;
   Program P;
+  PaletteTable Colours{};
+  std::vector<Sample> Samples;
 };
 
 // A scene drawn whole into a fresh picture.
@@ -154,8 +141,8 @@ TEST(Enhanced, HeldToTheExactFramesOfTheReferenceFlights) {
   int Frames = 0, BallFrames = 0;
   for (const char* Name : {"idle", "n1-chaos", "n5-break", "n7-low"}) {
     FlownFlight F(Name, 60);
-    const PaletteTable& Palette = F.Machine.Colours;
-    for (const Sample& S : F.Machine.Samples) {
+    const PaletteTable& Palette = F.Colours;
+    for (const Sample& S : F.Samples) {
       SCOPED_TRACE(std::string(Name) + ", sample " + std::to_string(Frames));
       const std::vector<U8> Picture = Draw(Renderer, F.P, S.Scene, FilterWidth, FilterHeight);
       const Distance Same = Compare(Picture, S, Palette);
@@ -218,6 +205,31 @@ TEST(Enhanced, SameBytesOnOneAndOnEightThreadsWithAndWithoutVectors) {
       ASSERT_TRUE(A.Pixels == B.Pixels) << Size[0] << " x " << Size[1];
     }
   }
+}
+
+// The renderer works out what it samples from the maps once and keeps it
+// while they stay the same: a map changed between pictures, or another
+// world, is drawn as a fresh renderer draws it.
+TEST(Enhanced, AChangedMapIsDrawnAsItIs) {
+  StartedProgram S;
+  EnhancedRenderer Kept(2);
+  constexpr int W = 640, H = 400;
+  const SceneState Scene = VariedScenes(S.P)[0];
+  const std::vector<U8> Before = Draw(Kept, S.P, Scene, W, H);
+  // Raise and recolour the ground ahead of the camera.
+  const auto Ahead = [&](I32 Units) {
+    const auto A = static_cast<std::size_t>(Scene.Heading & 2047);
+    return CellIndex(Add32(Scene.PosX, Mul32(S.P.Tables.CosTable[A], Units)),
+                     Add32(Scene.PosY, Mul32(S.P.Tables.SinTable[A], Units)));
+  };
+  for (I32 Units = 10; Units < 60; ++Units) {
+    S.P.World.HeightMap[Ahead(Units)] = 250;
+    S.P.World.ColourMap[Ahead(Units)] = 5;
+  }
+  const std::vector<U8> After = Draw(Kept, S.P, Scene, W, H);
+  EnhancedRenderer Fresh(1);
+  EXPECT_TRUE(After == Draw(Fresh, S.P, Scene, W, H));
+  EXPECT_FALSE(After == Before);
 }
 
 TEST(Enhanced, OutsideTheRefreshedWindowTheLastPictureStays) {

@@ -1,6 +1,12 @@
 #include "host/headless/FlightScript.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "host/Quoted.h"
 #include "platform/KeyNames.h"
@@ -84,6 +90,9 @@ bool ParseLine(const std::vector<std::string_view>& W, ScriptCommand& Command,
   return false;
 }
 
+// A flight script larger than this is not a flight script.
+constexpr std::streamoff ScriptLimit = 16 * 1024 * 1024;
+
 }  // namespace
 
 std::optional<U16> KeyByName(std::string_view Name) { return KeystrokeNamed(Name); }
@@ -115,6 +124,40 @@ bool ParseFlightScript(std::string_view Text, FlightScript& Script, ScriptError&
       return false;
     }
     Script.Commands.push_back(std::move(Command));
+  }
+  return true;
+}
+
+bool LoadFlightScript(const std::string& Path, FlightScript& Script, std::string& Error) {
+  struct stat Info {};
+  if (stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode)) {
+    Error = Path + ": is a directory, not a flight script";
+    return false;
+  }
+  std::ifstream File(Path, std::ios::binary);
+  if (!File) {
+    Error = Path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::ostringstream Text;
+  char Chunk[65536];
+  std::streamoff Total = 0;
+  while (File.read(Chunk, sizeof Chunk) || File.gcount() > 0) {
+    Total += File.gcount();
+    if (Total > ScriptLimit) {
+      Error = Path + ": too large for a flight script (more than 16 MiB)";
+      return false;
+    }
+    Text.write(Chunk, File.gcount());
+  }
+  if (File.bad()) {
+    Error = Path + ": cannot be read";
+    return false;
+  }
+  ScriptError Bad;
+  if (!ParseFlightScript(Text.str(), Script, Bad)) {
+    Error = Path + ":" + std::to_string(Bad.Line) + ": " + Bad.Message;
+    return false;
   }
   return true;
 }

@@ -40,3 +40,7 @@ std::optional<U16> KeyByName(std::string_view Name);
 // Parses a whole script; on the first bad line, returns its number and what
 // is wrong with it instead.
 bool ParseFlightScript(std::string_view Text, FlightScript& Script, ScriptError& Error);
+
+// Reads and parses the flight script in the file Path; on failure, says why
+// in Error, in one line that starts with Path (and the bad line's number).
+bool LoadFlightScript(const std::string& Path, FlightScript& Script, std::string& Error);

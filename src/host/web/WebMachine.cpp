@@ -32,9 +32,16 @@ void WebMachine::SetVideoMode(U8 Mode) {
 
 void WebMachine::FramePresented(const PresentedFrame& Frame) {
   if (Settings.Trace) PageWriteTrace(TraceLine(Frame).c_str());
-  Show();
-  PageFrameShown(Frame.Number, Frame.Heading);
-  Pace();
+  const int Fps = Settings.Trace ? 0 : PageFps();
+  if (Settings.Smooth && Fps > 0 && !ShowsExactPicture()) {
+    PageFrameShown(Frame.Number, Frame.Heading);
+    ShowUntilTick(Fps);
+  } else {
+    Schedule.reset();
+    Show();
+    PageFrameShown(Frame.Number, Frame.Heading);
+    Pace();
+  }
   PollInput();
   SamplePad();
 }
@@ -132,6 +139,25 @@ void WebMachine::Show() {
 void WebMachine::AwaitAnimationFrame() {
   LastRefresh = PageAwaitAnimationFrame();
   LastYield = PageNow();
+}
+
+void WebMachine::ShowUntilTick(int Fps) {
+  const auto Nanoseconds = [this] { return static_cast<I64>(LastRefresh * 1e6); };
+  if (!Schedule || Fps != ScheduledFps) {
+    Schedule.emplace(Fps, Nanoseconds());
+    Schedule->Next(Nanoseconds(), Nanoseconds(), true);  // this frame's tick, due at once
+    ScheduledFps = Fps;
+  }
+  // A picture at each display refresh until the next tick is due, the
+  // frame loop then running it. A hidden page has no refreshes: it waits.
+  for (;;) {
+    AwaitAnimationFrame();
+    const SmoothSchedule::Step Step = Schedule->Next(Nanoseconds(), Nanoseconds(), true);
+    if (Step.Tick) return;
+    if (!Step.Draw) continue;
+    ShowPicturesBetween(Step.Weight);
+    Show();
+  }
 }
 
 void WebMachine::Pace() {

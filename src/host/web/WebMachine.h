@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/SmoothSchedule.h"
 #include "platform/BasicMachine.h"
 #include "platform/Gamepad.h"
 #include "platform/PauseLatch.h"
@@ -16,6 +17,8 @@ struct WebOptions {
   // A traced run: no input, no pacing, and the trace line of every
   // presented frame written to the page.
   bool Trace = false;
+  // The enhanced picture at every display refresh, between the last two ticks.
+  bool Smooth = false;
 };
 
 class WebMachine : public BasicMachine {
@@ -35,6 +38,7 @@ class WebMachine : public BasicMachine {
  private:
   void Show();
   void Pace();
+  void ShowUntilTick(int Fps);
   void AwaitAnimationFrame();
   void TakeKeys();
   void SamplePad();
@@ -48,6 +52,9 @@ class WebMachine : public BasicMachine {
   double LastRefresh = 0;
   double LastYield = 0;
   U32 FramesPaced = 0;
+  // With Smooth: the ticks at the page's rate, restarted when it changes.
+  std::optional<SmoothSchedule> Schedule;
+  int ScheduledFps = 0;
   PauseLatch Latch;
   Gamepad Pad;
 };

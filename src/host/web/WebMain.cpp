@@ -46,6 +46,7 @@ int main(int Count, char** Arguments) {
   const MachineOptions Machine = MachineOptionsOf(O);
   WebOptions Web;
   Web.Trace = O.Backend == BackendKind::Headless;
+  Web.Smooth = O.Smooth;
 
   WebMachine Page(Machine, Web);
   if (!O.Enhanced) return Fly(Page);

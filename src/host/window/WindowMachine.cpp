@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "host/ExitCodes.h"
 #include "host/window/DisplayLoss.h"
@@ -130,7 +132,10 @@ void WindowMachine::SetVideoMode(U8 Mode) {
 }
 
 void WindowMachine::FramePresented(const PresentedFrame& Frame) {
-  ShowTick();
+  if (Settings.Smooth && !ShowsExactPicture())
+    ShowUntilTick();
+  else
+    ShowTick();
   Outputs.Add(Frame, ShownPicture(), *this);
   PollInput();
   // The gamepad once a frame: its mickeys are a frame's motion.
@@ -305,6 +310,42 @@ void WindowMachine::SwitchShownPictures() {
   if (!SwitchPictures()) return;
   Show();
   ShowTitle();
+}
+
+namespace {
+I64 Nanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
+void WindowMachine::ShowUntilTick() {
+  if (!Schedule) {
+    SDL_DisplayMode Mode{};
+    const int Hz = SDL_GetWindowDisplayMode(Window, &Mode) == 0 && Mode.refresh_rate > 0
+                       ? Mode.refresh_rate
+                       : 60;
+    RefreshPeriod = 1'000'000'000 / Hz;
+    Refreshes = Nanoseconds();
+    Schedule.emplace(Options().Fps, Refreshes);
+    Schedule->Next(Refreshes, Refreshes, true);  // this frame's tick, due at once
+  }
+  // A picture at each refresh of the display, on a timer at its rate, until
+  // the next tick is due; the frame loop then runs it.
+  for (;;) {
+    const I64 Now = Nanoseconds();
+    const I64 Refresh =
+        Refreshes + (Now - Refreshes + RefreshPeriod - 1) / RefreshPeriod * RefreshPeriod;
+    const bool Shown =
+        Visible && !(SDL_GetWindowFlags(Window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+    const SmoothSchedule::Step Step = Schedule->Next(Now, Refresh, Shown);
+    if (Step.Tick) return;
+    std::this_thread::sleep_for(std::chrono::nanoseconds((Step.Draw ? Refresh : Step.Until) - Now));
+    if (!Step.Draw) continue;
+    ShowPicturesBetween(Step.Weight);
+    Show();
+  }
 }
 
 void WindowMachine::Capture(bool On) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/Pacer.h"
+#include "host/SmoothSchedule.h"
 #include "host/capture/CaptureSink.h"
 #include "host/window/FrameTiming.h"
 #include "host/window/Presenter.h"
@@ -34,6 +35,7 @@ struct WindowOptions {
   int Width = 0;                    // a size remembered from the last run, or 0
   int Height = 0;
   unsigned long ExistingWindow = 0;  // the X window of a screensaver, or 0
+  bool Smooth = false;               // the enhanced picture at every refresh, between two ticks
 };
 
 // What the user changed while flying, for the settings file.
@@ -78,6 +80,7 @@ class WindowMachine : public BasicMachine {
   void ShowSkipped();
   void ToggleTiming();
   void SwitchShownPictures();
+  void ShowUntilTick();
   void Capture(bool On);
   void ToggleFullscreen();
   void ShowTitle();
@@ -99,9 +102,12 @@ class WindowMachine : public BasicMachine {
   U8 TextScanCode = 0;
   Pacer Frames;
   RefreshGate Refresh{0, 0};
-  bool Skipped = false;               // the last tick was not presented
-  std::int64_t TickBegan = 0;         // when the program began the frame now presented
-  std::optional<FrameTiming> Timing;  // shown in the title bar
+  bool Skipped = false;                    // the last tick was not presented
+  std::int64_t TickBegan = 0;              // when the program began the frame now presented
+  std::optional<FrameTiming> Timing;       // shown in the title bar
+  std::optional<SmoothSchedule> Schedule;  // with Smooth, from the first frame on
+  I64 Refreshes = 0;                       // the display's first refresh, in nanoseconds
+  I64 RefreshPeriod = 0;
   CaptureSink Outputs{{}};
   WindowGamepad Pad;
   PauseLatch Latch;
