@@ -94,6 +94,23 @@ TEST(CommandLine, ColoursForceTheTerminalsDepth) {
   }
 }
 
+TEST(CommandLine, VsyncIsTheWindowsAndTheLastOneGivenWins) {
+  const std::pair<std::vector<const char*>, std::optional<bool>> Cases[] = {
+      {{"--window"}, std::nullopt},
+      {{"--vsync"}, true},
+      {{"--no-vsync"}, false},
+      {{"--no-vsync", "--vsync"}, true},
+      {{"--vsync", "--no-vsync"}, false},
+  };
+  for (const auto& [Arguments, Vsync] : Cases) {
+    CommandLineOptions O;
+    std::string Error;
+    ASSERT_TRUE(Parse(Arguments, O, Error)) << Error;
+    EXPECT_EQ(O.Vsync, Vsync) << Arguments.back();
+    EXPECT_EQ(O.Backend, BackendKind::Window) << Arguments.back();
+  }
+}
+
 TEST(CommandLine, TheAutopilotAndTheScreensaversWindow) {
   struct Case {
     std::vector<const char*> Arguments;
@@ -171,6 +188,9 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--headless", "--frames=1", "--fullscreen"}, "--fullscreen is for the window only"},
       {{"--headless", "--frames=1", "--integer-scale"}, "--integer-scale is for the window only"},
       {{"--headless", "--frames=1", "--square-pixels"}, "--square-pixels is for the window only"},
+      {{"--terminal", "--vsync"}, "--vsync is for the window only"},
+      {{"--headless", "--frames=1", "--no-vsync"}, "--no-vsync is for the window only"},
+      {{"--no-vsync=yes"}, "--no-vsync takes no value"},
       {{"--terminal", "--pause-unfocused"}, "--pause-unfocused is for the window only"},
       {{"--smooth"}, "--smooth needs --enhanced: the exact picture is one frame a tick"},
       {{"--window", "--smooth"},
@@ -296,6 +316,7 @@ TEST(CommandLine, HelpNamesEveryOption) {
                              "--square-pixels", "--screenshot-dir",
                              "--record",        "--pause-unfocused",
                              "--enhanced",      "--widescreen",
-                             "--threads",       "--smooth"})
+                             "--threads",       "--vsync",
+                             "--no-vsync",      "--smooth"})
     EXPECT_NE(Help.find(Option), std::string::npos) << Option;
 }

@@ -62,6 +62,13 @@ Setter Flag(bool CommandLineOptions::*Member) {
   };
 }
 
+Setter VsyncInto(bool On) {
+  return [On](CommandLineOptions& O, std::string_view, std::string&) {
+    O.Vsync = On;
+    return true;
+  };
+}
+
 Setter Backend(BackendKind Kind) {
   return [Kind](CommandLineOptions& O, std::string_view, std::string&) {
     O.Backend = Kind;
@@ -220,6 +227,12 @@ const std::vector<OptionRule>& OptionTable() {
        Flag(&O::IntegerScale)},
       {"--square-pixels", "", "", Window, "show 320 x 200 with square pixels instead of at 4:3", "",
        Flag(&O::SquarePixels)},
+      {"--vsync", "", "", Window,
+       "present each frame at the display's refresh, where it offers that (the default); frames "
+       "still come at --fps",
+       "", VsyncInto(true)},
+      {"--no-vsync", "", "", Window, "present each frame at once, even in mid-refresh", "",
+       VsyncInto(false)},
       {"--pause-unfocused", "", "", Window,
        "pause while the window has no focus, until it has it again", "", Flag(&O::PauseUnfocused)},
       {"--screenshot-dir", "", "DIR", Window,
@@ -426,10 +439,15 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
   // With no backend named, asking for what only the window does (the
   // terminal keeps no trace or recording) chooses the window.
   const std::pair<bool, const char*> WindowOnly[] = {
-      {O.Scale.has_value(), "--scale"},        {O.Fullscreen, "--fullscreen"},
-      {O.IntegerScale, "--integer-scale"},     {O.SquarePixels, "--square-pixels"},
-      {O.PauseUnfocused, "--pause-unfocused"}, {!O.ScreenshotDirectory.empty(), "--screenshot-dir"},
-      {O.WindowId.has_value(), "--window-id"}, {O.Root, "--root"},
+      {O.Scale.has_value(), "--scale"},
+      {O.Fullscreen, "--fullscreen"},
+      {O.IntegerScale, "--integer-scale"},
+      {O.SquarePixels, "--square-pixels"},
+      {O.Vsync.has_value(), O.Vsync.value_or(true) ? "--vsync" : "--no-vsync"},
+      {O.PauseUnfocused, "--pause-unfocused"},
+      {!O.ScreenshotDirectory.empty(), "--screenshot-dir"},
+      {O.WindowId.has_value(), "--window-id"},
+      {O.Root, "--root"},
       {O.Widescreen, "--widescreen"}};
   // The terminal's cells are coarser than 320 x 200: it shows the exact picture only.
   const std::pair<bool, const char*> NotInTheTerminal[] = {{!O.TracePath.empty(), "--trace"},
@@ -521,6 +539,7 @@ const std::vector<KeyNote>& WindowKeys() {
       {"Ctrl+F10", "release the mouse (so does switching to another window)"},
       {"Alt+Enter, F11", "fullscreen on and off"},
       {"F8", "switch between the enhanced and the exact picture"},
+      {"Ctrl+F9", "show the frame timing in the title bar, and take it away again"},
       {"F12",
        "screenshot flyover-YYYY-MM-DD-HHMMSS.png of the picture in the current folder or "
        "--screenshot-dir"},

@@ -37,6 +37,7 @@ struct CommandLineOptions {
   bool Fullscreen = false;
   bool IntegerScale = false;
   bool SquarePixels = false;
+  std::optional<bool> Vsync;  // given: --vsync or --no-vsync; the window's default is on
   bool PauseUnfocused = false;
   std::string ScreenshotDirectory;
   std::string RecordPath;

@@ -64,6 +64,7 @@ WindowOptions WindowOptionsOf(const CommandLineOptions& O, const Settings& Remem
   Window.Fullscreen = O.Fullscreen || Remembered.Fullscreen.value_or(false);
   Window.IntegerScale = O.IntegerScale || Remembered.IntegerScale.value_or(false);
   Window.SquarePixels = O.SquarePixels || Remembered.SquarePixels.value_or(false);
+  Window.Vsync = O.Vsync.value_or(true);
   Window.ScreenshotDirectory = O.ScreenshotDirectory;
   Window.PauseUnfocused = O.PauseUnfocused;
   Window.Widescreen = O.Widescreen;

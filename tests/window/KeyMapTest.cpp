@@ -84,9 +84,12 @@ TEST(WindowKeys, WindowKeysAreKeptFromTheProgram) {
   EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_F8, SDLK_F8)), WindowCommand::SwitchPictures);
   EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_F10, SDLK_F10, KMOD_LCTRL)),
             WindowCommand::ReleaseMouse);
+  EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_F9, SDLK_F9, KMOD_RCTRL)),
+            WindowCommand::ToggleTiming);
   // The same keys without their modifier belong to the program.
   EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_RETURN, SDLK_RETURN)), WindowCommand::None);
   EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_F10, SDLK_F10)), WindowCommand::None);
+  EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_F9, SDLK_F9)), WindowCommand::None);
   EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)), WindowCommand::None);
 }
 

@@ -10,9 +10,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
+#include "host/Pacer.h"
 #include "host/terminal/TerminalKeys.h"
 #include "host/terminal/TerminalKind.h"
 #include "host/terminal/TerminalPicture.h"
@@ -49,6 +49,7 @@ class TerminalMachine : public BasicMachine {
                   const termios& Original)
       : BasicMachine(Machine),
         MouseReports(Machine.MouseInstalled),
+        Frames(Machine.Fps),
         Original(Original),
         Picture(Depth.value_or(DepthFromEnvironment())) {}
   ~TerminalMachine() override { LeaveScreen(); }
@@ -63,7 +64,7 @@ class TerminalMachine : public BasicMachine {
 
   void FramePresented(const PresentedFrame& Frame) override {
     Show();
-    Pace();
+    Frames.WaitForNextFrame();
     PollInput();
     Steer(Frame);
   }
@@ -104,7 +105,7 @@ class TerminalMachine : public BasicMachine {
     if (MouseReports) Frame += MouseReportsOn;
     WriteFrame();
     Columns = Rows = 0;
-    NextFrame = Clock::now();
+    Frames.Start();
   }
 
   void LeaveScreen() {
@@ -158,18 +159,6 @@ class TerminalMachine : public BasicMachine {
     Frame.clear();
   }
 
-  void Pace() {
-    const int Fps = Options().Fps;
-    if (Fps <= 0) return;
-    NextFrame += std::chrono::nanoseconds(1'000'000'000 / Fps);
-    const auto Now = Clock::now();
-    if (NextFrame < Now) {
-      NextFrame = Now;
-      return;
-    }
-    std::this_thread::sleep_until(NextFrame);
-  }
-
   // Reads what the terminal has sent, waiting up to WaitMilliseconds for it.
   void ReadInput(int WaitMilliseconds) {
     if (!OnScreen) return;
@@ -215,13 +204,13 @@ class TerminalMachine : public BasicMachine {
   }
 
   bool MouseReports;
+  Pacer Frames;
   termios Original;
   bool OnScreen = false;
   TerminalPicture Picture;
   int Columns = 0;
   int Rows = 0;
   std::string Frame;
-  Clock::time_point NextFrame;
   TerminalKeyDecoder Decoder;
   std::vector<TerminalInput> Inputs;
   Clock::time_point LastByte;

@@ -160,6 +160,7 @@ WindowCommand WindowCommandFor(const SDL_Keysym& Key) {
     case SDL_SCANCODE_F11: return WindowCommand::ToggleFullscreen;
     case SDL_SCANCODE_F12: return WindowCommand::Screenshot;
     case SDL_SCANCODE_F8: return WindowCommand::SwitchPictures;
+    case SDL_SCANCODE_F9: return Ctrl ? WindowCommand::ToggleTiming : WindowCommand::None;
     case SDL_SCANCODE_F10: return Ctrl ? WindowCommand::ReleaseMouse : WindowCommand::None;
     default: return WindowCommand::None;
   }

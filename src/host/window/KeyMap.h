@@ -9,7 +9,14 @@
 #include "base/Arithmetic.h"
 
 // Keys that the window handles and the program never sees.
-enum class WindowCommand { None, ToggleFullscreen, Screenshot, ReleaseMouse, SwitchPictures };
+enum class WindowCommand {
+  None,
+  ToggleFullscreen,
+  Screenshot,
+  ReleaseMouse,
+  SwitchPictures,
+  ToggleTiming
+};
 
 WindowCommand WindowCommandFor(const SDL_Keysym& Key);
 

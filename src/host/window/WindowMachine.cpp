@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -12,7 +11,6 @@
 #include "host/ExitCodes.h"
 #include "host/window/DisplayLoss.h"
 #include "host/window/KeyMap.h"
-#include "host/window/WholeScale.h"
 #include "host/window/WindowPause.h"
 #include "platform/Signals.h"
 
@@ -40,7 +38,10 @@ std::unique_ptr<WindowMachine> WindowMachine::Open(const MachineOptions& Machine
 }
 
 WindowMachine::WindowMachine(const MachineOptions& Machine, const WindowOptions& Options)
-    : BasicMachine(Machine), Settings(Options), MouseInstalled(Machine.MouseInstalled) {}
+    : BasicMachine(Machine),
+      Settings(Options),
+      MouseInstalled(Machine.MouseInstalled),
+      Frames(Machine.Fps) {}
 
 WindowMachine::~WindowMachine() {
   Pad.Close();
@@ -72,21 +73,16 @@ bool WindowMachine::Create(std::string& Error) {
   // show it is found before the program writes anything.
   const int Height = Settings.SquarePixels ? ScreenHeight : AspectHeight;
   Window = Settings.ExistingWindow ? OpenExisting() : OpenFitted(Height);
-  if (Window) {
-    Renderer = SDL_CreateRenderer(Window, -1, 0);
-    if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (Renderer) {
-    // Whole factors per axis are chosen at each frame (WholeScaleArea);
-    // otherwise SDL scales the picture into the shape.
-    if (!Settings.IntegerScale) SDL_RenderSetLogicalSize(Renderer, ScreenWidth, Height);
-    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                ScreenWidth, ScreenHeight);
-  }
-  if (!Texture) {
+  if (!Window) {
     Error = SDL_GetError();
     return false;
   }
+  Screen = Presenter::Open(Window,
+                           {.SquarePixels = Settings.SquarePixels,
+                            .IntegerScale = Settings.IntegerScale,
+                            .Vsync = Settings.Vsync},
+                           Error);
+  if (!Screen) return false;
   WatchDisplay(Window, [this](const std::string& What) { DisplayLost(What); });
   return true;
 }
@@ -110,11 +106,8 @@ void WindowMachine::RecordTo(CaptureOptions Options) {
 
 void WindowMachine::Destroy() {
   Capture(false);
-  if (Texture) SDL_DestroyTexture(Texture);
-  if (Renderer) SDL_DestroyRenderer(Renderer);
+  Screen.reset();
   if (Window) SDL_DestroyWindow(Window);
-  Texture = nullptr;
-  Renderer = nullptr;
   Window = nullptr;
   Visible = false;
 }
@@ -134,22 +127,22 @@ void WindowMachine::SetVideoMode(U8 Mode) {
   Visible = true;
   SDL_StartTextInput();
   Show();
-  NextFrame = SDL_GetPerformanceCounter();
+  Frames.Start();
+  Refresh = RefreshGate(Screen->Vsync() ? RefreshRateOf(Window) : 0, Options().Fps);
 }
 
 void WindowMachine::FramePresented(const PresentedFrame& Frame) {
-  if (Settings.Smooth && !ShowsExactPicture()) {
+  if (Settings.Smooth && !ShowsExactPicture())
     ShowUntilTick();
-  } else {
-    Pace();
-    Show();
-  }
+  else
+    ShowTick();
   Outputs.Add(Frame, ShownPicture(), *this);
   PollInput();
   // The gamepad once a frame: its mickeys are a frame's motion.
   const PadMotion Motion = Pad.Sample(SDL_GetTicks(), Keys());
   AddMouseMotion(Motion.DX, Motion.DY);
   Steer(Frame);
+  if (Timing) TickBegan = Frames.Clock().Now();
 }
 
 int WindowMachine::Finish(int ExitCode) {
@@ -163,6 +156,7 @@ void WindowMachine::PollInput() {
   SDL_Event Event;
   while (SDL_PollEvent(&Event)) Handle(Event);
   if (!Latch.Paused()) return;
+  ShowSkipped();
   // Paused: only the window goes on (and an interrupt or closing it ends
   // the run) until the key that releases the pause.
   while (Latch.Paused()) {
@@ -172,9 +166,15 @@ void WindowMachine::PollInput() {
   // A control held through the pause is pressed anew, not a burst of the
   // repeats that fell due meanwhile.
   Pad.Release();
+  // The timing view counts from the end of the pause.
+  if (Timing) {
+    TickBegan = Frames.Clock().Now();
+    Timing->Restart(TickBegan);
+  }
 }
 
 void WindowMachine::WaitForKeystroke() {
+  ShowSkipped();
   SDL_Event Event;
   if (SDL_WaitEventTimeout(&Event, 50)) Handle(Event);
 }
@@ -218,6 +218,9 @@ void WindowMachine::Handle(const SDL_Event& Event) {
         case WindowCommand::SwitchPictures:
           if (!Repeat) SwitchShownPictures();
           return;
+        case WindowCommand::ToggleTiming:
+          if (!Repeat) ToggleTiming();
+          return;
         case WindowCommand::None: break;
       }
       // Pause and the key that releases it never reach the PC, nor does
@@ -254,101 +257,59 @@ void WindowMachine::Handle(const SDL_Event& Event) {
 
 void WindowMachine::Show() {
   if (!Visible) return;
-  if (!ShowsExactPicture()) {
-    int Width = 0, Height = 0;
-    SDL_GetRendererOutputSize(Renderer, &Width, &Height);
+  const bool Exact = ShowsExactPicture();
+  if (!Exact) {
+    Extent Size = Screen->OutputSize();
     // Drawn at the size shown: the 4:3 part of the window, or all of it.
     if (!Settings.Widescreen) {
-      const int Wide = std::min(Width, Height * 4 / 3);
-      Height = std::min(Height, Width * 3 / 4);
-      Width = Wide;
+      const int Wide = std::min(Size.Width, Size.Height * 4 / 3);
+      Size.Height = std::min(Size.Height, Size.Width * 3 / 4);
+      Size.Width = Wide;
     }
-    ShowPicturesAt(Width, Height);
+    ShowPicturesAt(Size.Width, Size.Height);
   }
   const Picture Shown = ShownPicture();
-  // A picture of another size gets a texture of its size; the window keeps
-  // its shape and scales it.
-  if (Shown.Width != TextureWidth || Shown.Height != TextureHeight) {
-    SDL_DestroyTexture(Texture);
-    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                Shown.Width, Shown.Height);
-    TextureWidth = Shown.Width;
-    TextureHeight = Shown.Height;
-    if (!Texture) return;
-  }
-  const PaletteTable& Palette = *Shown.Palette;
-  std::array<U32, 256> Colours{};
-  for (std::size_t E = 0; E < 256; ++E)
-    Colours[E] = 0xFF000000u | (U32{WidenComponent(Palette[E * 3])} << 16) |
-                 (U32{WidenComponent(Palette[E * 3 + 1])} << 8) |
-                 WidenComponent(Palette[E * 3 + 2]);
-  void* Pixels = nullptr;
-  int Pitch = 0;
-  if (SDL_LockTexture(Texture, nullptr, &Pixels, &Pitch) != 0) return;
-  const U8* Source = Shown.Pixels;
-  for (int Y = 0; Y < Shown.Height; ++Y) {
-    U32* Row = reinterpret_cast<U32*>(static_cast<U8*>(Pixels) + Y * Pitch);
-    for (int X = 0; X < Shown.Width; ++X) Row[X] = Colours[*Source++];
-  }
-  SDL_UnlockTexture(Texture);
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer);
-  if (ShowsExactPicture()) {
-    // Crisp pixels, whatever the enhanced picture last asked of the texture.
-    SDL_SetTextureScaleMode(Texture, SDL_ScaleModeNearest);
-    SDL_Rect Area{};
-    SDL_RenderCopy(Renderer, Texture, nullptr,
-                   Settings.IntegerScale ? WholeScaleArea(Shown, Area) : nullptr);
-  } else {
-    ShowFitted(Shown);
-  }
-  SDL_RenderPresent(Renderer);
+  Screen->Show(Shown, Exact ? Fit::Shape : Fit::Own);
+  if (!Exact && (Shown.Width != TitledWidth || Shown.Height != TitledHeight)) ShowTitle();
 }
 
-void WindowMachine::ShowFitted(const Picture& Shown) {
-  // In the window's own pixels: the picture at its own shape, as large as
-  // fits, in the middle.
-  int LogicalWidth = 0, LogicalHeight = 0;
-  SDL_RenderGetLogicalSize(Renderer, &LogicalWidth, &LogicalHeight);
-  SDL_RenderSetLogicalSize(Renderer, 0, 0);
-  int Width = 0, Height = 0;
-  SDL_GetRendererOutputSize(Renderer, &Width, &Height);
-  SDL_Rect Box{0, 0, Width, Height};
-  if (I64{Width} * Shown.Height > I64{Height} * Shown.Width)
-    Box.w = static_cast<int>(I64{Height} * Shown.Width / Shown.Height);
-  else
-    Box.h = static_cast<int>(I64{Width} * Shown.Height / Shown.Width);
-  Box.x = (Width - Box.w) / 2;
-  Box.y = (Height - Box.h) / 2;
-  // A picture drawn at the size shown is copied pixel for pixel. One of a
-  // fixed size is scaled smoothly: at uneven ratios nearest neighbours would
-  // make columns and rows of two widths that crawl as the landscape moves;
-  // at a whole multiple each pixel is a clean square.
-  const bool Whole = Box.w % Shown.Width == 0 && Box.h % Shown.Height == 0 &&
-                     Box.w / Shown.Width == Box.h / Shown.Height;
-  SDL_SetTextureScaleMode(Texture, Whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  SDL_RenderCopy(Renderer, Texture, nullptr, &Box);
-  SDL_RenderSetLogicalSize(Renderer, LogicalWidth, LogicalHeight);
-  if (Shown.Width != TitledWidth || Shown.Height != TitledHeight) ShowTitle();
+void WindowMachine::ShowSkipped() {
+  if (!Skipped) return;
+  Skipped = false;
+  Show();
+}
+
+// The ticks keep to the pacer's clock; with vsync a display slower than
+// them is given one tick a refresh, and never holds a tick back.
+void WindowMachine::ShowTick() {
+  PaceClock& Clock = Frames.Clock();
+  // Read only for the timing view: pacing reads the clock once a tick.
+  const std::int64_t Rendered = Timing ? Clock.Now() : 0;
+  const bool Drawn = Refresh.Present(Frames.WaitForNextFrame());
+  const std::int64_t Woke = Timing ? Clock.Now() : 0;
+  if (Drawn) Show();
+  Skipped = !Drawn;
+  if (!Timing) return;
+  const std::int64_t Shown = Clock.Now();
+  Timing->Ticked(Rendered - TickBegan);
+  if (Drawn) Timing->Drawn(Shown - Woke);
+  if (Timing->Renew(Shown)) ShowTitle();
+}
+
+void WindowMachine::ToggleTiming() {
+  if (Timing) {
+    Timing.reset();
+  } else {
+    TickBegan = Frames.Clock().Now();
+    Timing.emplace().Restart(TickBegan);
+  }
+  ShowTitle();
 }
 
 void WindowMachine::SwitchShownPictures() {
   if (!SwitchPictures()) return;
   Show();
   ShowTitle();
-}
-
-const SDL_Rect* WindowMachine::WholeScaleArea(const Picture& Shown, SDL_Rect& Area) const {
-  int Width = 0;
-  int Height = 0;
-  SDL_GetRendererOutputSize(Renderer, &Width, &Height);
-  const WholeScale Scale =
-      WholeScaleFor(Width, Height, Shown.Width, Shown.Height, Settings.SquarePixels);
-  Area.w = Shown.Width * Scale.X;
-  Area.h = Shown.Height * Scale.Y;
-  Area.x = (Width - Area.w) / 2;
-  Area.y = (Height - Area.h) / 2;
-  return &Area;
 }
 
 namespace {
@@ -387,24 +348,6 @@ void WindowMachine::ShowUntilTick() {
   }
 }
 
-void WindowMachine::Pace() {
-  const int Fps = Options().Fps;
-  if (Fps <= 0) return;
-  const unsigned long long Frequency = SDL_GetPerformanceFrequency();
-  NextFrame += Frequency / static_cast<unsigned long long>(Fps);
-  const unsigned long long Now = SDL_GetPerformanceCounter();
-  if (NextFrame <= Now) {
-    // Late: show at once, and time the next frame from now.
-    NextFrame = Now;
-    return;
-  }
-  // Sleep for all but the last millisecond, then spin to the exact moment.
-  const unsigned long long Wait = (NextFrame - Now) * 1000 / Frequency;
-  if (Wait > 1) SDL_Delay(static_cast<U32>(Wait - 1));
-  while (SDL_GetPerformanceCounter() < NextFrame) {
-  }
-}
-
 void WindowMachine::Capture(bool On) {
   if (On == Captured || !Window) return;
   if (SDL_SetRelativeMouseMode(On ? SDL_TRUE : SDL_FALSE) != 0) return;
@@ -431,6 +374,13 @@ void WindowMachine::ShowTitle() {
   if (MouseInstalled)
     Title +=
         Captured ? " - mouse captured, Ctrl+F10 releases it" : " - click to steer with the mouse";
+  if (Timing) {
+    const char* Vsync = Screen->Vsync()  ? "vsync"
+                        : Settings.Vsync ? "no vsync offered"
+                                         : "vsync off";
+    Title += " - " + (Timing->Text().empty() ? std::string("measuring") : Timing->Text()) + " (" +
+             Screen->Road() + ", " + Vsync + ")";
+  }
   SDL_SetWindowTitle(Window, Title.c_str());
 }
 

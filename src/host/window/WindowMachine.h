@@ -2,31 +2,32 @@
 // SDL window, at the 4:3 shape of the old display unless square pixels are
 // asked for; keys and mouse motion come from the window, which paces what it
 // shows and keeps a few keys of its own (fullscreen, screenshot, releasing
-// the mouse).
+// the mouse, switching pictures, the frame timing).
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "host/Pacer.h"
 #include "host/SmoothSchedule.h"
 #include "host/capture/CaptureSink.h"
+#include "host/window/FrameTiming.h"
+#include "host/window/Presenter.h"
 #include "host/window/WindowGamepad.h"
 #include "host/window/WindowSize.h"
 #include "platform/BasicMachine.h"
 #include "platform/PauseLatch.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
-struct SDL_Rect;
 
 struct WindowOptions {
   int Scale = 3;  // the window opens at Scale times 320 x 240 (or 320 x 200)
   bool Fullscreen = false;
   bool IntegerScale = false;
   bool SquarePixels = false;
+  bool Vsync = true;  // presentation waits for the display's refresh, where it offers that
   std::string ScreenshotDirectory;  // F12 writes here; empty: the current folder
   bool PauseUnfocused = false;      // pause while the window has no focus
   bool Widescreen = false;          // a picture not of the exact size fills the whole window
@@ -72,12 +73,13 @@ class WindowMachine : public BasicMachine {
   [[noreturn]] void DisplayLost(const std::string& What);
   void Handle(const SDL_Event& Event);
   void Show();
-  void ShowFitted(const Picture& Shown);
+  void ShowTick();
+  // The last tick, when the display was not given it, before the program
+  // stops presenting (a wait for a keystroke, a pause): the window then
+  // shows the picture that F12 and the recording have.
+  void ShowSkipped();
+  void ToggleTiming();
   void SwitchShownPictures();
-  // Where --integer-scale shows the picture in the window: centred, whole
-  // factors per axis.
-  const SDL_Rect* WholeScaleArea(const Picture& Shown, SDL_Rect& Area) const;
-  void Pace();
   void ShowUntilTick();
   void Capture(bool On);
   void ToggleFullscreen();
@@ -91,17 +93,18 @@ class WindowMachine : public BasicMachine {
   WindowOptions Settings;
   bool MouseInstalled;
   SDL_Window* Window = nullptr;
-  SDL_Renderer* Renderer = nullptr;
-  SDL_Texture* Texture = nullptr;
-  int TextureWidth = ScreenWidth;
-  int TextureHeight = ScreenHeight;
+  std::unique_ptr<Presenter> Screen;
   int TitledWidth = 0;  // the size of the picture the title names; 0: the exact picture
   int TitledHeight = 0;
   bool Visible = false;
   bool Captured = false;
   bool TextFollows = false;  // the key just pressed types the next text
   U8 TextScanCode = 0;
-  unsigned long long NextFrame = 0;
+  Pacer Frames;
+  RefreshGate Refresh{0, 0};
+  bool Skipped = false;                    // the last tick was not presented
+  std::int64_t TickBegan = 0;              // when the program began the frame now presented
+  std::optional<FrameTiming> Timing;       // shown in the title bar
   std::optional<SmoothSchedule> Schedule;  // with Smooth, from the first frame on
   I64 Refreshes = 0;                       // the display's first refresh, in nanoseconds
   I64 RefreshPeriod = 0;
