@@ -6,27 +6,9 @@ source "$(dirname "$0")/lib.sh"
 # Options of env go first, then what is set.
 run_in() { echo "env -u DISPLAY -u WAYLAND_DISPLAY $1 SDL_VIDEODRIVER=x11 $flyover $2"; }
 
-command -v tmux >/dev/null || { fail "tmux is not installed (scripts/setup.sh test)"; finish; }
+source "$(dirname "$0")/tmux.bash"
 command -v tic >/dev/null || { fail "tic is not installed (ncurses-bin)"; finish; }
-
-socket=
-tmx() { tmux -S "$work/$socket.tmux" -f /dev/null "$@"; }
-trap '[[ -n $socket ]] && tmx kill-server 2>/dev/null; rm -rf "$work"' EXIT
-pane() { tmx display-message -p -t fly "$1" 2>/dev/null; }
-
-# within TENTHS CONDITION...: whether CONDITION holds within TENTHS tenths
-# of a second.
-within() {
-  local tenths=$1
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 ended() { [[ -s $work/$socket.code ]]; }
-picture_up() { [[ $(pane '#{alternate_on}') == 1 ]] && tmx capture-pane -p -t fly | grep -q $'\xe2\x96'; }
 
 # terminal NAME COMMAND: runs COMMAND in a new 80 x 24 terminal, its
 # standard error going to NAME.err and its exit code to NAME.code.

@@ -4,25 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11)
 
-command -v tmux >/dev/null || { fail "tmux is not installed (scripts/setup.sh test)"; finish; }
-
-socket=
-tmx() { tmux -S "$work/$socket.tmux" -f /dev/null "$@"; }
-trap '[[ -n $socket ]] && tmx kill-server 2>/dev/null; rm -rf "$work"' EXIT
-pane() { tmx display-message -p -t fly "$1" 2>/dev/null; }
-
-# within TENTHS CONDITION...: whether CONDITION holds within TENTHS tenths
-# of a second.
-within() {
-  local tenths=$1
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-picture_up() { [[ $(pane '#{alternate_on}') == 1 ]] && tmx capture-pane -p -t fly | grep -q $'\xe2\x96'; }
+source "$(dirname "$0")/tmux.bash"
 exit_shown() { tmx capture-pane -p -t fly | grep -q 'exit [0-9]'; }
 
 # signalled NAME SIGNAL CODE ARGS...: flies in a new 80 x 24 terminal with
