@@ -15,7 +15,7 @@
 #include "render/Sampling.h"
 #include "render/Sky.h"
 #include "render/Slice.h"
-#include "shell/Display.h"
+#include "render/Present.h"
 #include "shell/Startup.h"
 
 namespace {

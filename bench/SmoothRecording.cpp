@@ -17,7 +17,7 @@
 #include "QuietMachine.h"
 #include "enhanced/EnhancedRenderer.h"
 #include "enhanced/SceneBlend.h"
-#include "host/SmoothSchedule.h"
+#include "host/common/SmoothSchedule.h"
 #include "host/capture/GifRecorder.h"
 #include "shell/Startup.h"
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "TestWorld.h"
+#include "render/Present.h"
 #include "shell/Display.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // behind restarts the schedule, and every wait is one sleep.
 #include <gtest/gtest.h>
 
-#include "host/Pacer.h"
+#include "host/common/Pacer.h"
 
 namespace {
 

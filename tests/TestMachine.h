@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/BasicMachine.h"
-#include "shell/Program.h"
+#include "state/Program.h"
 
 class TestMachine : public BasicMachine {
  public:

@@ -23,9 +23,9 @@ mkdir -p "$objects"
 # without zlib).
 flags=(-std=c++20 -O2 -fexceptions -I"$root/src" -Wall -Wextra)
 # The page draws with the reference kernels: the SIMD wing is left out.
-mapfile -t core < <(find "$root"/src/{shell,world,render,enhanced} -name '*.cpp' -not -path '*/render/simd/*' | sort)
+mapfile -t core < <(find "$root"/src/{state,world,render,shell,enhanced} -name '*.cpp' -not -path '*/render/simd/*' | sort)
 mapfile -t platform < <(find "$root"/src/platform "$root"/src/host/web -name '*.cpp' | sort)
-platform+=("$root"/src/host/{CommandLine,EnhancedPictures,Fly,SmoothSchedule}.cpp "$root"/src/host/capture/{TraceLine,WebCrc}.cpp)
+platform+=("$root"/src/host/{CommandLine,EnhancedPictures,Fly,WebMain}.cpp "$root"/src/host/common/SmoothSchedule.cpp "$root"/src/host/capture/{TraceLine,WebCrc}.cpp)
 # Start-up's floating-point tables and the enhanced picture's float steps:
 # no fused multiply-add, as natively.
 exact=("$root"/src/world/{Tables,BallSprite}.cpp "$root"/src/enhanced/*.cpp)

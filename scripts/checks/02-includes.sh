@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The floors of src/ include one way (docs/architecture.md): each floor only
-# itself and the floors below it; start-up reaches up to the world builders
-# and RenderFrame; in host/, only the entry points and map export reach into
-# the core, and a backend into no other backend.
+# itself and the floors below it, with no exception: the core in a line
+# (state, world, render, shell), the backends on host/common and
+# host/capture only, never the core nor another backend; the entry points
+# of host/ on everything.
 #   02-includes.sh              checks src/
 #   02-includes.sh --self-test  plants one violation of each kind in a copy
 #                               of src/ and fails unless every one is found
@@ -11,35 +12,24 @@ set -euo pipefail
 set -f
 cd "$(dirname "$0")/../.."
 
-# The files that bring the core and a backend together.
-entry_points=" host/Main.cpp host/Fly.h host/Fly.cpp host/EnhancedPictures.h host/EnhancedPictures.cpp host/ExportMaps.h host/ExportMaps.cpp host/web/WebMain.cpp "
-
 # allowed FILE: the include prefixes FILE (relative to src/) may use.
 allowed() {
   local file=$1
   case $file in
     base/*) echo "base/" ;;
     platform/*) echo "base/ platform/" ;;
-    shell/Startup.cpp) echo "base/ platform/ shell/ world/ render/" ;;
-    shell/*) echo "base/ platform/ shell/" ;;
-    world/*) echo "base/ platform/ shell/ world/" ;;
-    render/*) echo "base/ platform/ shell/ world/ render/" ;;
-    enhanced/*) echo "base/ platform/ shell/ world/ render/ enhanced/" ;;
-    host/*)
-      if [[ $entry_points == *" $file "* ]]; then
-        echo "base/ platform/ shell/ world/ render/ enhanced/ host/"
-        return
-      fi
-      # host/* stands for the headers of host/ itself that are no entry point.
-      case $file in
-        host/capture/*) echo "base/ platform/ host/capture/ host/*" ;;
-        host/*/*)
-          local backend=${file#host/}
-          echo "base/ platform/ host/capture/ host/* host/${backend%%/*}/"
-          ;;
-        *) echo "base/ platform/ host/capture/ host/*" ;;
-      esac
+    state/*) echo "base/ platform/ state/" ;;
+    world/*) echo "base/ platform/ state/ world/" ;;
+    render/*) echo "base/ platform/ state/ world/ render/" ;;
+    shell/*) echo "base/ platform/ state/ world/ render/ shell/" ;;
+    enhanced/*) echo "base/ platform/ state/ world/ render/ enhanced/" ;;
+    host/common/*) echo "base/ host/common/" ;;
+    host/capture/*) echo "base/ platform/ host/common/ host/capture/" ;;
+    host/*/*)
+      local backend=${file#host/}
+      echo "base/ platform/ host/common/ host/capture/ host/${backend%%/*}/"
       ;;
+    host/*) echo "base/ platform/ state/ world/ render/ shell/ enhanced/ host/" ;;
     *) echo "" ;;
   esac
 }
@@ -55,11 +45,7 @@ check() {
       target=${target%%\"*}
       ok=0
       for prefix in $(allowed "$file"); do
-        if [[ $prefix == "host/*" ]]; then
-          [[ $target == host/* && $target != host/*/* && $entry_points != *" $target "* ]] && ok=1
-        elif [[ $target == "$prefix"* ]]; then
-          ok=1
-        fi
+        [[ $target == "$prefix"* ]] && ok=1
       done
       # An include of the file's own floor or below that names no file of
       # src/ is a slip too.
@@ -77,13 +63,16 @@ if [[ ${1:-} == --self-test ]]; then
   # One violation of each kind: a backend reaching into the core, capture
   # into a backend, the platform into the shell, the base into the platform,
   # world building into the renderer, and a name that is no file.
-  plants=("host/window/KeyMap.cpp:shell/Program.h"
+  plants=("host/window/KeyMap.cpp:state/Program.h"
     "host/capture/TraceLine.cpp:host/headless/HeadlessMachine.h"
-    "platform/BasicMachine.cpp:shell/Program.h"
+    "platform/BasicMachine.cpp:state/Program.h"
     "base/Arithmetic.h:platform/Platform.h"
     "world/Terrain.cpp:render/Frame.h"
     "render/Frame.cpp:render/NoSuchFile.h"
     "host/terminal/TerminalMachine.cpp:host/ExportMaps.h"
+    "world/Terrain.cpp:shell/Startup.h"
+    "render/Frame.cpp:shell/Display.h"
+    "host/common/Pacer.cpp:host/capture/Crc.h"
     "host/headless/HeadlessMachine.cpp:host/window/KeyMap.h")
   missed=0
   for plant in "${plants[@]}"; do

@@ -5,7 +5,7 @@
 // enhanced renderer itself.
 #pragma once
 
-#include "shell/Program.h"
+#include "state/Program.h"
 
 struct SceneState {
   I32 PosX = 0;  // Fixed16

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/ExitCodes.h"
-#include "host/Quoted.h"
+#include "host/common/ExitCodes.h"
+#include "host/common/Quoted.h"
 #include "platform/ConventionalMemory.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/ExitCodes.h"
-#include "host/Quoted.h"
+#include "host/common/ExitCodes.h"
+#include "host/common/Quoted.h"
 #include "host/capture/HalfWritten.h"
 #include "host/capture/PngFile.h"
 #include "shell/Display.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "host/CommandLine.h"
-#include "host/ExitCodes.h"
+#include "host/common/ExitCodes.h"
 #include "host/Settings.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/Quoted.h"
+#include "host/common/Quoted.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "render/Overlays.h"
 #include "render/Sampling.h"
-#include "shell/Display.h"
+#include "render/Present.h"
 
 void FillHaze(U8* FrameBuffer) {
   // 32-bit stores of the row's entry in all four bytes; each row one entry

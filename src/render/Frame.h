@@ -3,7 +3,7 @@
 #pragma once
 
 #include "render/RenderPath.h"
-#include "shell/Program.h"
+#include "state/Program.h"
 
 // With the kernels chosen for this processor.
 void RenderFrame(Program& P, I32 PosX, I32 PosY, I16 Heading);

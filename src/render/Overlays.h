@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "shell/Program.h"
+#include "state/Program.h"
 
 // The caption: a length byte, then the character codes.
 constexpr std::string_view Caption{"\x04Pelk", 5};

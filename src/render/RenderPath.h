@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/Program.h"
+#include "state/Program.h"
 
 enum class RenderPath { Scalar, Sse2, Avx2, Neon };
 

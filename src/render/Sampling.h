@@ -7,7 +7,7 @@
 // of column 0 is column 255 of the row above.
 #pragma once
 
-#include "shell/Program.h"
+#include "state/Program.h"
 
 // The MapIndex of the cell that holds (X, Y): bits 16 to 23 of each.
 constexpr U16 CellIndex(I32 X, I32 Y) {

@@ -3,7 +3,7 @@
 // built from X and the cosines, selects the texture row.
 #pragma once
 
-#include "shell/Program.h"
+#include "state/Program.h"
 
 // The reference: one sample after the other, as the sky is defined.
 void DrawSky(Program& P, I32 PosX, I32 PosY, I16 Heading);

@@ -4,7 +4,7 @@
 // slice's, which ColumnTop and ColumnColour carry.
 #pragma once
 
-#include "shell/Program.h"
+#include "state/Program.h"
 
 // The reference: one column after the other, as the slice is defined.
 void DrawSlice(Program& P, I32 LX, I32 LY, I32 RX, I32 RY, I16 Z);

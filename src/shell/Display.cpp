@@ -1,7 +1,5 @@
 #include "shell/Display.h"
 
-#include <cstring>
-
 namespace {
 
 U8 Clamp63(I16 Value) { return static_cast<U8>(Value < 0 ? 0 : Value > 63 ? 63 : Value); }
@@ -24,15 +22,4 @@ void LoadPalette(Program& P) {
                static_cast<I16>(63 - (2 * I) / 3));
   for (I16 I = 0; I < 64; ++I)  // black through red and orange
     WriteEntry(P, I, static_cast<I16>(I - 16), static_cast<I16>(I - 48));
-}
-
-void PresentFrame(Program& P) {
-  ViewState& V = P.View;
-  const int W = V.PreviousHalfWidth != V.HalfWidth ? ScreenWidth / 2 : V.HalfWidth;
-  V.PreviousHalfWidth = V.HalfWidth;
-  U8* Video = P.Machine.VideoMemory();
-  for (int Y = 0; Y < ScreenHeight; ++Y) {
-    const int Offset = Y * ScreenWidth + ScreenWidth / 2 - W;
-    std::memcpy(Video + Offset, V.FrameBuffer + Offset, static_cast<std::size_t>(2 * W));
-  }
 }

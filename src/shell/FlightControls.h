@@ -1,7 +1,7 @@
 // Keys and mouse motion turned into flight.
 #pragma once
 
-#include "shell/Program.h"
+#include "state/Program.h"
 
 // Key codes of the keys the program acts on. A keystroke with a character
 // gives its code; one without gives minus its scan code.

@@ -1,8 +1,8 @@
 // Memory for the two 64 KB maps and the frame buffer.
 #pragma once
 
-#include "shell/Program.h"
-#include "shell/RuntimeError.h"
+#include "state/Program.h"
+#include "state/RuntimeError.h"
 
 constexpr int NotAdjacentExitCode = 1;
 

@@ -2,7 +2,7 @@
 // the return to text mode.
 #pragma once
 
-#include "shell/Program.h"
+#include "state/Program.h"
 
 struct RenderKernels;
 

@@ -1,7 +1,7 @@
 // The image of a lit sphere, 31 pixels across, drawn once at start-up.
 #pragma once
 
-#include "shell/Program.h"
+#include "state/Program.h"
 
 // The colour of the lit sphere at the surface normal (X, Y, Z): X down the
 // rows and Y along the columns, in radii from the centre, Z toward the

@@ -2,7 +2,7 @@
 // integers only.
 #pragma once
 
-#include "shell/Program.h"
+#include "state/Program.h"
 
 void BuildTrigTables(TableSet& Tables);
 void BuildSkyDistances(TableSet& Tables);

@@ -1,6 +1,6 @@
 #include "world/Terrain.h"
 
-#include "shell/RuntimeError.h"
+#include "state/RuntimeError.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The fractal landscape and its slope-shaded colour map.
 #pragma once
 
-#include "shell/Program.h"
+#include "state/Program.h"
 
 // A value in 0..N-1 (0 when N is 0) from the 32-bit linear congruential
 // generator; advances RandomSeed before using it.

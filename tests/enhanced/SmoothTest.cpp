@@ -12,7 +12,7 @@
 
 #include "enhanced/EnhancedRenderer.h"
 #include "enhanced/SceneBlend.h"
-#include "host/SmoothSchedule.h"
+#include "host/common/SmoothSchedule.h"
 #include "host/headless/HeadlessMachine.h"
 #include "shell/Startup.h"
 

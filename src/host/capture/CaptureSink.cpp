@@ -6,7 +6,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "host/ExitCodes.h"
+#include "host/common/ExitCodes.h"
 #include "host/capture/GifRecorder.h"
 #include "host/capture/HalfWritten.h"
 #include "host/capture/PngFile.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/Quoted.h"
+#include "host/common/Quoted.h"
 #include "platform/KeyNames.h"
 
 namespace {

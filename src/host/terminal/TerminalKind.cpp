@@ -5,7 +5,7 @@
 #include <iterator>
 #include <optional>
 
-#include "host/Quoted.h"
+#include "host/common/Quoted.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/Pacer.h"
+#include "host/common/Pacer.h"
 #include "host/terminal/TerminalKeys.h"
 #include "host/terminal/TerminalKind.h"
 #include "host/terminal/TerminalPicture.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/SmoothSchedule.h"
+#include "host/common/SmoothSchedule.h"
 #include "platform/BasicMachine.h"
 #include "platform/Gamepad.h"
 #include "platform/PauseLatch.h"

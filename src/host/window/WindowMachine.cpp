@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "host/ExitCodes.h"
+#include "host/common/ExitCodes.h"
 #include "host/window/DisplayLoss.h"
 #include "host/window/KeyMap.h"
 #include "host/window/WindowPause.h"

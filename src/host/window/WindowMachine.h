@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "host/Pacer.h"
-#include "host/SmoothSchedule.h"
+#include "host/common/Pacer.h"
+#include "host/common/SmoothSchedule.h"
 #include "host/capture/CaptureSink.h"
 #include "host/window/FrameTiming.h"
 #include "host/window/Presenter.h"

@@ -5,7 +5,7 @@
 
 #include <emmintrin.h>
 
-#include "shell/Program.h"
+#include "state/Program.h"
 
 #define FLYOVER_INLINE inline __attribute__((always_inline))
 

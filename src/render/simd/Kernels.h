@@ -3,7 +3,7 @@
 // files for the processor the build targets are compiled.
 #pragma once
 
-#include "shell/Program.h"
+#include "state/Program.h"
 
 // x86-64: Sse2.cpp, Avx2.cpp.
 void DrawSkySse2(Program& P, I32 PosX, I32 PosY, I16 Heading);

@@ -3,7 +3,7 @@
 // being the exit code.
 #pragma once
 
-#include "shell/Program.h"
+#include "state/Program.h"
 
 // Where a failed request was made, shown as segment:offset. Segment 1 is the
 // shell, segment 2 world building; the offset tells the request apart.

@@ -1,4 +1,4 @@
-#include "shell/RuntimeError.h"
+#include "state/RuntimeError.h"
 
 #include <cstdio>
 

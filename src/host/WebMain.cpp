@@ -6,7 +6,7 @@
 
 #include "host/CommandLine.h"
 #include "host/EnhancedPictures.h"
-#include "host/ExitCodes.h"
+#include "host/common/ExitCodes.h"
 #include "host/Fly.h"
 #include "host/web/Page.h"
 #include "host/web/WebMachine.h"

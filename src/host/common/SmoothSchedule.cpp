@@ -1,4 +1,4 @@
-#include "host/SmoothSchedule.h"
+#include "host/common/SmoothSchedule.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "host/Pacer.h"
+#include "host/common/Pacer.h"
 
 #include <time.h>
 
