@@ -5,4 +5,3 @@
 
 // Palette entries 0 to 191: the ground ramp, the sky ramp and the ball ramp.
 void LoadPalette(Program& P);
-
