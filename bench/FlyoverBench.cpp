@@ -11,11 +11,11 @@
 #include "QuietMachine.h"
 #include "render/Frame.h"
 #include "render/Overlays.h"
+#include "render/Present.h"
 #include "render/RenderPath.h"
 #include "render/Sampling.h"
 #include "render/Sky.h"
 #include "render/Slice.h"
-#include "render/Present.h"
 #include "shell/Startup.h"
 
 namespace {

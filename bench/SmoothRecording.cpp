@@ -17,8 +17,8 @@
 #include "QuietMachine.h"
 #include "enhanced/EnhancedRenderer.h"
 #include "enhanced/SceneBlend.h"
-#include "host/common/SmoothSchedule.h"
 #include "host/capture/GifRecorder.h"
+#include "host/common/SmoothSchedule.h"
 #include "shell/Startup.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/common/ExitCodes.h"
-#include "host/common/Quoted.h"
 #include "host/capture/HalfWritten.h"
 #include "host/capture/PngFile.h"
+#include "host/common/ExitCodes.h"
+#include "host/common/Quoted.h"
 #include "shell/Display.h"
 #include "shell/Startup.h"
 #include "world/Terrain.h"

@@ -3,8 +3,8 @@
 #include <cctype>
 
 #include "host/CommandLine.h"
-#include "host/common/ExitCodes.h"
 #include "host/Settings.h"
+#include "host/common/ExitCodes.h"
 
 namespace {
 

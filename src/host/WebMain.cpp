@@ -6,8 +6,8 @@
 
 #include "host/CommandLine.h"
 #include "host/EnhancedPictures.h"
-#include "host/common/ExitCodes.h"
 #include "host/Fly.h"
+#include "host/common/ExitCodes.h"
 #include "host/web/Page.h"
 #include "host/web/WebMachine.h"
 

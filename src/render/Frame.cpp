@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "render/Overlays.h"
-#include "render/Sampling.h"
 #include "render/Present.h"
+#include "render/Sampling.h"
 
 void FillHaze(U8* FrameBuffer) {
   // 32-bit stores of the row's entry in all four bytes; each row one entry

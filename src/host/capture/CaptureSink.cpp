@@ -6,11 +6,11 @@
 #include <ctime>
 #include <filesystem>
 
-#include "host/common/ExitCodes.h"
 #include "host/capture/GifRecorder.h"
 #include "host/capture/HalfWritten.h"
 #include "host/capture/PngFile.h"
 #include "host/capture/TraceLine.h"
+#include "host/common/ExitCodes.h"
 
 CaptureSink::CaptureSink(CaptureOptions Options) : Settings(std::move(Options)) {}
 

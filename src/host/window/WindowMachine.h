@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "host/capture/CaptureSink.h"
 #include "host/common/Pacer.h"
 #include "host/common/SmoothSchedule.h"
-#include "host/capture/CaptureSink.h"
 #include "host/window/FrameTiming.h"
 #include "host/window/Presenter.h"
 #include "host/window/WindowGamepad.h"
