@@ -10,9 +10,8 @@
 # (<render/Frame.h> compiles as well, since every floor sees src/). A path
 # through ".." or "." is judged by the file it names. An include must name
 # its floor from src/ ("platform/Platform.h") and a file that is there.
-#   02-includes.sh              checks src/
-#   02-includes.sh --self-test  plants violations of each kind in a copy of
-#                               src/ and fails unless every one is found
+# The check proves itself first: it plants violations of each kind in a
+# copy of src/ and fails unless every one is found, then checks src/.
 set -euo pipefail
 # The rules hold patterns such as host/*: no file names are expanded.
 set -f
@@ -108,9 +107,11 @@ check() {
   return "$bad"
 }
 
-if [[ ${1:-} == --self-test ]]; then
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+self_test() {
+  local missed plant
   # FILE:LINE, the line appended to FILE (created when it is new). One
   # violation of each kind: a backend reaching into the core, capture into
   # a backend, the platform into the state, the base into the platform,
@@ -156,14 +157,11 @@ if [[ ${1:-} == --self-test ]]; then
     echo "includes: self-test: allowed includes were refused" >&2
     missed=1
   }
-  check src || {
-    echo "includes: self-test: src/ itself breaks the rule" >&2
-    exit 1
-  }
   [[ $missed -eq 0 ]] || exit 1
   echo "includes: self-test: all ${#plants[@]} planted violations found"
-  exit 0
-fi
+}
+
+self_test
 
 check src
 echo "includes: $(find src -type f | wc -l) files include only what their floor may"
