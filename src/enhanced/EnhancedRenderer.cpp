@@ -30,7 +30,8 @@ constexpr int ExactSlices = 49;
 // The shadow disc's reach in cells, squared distances in 16ths of a cell.
 constexpr I32 ShadowReachFixed = 7 * 32768;  // 3.5 cells, Fixed16
 constexpr int ShadeSteps = 16;
-constexpr U8 CaptionColour = 63;
+// The caption's palette entry, on its own without a fraction.
+constexpr Shade CaptionShade = CaptionColour * 256 + 128;
 
 constexpr I64 FloorDiv(I64 A, I64 B) { return A / B - ((A % B != 0) && ((A < 0) != (B < 0))); }
 
@@ -45,8 +46,10 @@ constexpr bool UnderShadow(I32 SX, I32 SY) {
          SY < ShadowReachFixed;
 }
 
-// The sky ramp entry of a texel, as the exact sky paints it.
-constexpr U8 SkyColour(U8 Texel) { return static_cast<U8>((Texel >> 2) | 0x40); }
+// The sky ramp's shade of a texel: the exact sky paints entry
+// 64 + Texel / 4, floored; here the texel's centre shows, a quarter entry
+// a texel.
+constexpr Shade SkyShade(U8 Texel) { return static_cast<Shade>(0x4000 + 64 * Texel + 32); }
 
 // The map points of one slice's units and what is sampled there: the
 // surface's row (8 fraction bits, clamped to the picture) and its 8.8
@@ -131,7 +134,8 @@ void SetUpSpans(const Samples& Far, const Samples& Near, const I32* Top, U64 Spa
 // one length a slice cost far less than loops whose end is guessed wrong.
 // Near the tile's top a span paints only its own rows.
 template <int Width>
-void PaintSpans(const Samples& Far, const SpanStart& From, const I32* Top, U64 Spans, U8* Bottom) {
+void PaintSpans(const Samples& Far, const SpanStart& From, const I32* Top, U64 Spans,
+                Shade* Bottom) {
   int Longest = 0;
   for (U64 Left = Spans; Left != 0; Left &= Left - 1) {
     const int K = std::countr_zero(Left);
@@ -140,13 +144,13 @@ void PaintSpans(const Samples& Far, const SpanStart& From, const I32* Top, U64 S
   const int Rows = (Longest + 3) & ~3;
   for (U64 Left = Spans; Left != 0; Left &= Left - 1) {
     const int K = std::countr_zero(Left);
-    U8* Pixel = Bottom + static_cast<std::ptrdiff_t>(Top[K] - 1) * StripWidth + K * Width;
+    Shade* Pixel = Bottom + static_cast<std::ptrdiff_t>(Top[K] - 1) * StripWidth + K * Width;
     I64 V = From.Value[K];
     const I64 Step = From.Step[K];
     const int Own = Top[K] - ((Far.Row[K] + 127) >> 8);
     const int Painted = Top[K] - Rows < -TilePadRows ? Own : Rows;
     for (int Y = 0; Y < Painted; ++Y, V -= Step, Pixel -= StripWidth)
-      std::memset(Pixel, static_cast<U8>(V >> 25), Width);
+      std::fill_n(Pixel, Width, static_cast<Shade>(V >> 17));
   }
 }
 
@@ -262,22 +266,22 @@ __attribute__((target("avx2"))) inline void SetUpFour(const Samples& Far, const 
 
 // The span painting of PaintSpans into columns, one unit's rows after the
 // other (ColumnStride bytes a column, ColumnPadRows of them above row 0),
-// eight rows a store: the pixel values V >> 25 worked out in double, where
-// V is a whole number below 2^51 and the products exact.
+// eight rows a store: the shades V >> 17 worked out in double, where V is
+// a whole number below 2^51 and the products exact.
 __attribute__((target("avx2"))) void PaintColumnsAvx2(const I32* Rows, int Longest,
                                                       const SpanStart& From, const I32* Top,
-                                                      U64 Spans, U8* Columns, int ColumnStride) {
+                                                      U64 Spans, Shade* Columns, int ColumnStride) {
   const int Chunks = (Longest + 7) / 8;
   const __m256d Low = _mm256_setr_pd(7, 6, 5, 4), High = _mm256_setr_pd(3, 2, 1, 0);
-  const __m256d Scale = _mm256_set1_pd(1.0 / 33554432.0);  // 2^-25
+  const __m256d Scale = _mm256_set1_pd(1.0 / 131072.0);  // 2^-17
   for (U64 Left = Spans; Left != 0; Left &= Left - 1) {
     const int K = std::countr_zero(Left);
-    U8* Column = Columns + static_cast<std::ptrdiff_t>(K) * ColumnStride;
+    Shade* Column = Columns + static_cast<std::ptrdiff_t>(K) * ColumnStride;
     if (Top[K] - 8 * Chunks < -ColumnPadRows) {
       // Near the top: only the span's own rows.
       I64 V = From.Value[K];
       for (int Y = Top[K] - 1; Y >= Rows[K]; --Y, V -= From.Step[K])
-        Column[Y] = static_cast<U8>(V >> 25);
+        Column[Y] = static_cast<Shade>(V >> 17);
       continue;
     }
     // Rows Top - 8 to Top - 1, then the eight above them.
@@ -285,50 +289,44 @@ __attribute__((target("avx2"))) void PaintColumnsAvx2(const I32* Rows, int Longe
     const __m256d Eight = _mm256_mul_pd(Step, _mm256_set1_pd(8.0));
     __m256d A = _mm256_sub_pd(_mm256_set1_pd(From.Values[K]), _mm256_mul_pd(Low, Step));
     __m256d B = _mm256_sub_pd(_mm256_set1_pd(From.Values[K]), _mm256_mul_pd(High, Step));
-    U8* Pixel = Column + Top[K] - 8;
+    Shade* Pixel = Column + Top[K] - 8;
     for (int C = 0; C < Chunks; ++C, Pixel -= 8) {
-      const __m128i Words = _mm_packs_epi32(_mm256_cvttpd_epi32(_mm256_mul_pd(A, Scale)),
-                                            _mm256_cvttpd_epi32(_mm256_mul_pd(B, Scale)));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(Pixel), _mm_packus_epi16(Words, Words));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixel),
+                       _mm_packus_epi32(_mm256_cvttpd_epi32(_mm256_mul_pd(A, Scale)),
+                                        _mm256_cvttpd_epi32(_mm256_mul_pd(B, Scale))));
       A = _mm256_sub_pd(A, Eight);
       B = _mm256_sub_pd(B, Eight);
     }
   }
 }
 
-// Rows From to To (multiples of 16) of 64 columns into the tile's rows.
-__attribute__((target("avx2"))) void ColumnsToRows(const U8* Columns, int ColumnStride, int From,
-                                                   int To, U8* Tile) {
-  for (int Y = From; Y < To; Y += 16)
-    for (int X = 0; X < StripWidth; X += 16) {
-      __m128i R[16], T[16];
-      for (int I = 0; I < 16; ++I)
+// Rows From to To (multiples of 16) of 64 columns into the tile's rows,
+// eight by eight.
+__attribute__((target("avx2"))) void ColumnsToRows(const Shade* Columns, int ColumnStride, int From,
+                                                   int To, Shade* Tile) {
+  for (int Y = From; Y < To; Y += 8)
+    for (int X = 0; X < StripWidth; X += 8) {
+      __m128i R[8], T[8];
+      for (int I = 0; I < 8; ++I)
         R[I] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
             Columns + static_cast<std::ptrdiff_t>(X + I) * ColumnStride + Y));
-      for (int I = 0; I < 16; I += 2) {
-        T[I] = _mm_unpacklo_epi8(R[I], R[I + 1]);
-        T[I + 1] = _mm_unpackhi_epi8(R[I], R[I + 1]);
+      // Columns 2i and 2i + 1 interleaved, rows 0-3 and 4-7.
+      for (int I = 0; I < 8; I += 2) {
+        T[I] = _mm_unpacklo_epi16(R[I], R[I + 1]);
+        T[I + 1] = _mm_unpackhi_epi16(R[I], R[I + 1]);
       }
-      // T[2i], T[2i+1]: columns 2i, 2i + 1 interleaved, rows 0-7 and 8-15.
-      for (int Q = 0; Q < 4; ++Q) {
-        const __m128i A = T[4 * Q], B = T[4 * Q + 1], C = T[4 * Q + 2], D = T[4 * Q + 3];
-        R[4 * Q] = _mm_unpacklo_epi16(A, C);      // rows 0-3 of columns 4q to 4q + 3
-        R[4 * Q + 1] = _mm_unpackhi_epi16(A, C);  // rows 4-7
-        R[4 * Q + 2] = _mm_unpacklo_epi16(B, D);  // rows 8-11
-        R[4 * Q + 3] = _mm_unpackhi_epi16(B, D);  // rows 12-15
+      // Columns 0-3 and 4-7, two rows a vector.
+      for (int Q = 0; Q < 2; ++Q) {
+        R[4 * Q] = _mm_unpacklo_epi32(T[4 * Q], T[4 * Q + 2]);          // rows 0, 1
+        R[4 * Q + 1] = _mm_unpackhi_epi32(T[4 * Q], T[4 * Q + 2]);      // rows 2, 3
+        R[4 * Q + 2] = _mm_unpacklo_epi32(T[4 * Q + 1], T[4 * Q + 3]);  // rows 4, 5
+        R[4 * Q + 3] = _mm_unpackhi_epi32(T[4 * Q + 1], T[4 * Q + 3]);  // rows 6, 7
       }
-      for (int H = 0; H < 2; ++H)
-        for (int J = 0; J < 4; ++J) {
-          // Columns 8h to 8h + 7, rows 4j to 4j + 3, two a vector.
-          const __m128i A = R[8 * H + J], B = R[8 * H + 4 + J];
-          T[8 * H + 2 * J] = _mm_unpacklo_epi32(A, B);      // rows 4j, 4j + 1
-          T[8 * H + 2 * J + 1] = _mm_unpackhi_epi32(A, B);  // rows 4j + 2, 4j + 3
-        }
-      for (int J = 0; J < 8; ++J) {
-        U8* Out = Tile + static_cast<std::ptrdiff_t>(Y + 2 * J) * StripWidth + X;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi64(T[J], T[8 + J]));
+      for (int J = 0; J < 4; ++J) {
+        Shade* Out = Tile + static_cast<std::ptrdiff_t>(Y + 2 * J) * StripWidth + X;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi64(R[J], R[4 + J]));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + StripWidth),
-                         _mm_unpackhi_epi64(T[J], T[8 + J]));
+                         _mm_unpackhi_epi64(R[J], R[4 + J]));
       }
     }
 }
@@ -346,41 +344,40 @@ __attribute__((target("avx2"))) void SetUpSpansAvx2(const Samples& Far, const Sa
 
 // Count sky samples from texture point (U, V) on, each painted into Width
 // pixels.
-void SkyUnits(const U8* Texture, U32 U, U32 V, U32 DU, U32 DV, int Count, int Width, U8* Pixels) {
+void SkyUnits(const Shade* Texture, U32 U, U32 V, U32 DU, U32 DV, int Count, int Width,
+              Shade* Pixels) {
   for (int K = 0; K < Count; ++K, U += DU, V += DV) {
-    const U8 Colour = Texture[((U >> 16) & 0xFF00u) | (V >> 24)];
+    const Shade Colour = Texture[((U >> 16) & 0xFF00u) | (V >> 24)];
     for (int I = 0; I < Width; ++I) *Pixels++ = Colour;
   }
 }
 
 #if defined(__x86_64__)
-// Texels At[K] in bytes K of a vector, the others 0. Unoptimised builds
+// Texels At[K] in lanes K of a vector, the others 0. Unoptimised builds
 // expand the insert as a macro that narrows an int inside the compiler's
 // builtin, which -Wconversion then blames on the caller.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wconversion"
 #pragma GCC diagnostic ignored "-Wsign-conversion"
 template <std::size_t... K>
-__attribute__((target("avx2"))) inline __m128i ReadTexels(const U8* Texture, const U32* At,
+__attribute__((target("avx2"))) inline __m128i ReadTexels(const Shade* Texture, const U32* At,
                                                           std::index_sequence<K...>) {
   __m128i T = _mm_setzero_si128();
-  ((T = _mm_insert_epi8(T, Texture[At[K]], K)), ...);
+  ((T = _mm_insert_epi16(T, Texture[At[K]], K)), ...);
   return T;
 }
 #pragma GCC diagnostic pop
 
-// Sixteen texels, read one by one (on this class of processor gathers
-// take longer than the reads they replace), in four independent chains.
-__attribute__((target("avx2"))) inline __m128i SixteenTexels(const U8* Texture, const U32* At) {
-  return _mm_or_si128(_mm_or_si128(ReadTexels(Texture, At, std::index_sequence<0, 1, 2, 3>()),
-                                   ReadTexels(Texture, At, std::index_sequence<4, 5, 6, 7>())),
-                      _mm_or_si128(ReadTexels(Texture, At, std::index_sequence<8, 9, 10, 11>()),
-                                   ReadTexels(Texture, At, std::index_sequence<12, 13, 14, 15>())));
+// Eight texels, read one by one (on this class of processor gathers take
+// longer than the reads they replace), in two independent chains.
+__attribute__((target("avx2"))) inline __m128i EightTexels(const Shade* Texture, const U32* At) {
+  return _mm_or_si128(ReadTexels(Texture, At, std::index_sequence<0, 1, 2, 3>()),
+                      ReadTexels(Texture, At, std::index_sequence<4, 5, 6, 7>()));
 }
 
 // The same, one pixel a sample, sixteen at a time.
-__attribute__((target("avx2"))) void SkyUnitsAvx2(const U8* Texture, U32 U, U32 V, U32 DU, U32 DV,
-                                                  int Count, U8* Pixels) {
+__attribute__((target("avx2"))) void SkyUnitsAvx2(const Shade* Texture, U32 U, U32 V, U32 DU,
+                                                  U32 DV, int Count, Shade* Pixels) {
   const __m256i Lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   __m256i LU = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(U)),
                                 _mm256_mullo_epi32(Lanes, _mm256_set1_epi32(static_cast<int>(DU))));
@@ -402,7 +399,8 @@ __attribute__((target("avx2"))) void SkyUnitsAvx2(const U8* Texture, U32 U, U32 
                                        _mm256_srli_epi32(LV, 24)));
     LU = _mm256_add_epi32(LU, EightU);
     LV = _mm256_add_epi32(LV, EightV);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels + K), SixteenTexels(Texture, At));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels + K), EightTexels(Texture, At));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels + K + 8), EightTexels(Texture, At + 8));
   }
   SkyUnits(Texture, U + static_cast<U32>(K) * DU, V + static_cast<U32>(K) * DV, DU, DV, Count - K,
            1, Pixels + K);
@@ -534,15 +532,18 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
   // Rows to a multiple of 16 for the columns' turn into rows.
   RoundedH = (H + 15) & ~15;
   Tiles.assign(static_cast<std::size_t>(Workers.Threads()),
-               std::vector<U8>(static_cast<std::size_t>(StripWidth * (RoundedH + TilePadRows))));
+               std::vector<Shade>(static_cast<std::size_t>(StripWidth * (RoundedH + TilePadRows))));
   ColumnStride = ColumnPadRows + RoundedH;
   Columns.assign(Vectors ? static_cast<std::size_t>(Workers.Threads()) : 0,
-                 std::vector<U8>(static_cast<std::size_t>(StripWidth * ColumnStride)));
-  // The exact rows 100 to 199 of haze run from entry 127 down by one a row.
+                 std::vector<Shade>(static_cast<std::size_t>(StripWidth * ColumnStride)));
+  // The exact rows 100 to 199 of haze run from entry 127 down by one a row,
+  // exact row k showing entry 127 - k; here each row shows the entry of
+  // its centre, (2y + 1 - H) 100 / ViewHeight exact rows below the horizon.
   Haze.resize(static_cast<std::size_t>(H));
   for (int Y = H / 2; Y < H; ++Y) {
-    const I64 Below = ((2 * static_cast<I64>(Y) + 1 - H) * 100) / ViewHeight;
-    Haze[static_cast<std::size_t>(Y)] = static_cast<U8>(std::max<I64>(0, 127 - Below));
+    const I64 Below = ((2 * static_cast<I64>(Y) + 1 - H) * 25600) / ViewHeight;
+    Haze[static_cast<std::size_t>(Y)] =
+        static_cast<Shade>(std::clamp<I64>(32768 - Below, 0, 127 * 256 + 128));
   }
 
   // The ball's formula at this scale. The exact ball is 31 of the PC's tall
@@ -555,11 +556,15 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
   BallLeft = static_cast<int>(std::floor(CentreX - Radius));
   BallSide = static_cast<int>(std::ceil(CentreX + Radius)) - BallLeft;
   BallReachRows = Reach;
+  // Lit from 143 to 191 of the palette as the exact ball, without its steps.
   BallImage.assign(static_cast<std::size_t>(BallSide * (2 * Reach + 1)), -1);
   for (int I = -Reach; I <= Reach; ++I)
-    for (int J = 0; J < BallSide; ++J)
-      BallImage[static_cast<std::size_t>((I + Reach) * BallSide + J)] =
-          BallShade(I / Radius, (BallLeft + J + 0.5 - CentreX) / Radius);
+    for (int J = 0; J < BallSide; ++J) {
+      const double Light = BallLight(I / Radius, (BallLeft + J + 0.5 - CentreX) / Radius);
+      if (Light >= 0.0)
+        BallImage[static_cast<std::size_t>((I + Reach) * BallSide + J)] =
+            static_cast<I32>(std::lround(256.0 * (191.0 - 48.0 * (1.0 - Light)))) + 128;
+    }
 }
 
 void EnhancedRenderer::PrepareWorld(const WorldMaps& World) {
@@ -586,9 +591,35 @@ void EnhancedRenderer::PrepareWorld(const WorldMaps& World) {
                 256 * (C[L] + C[Up]),
                 {static_cast<I16>(C[R] - C[L]), static_cast<I16>(C[Down] - C[Up])}};
   }
-  // The sky's texture is the height map, each texel as the sky ramp entry.
+  // The sky's texture is the height map, each texel as its shade of the
+  // sky ramp.
   SkyTexture.resize(MapBytes);
-  for (int K = 0; K < MapBytes; ++K) SkyTexture[static_cast<std::size_t>(K)] = SkyColour(H[K]);
+  for (int K = 0; K < MapBytes; ++K) SkyTexture[static_cast<std::size_t>(K)] = SkyShade(H[K]);
+}
+
+void EnhancedRenderer::PrepareColours(const PaletteTable& Palette) {
+  if (!Colours.empty() && Palette == ColoursOf) return;
+  ColoursOf = Palette;
+  // A shade S shows the palette at S / 256 - 1/2: the exact frame shows
+  // entry e for 8.8 colours from e to e + 1, whose middle is e + 1/2. The
+  // blend stays within the shade's ramp of 64 entries, the program's
+  // palette being three ramps that do not join; each entry alone shows as
+  // the palette does.
+  Colours.resize(65536);
+  for (int S = 0; S < 65536; ++S) {
+    const int Low = (S >> 8) & ~63, High = Low + 63;
+    const int At = std::max(S - 128, 0);
+    const int Entry = std::clamp(At >> 8, Low, High);
+    const int Next = std::clamp((At >> 8) + 1, Low, High);
+    const int F = At & 255;
+    U32 Colour = OpaqueBlack;
+    for (int C = 0; C < 3; ++C) {
+      const int A = WidenComponent(Palette[static_cast<std::size_t>(Entry * 3 + C)]);
+      const int B = WidenComponent(Palette[static_cast<std::size_t>(Next * 3 + C)]);
+      Colour |= static_cast<U32>((A * (256 - F) + B * F + 128) >> 8) << (16 - 8 * C);
+    }
+    Colours[static_cast<std::size_t>(S)] = Colour;
+  }
 }
 
 void EnhancedRenderer::PrepareFrame(const SceneState& Scene, const TableSet& Tables) {
@@ -688,7 +719,7 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   const int FirstUnit = (From - Start) / Width;
   const int EndUnit = (To - Start + Width - 1) / Width;
   const int Count = EndUnit - FirstUnit;
-  U8* const Tile = Tiles[static_cast<std::size_t>(Thread)].data() + TilePadRows * StripWidth;
+  Shade* const Tile = Tiles[static_cast<std::size_t>(Thread)].data() + TilePadRows * StripWidth;
   const auto TileRow = [&](int Y) { return Tile + static_cast<std::ptrdiff_t>(Y) * StripWidth; };
 
   // Terrain, near to far, with the exact frame's samplers carried to finer
@@ -709,14 +740,14 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   Samples* Near = &Buffers[1];
   SpanStart Spans;
   const I32 ShadeX = ShadowX, ShadeY = ShadowY;
-  const U8* Shade = ShadeFactor.data();
-  U8* const Units = Tile + FirstUnit * Width;
+  const U8* Darken = ShadeFactor.data();
+  Shade* const Units = Tile + FirstUnit * Width;
 #if defined(__x86_64__)
   // The vector painter's columns, one a tile column.
-  U8* const UnitColumns = Avx2 ? Columns[static_cast<std::size_t>(Thread)].data() +
-                                     static_cast<std::ptrdiff_t>(FirstUnit) * ColumnStride +
-                                     ColumnPadRows
-                               : nullptr;
+  Shade* const UnitColumns = Avx2 ? Columns[static_cast<std::size_t>(Thread)].data() +
+                                        static_cast<std::ptrdiff_t>(FirstUnit) * ColumnStride +
+                                        ColumnPadRows
+                                  : nullptr;
 #endif
   for (std::size_t S = Slices.size(); S-- > 0;) {
     const Slice E = Slices[S];
@@ -757,7 +788,7 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
         const int K = std::countr_zero(Under);
         const I32 QX = (MapOffset(Point.X[K], ShadeX) + 2048) >> 12;
         const I32 QY = (MapOffset(Point.Y[K], ShadeY) + 2048) >> 12;
-        Point.Colour[K] = Point.Colour[K] * Shade[QX * QX + QY * QY] / 63;
+        Point.Colour[K] = Point.Colour[K] * Darken[QX * QX + QY * QY] / 63;
       }
     }
     if (S + 1 == Slices.size()) {
@@ -800,9 +831,9 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   }
 
   // The sky above the horizon and haze below it, where no span lies.
-  const U8* Texture = SkyTexture.data();
+  const Shade* Texture = SkyTexture.data();
   const int HalfH = H / 2;
-  U8 Line[StripWidth];
+  Shade Line[StripWidth];
   // Rows above every unit's top and below every unit's nearest row show
   // the background whole, rows from the lowest top to the highest nearest
   // row none of it.
@@ -821,7 +852,7 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
       continue;
     }
     const bool Whole = Y < AllAbove || Y >= AllBelow;
-    U8* Row = Whole ? TileRow(Y) + FirstUnit * Width : Line;
+    Shade* Row = Whole ? TileRow(Y) + FirstUnit * Width : Line;
     if (Y < HalfH) {
       // One sample per unit, at the unit's left pixel; the texture point
       // of the strip's first column exactly, the steps in 32 bits from
@@ -839,13 +870,12 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
 #endif
         SkyUnits(Texture, U, V, DU, DV, Count, Width, Row);
     } else {
-      std::memset(Row, Haze[static_cast<std::size_t>(Y)], static_cast<std::size_t>(Count * Width));
+      std::fill_n(Row, Count * Width, Haze[static_cast<std::size_t>(Y)]);
     }
     if (Whole) continue;
-    U8* Out = TileRow(Y) + FirstUnit * Width;
+    Shade* Out = TileRow(Y) + FirstUnit * Width;
     for (int K = 0; K < Count; ++K)
-      if (Y < Top[K] || Y >= Nearest[K])
-        std::memcpy(Out + K * Width, Line + K * Width, static_cast<std::size_t>(Width));
+      if (Y < Top[K] || Y >= Nearest[K]) std::copy_n(Line + K * Width, Width, Out + K * Width);
   }
 
   // The ball, over what the spans behind it painted.
@@ -853,12 +883,12 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   for (int I = -BallReachRows; I <= BallReachRows; ++I) {
     const int Y = BallCentreRow + I;
     if (Y < 0 || Y >= H) continue;
-    const I16* Entry = &BallImage[static_cast<std::size_t>((I + BallReachRows) * BallSide)];
-    U8* Row = TileRow(Y) - Start;
+    const I32* Entry = &BallImage[static_cast<std::size_t>((I + BallReachRows) * BallSide)];
+    Shade* Row = TileRow(Y) - Start;
     for (int X = BallFrom; X < BallTo; ++X) {
       const int K = (X - Start) / Width - FirstUnit;
       if (Entry[X - BallLeft] >= 0 && (Y < BallTop[K] || Y >= Nearest[K]))
-        Row[X] = static_cast<U8>(Entry[X - BallLeft]);
+        Row[X] = static_cast<Shade>(Entry[X - BallLeft]);
     }
   }
 
@@ -872,18 +902,19 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
     const int X0 = CaptionLeft + 8 * Scale * K;
     for (int Y = 0; Y < 8 * Scale; ++Y) {
       const U8 Bits = RomFont[static_cast<std::size_t>(8 * Glyph + Y / Scale)];
-      U8* Row = TileRow(CaptionTop + Y) - Start;
+      Shade* Row = TileRow(CaptionTop + Y) - Start;
       for (int X = std::max(From, X0); X < std::min(To, X0 + 8 * Scale); ++X)
-        if (Bits & (0x80u >> ((X - X0) / Scale))) Row[X] = CaptionColour;
+        if (Bits & (0x80u >> ((X - X0) / Scale))) Row[X] = CaptionShade;
     }
   }
 
-  U8* Out = Frame.Pixels.data() + From;
-  if (To - From == StripWidth)
-    for (int Y = 0; Y < H; ++Y, Out += W) std::memcpy(Out, TileRow(Y), StripWidth);
-  else
-    for (int Y = 0; Y < H; ++Y, Out += W)
-      std::memcpy(Out, TileRow(Y) + (From - Start), static_cast<std::size_t>(To - From));
+  // Into the frame, each shade as its colour.
+  const U32* Colour = Colours.data();
+  U32* Out = Frame.Pixels.data() + From;
+  for (int Y = 0; Y < H; ++Y, Out += W) {
+    const Shade* Row = TileRow(Y) + (From - Start);
+    for (int X = 0; X < To - From; ++X) Out[X] = Colour[Row[X]];
+  }
 }
 
 // Two copies of the strip's drawing: the vector one compiled for AVX2
@@ -910,17 +941,20 @@ __attribute__((target("avx2"))) void EnhancedRenderer::DrawStripAvx2(int Strip, 
 #endif
 
 void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
-                              const TableSet& Tables, int Width, int Height, EnhancedFrame& Frame) {
+                              const TableSet& Tables, const PaletteTable& Palette, int Width,
+                              int Height, EnhancedFrame& Frame) {
   Width = std::clamp(Width, EnhancedMinWidth, EnhancedMaxWidth);
   Height = std::clamp(Height, EnhancedMinHeight, EnhancedMaxHeight);
   if (Frame.Width != Width || Frame.Height != Height) {
     Frame.Width = Width;
     Frame.Height = Height;
-    Frame.Pixels.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), 0);
+    Frame.Pixels.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height),
+                        OpaqueBlack);
     Frame.LastHalfWidth = -1;
   }
   if (W != Width || H != Height) PrepareSize(Width, Height);
   PrepareWorld(World);
+  PrepareColours(Palette);
   PrepareFrame(Scene, Tables);
 
   // As the exact presentation: the whole picture after a change of the

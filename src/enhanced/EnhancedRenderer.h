@@ -1,5 +1,7 @@
 // The enhanced picture: the scene of a tick drawn at any size from
-// 320 x 200 to 7680 x 4320, in the program's palette. It shows what the
+// 320 x 200 to 7680 x 4320, in true colour: the program's palette entries
+// blended by the fractions of their 8.8 colours, so that shading, haze and
+// fog run without steps. It shows what the
 // exact frame shows, only finer: at a 4:3 shape the same horizon, quarter
 // turn of view, ball, shadow and caption; a wider shape sees more to the
 // sides, a taller one more above and below. The exact frame is not
@@ -11,20 +13,29 @@
 
 #include "enhanced/RenderWorkers.h"
 #include "enhanced/SceneState.h"
+#include "platform/DefaultPalette.h"
 
 constexpr int EnhancedMinWidth = 320;
 constexpr int EnhancedMinHeight = 200;
 constexpr int EnhancedMaxWidth = 7680;
 constexpr int EnhancedMaxHeight = 4320;
+// The colour of the picture before it is first drawn.
+constexpr U32 OpaqueBlack = 0xFF000000u;
 
 // A picture that persists from frame to frame, as the screen does: outside
 // the refreshed window the last picture stays.
 struct EnhancedFrame {
   int Width = 0;
   int Height = 0;
-  std::vector<U8> Pixels;  // Width x Height palette indices, row after row
-  I16 LastHalfWidth = -1;  // the window of the last picture; -1 before the first
+  std::vector<U32> Pixels;  // Width x Height 0xFFRRGGBB colours, row after row
+  I16 LastHalfWidth = -1;   // the window of the last picture; -1 before the first
 };
+
+// The strips are painted in shades before they become colours: a shade is
+// a place along the palette in 8.8, the entry of the exact frame in the
+// upper byte and the fraction of the 8.8 colour it was floored from in the
+// lower.
+using Shade = U16;
 
 // What the terrain's samples read of a cell: its neighbours' blends before
 // the fractions, one 16-byte read. The height sum of a point in the cell is
@@ -52,8 +63,9 @@ class EnhancedRenderer {
   // the centred window of Scene.HalfWidth is drawn. World and Tables are
   // only read; the colour map must be without the ball's shadow (as it is
   // between frames), since the shadow is drawn here at the finer scale.
-  void Render(const SceneState& Scene, const WorldMaps& World, const TableSet& Tables, int Width,
-              int Height, EnhancedFrame& Frame);
+  // Palette holds the colours the program loaded (6-bit components).
+  void Render(const SceneState& Scene, const WorldMaps& World, const TableSet& Tables,
+              const PaletteTable& Palette, int Width, int Height, EnhancedFrame& Frame);
 
  private:
   // What every depth slice of a frame shares across its columns.
@@ -71,6 +83,7 @@ class EnhancedRenderer {
   };
 
   void PrepareWorld(const WorldMaps& World);
+  void PrepareColours(const PaletteTable& Palette);
   void PrepareSize(int Width, int Height);
   void PrepareFrame(const SceneState& Scene, const TableSet& Tables);
   void DrawStrip(int Strip, int Thread, const SceneState& Scene, EnhancedFrame& Frame, int Left,
@@ -87,20 +100,23 @@ class EnhancedRenderer {
   bool Vectors;
   // Worked out from the maps when they differ from the copy kept of them.
   std::vector<U8> HeightCopy, ColourCopy;
-  std::vector<MapCell> Cells;  // by cell index, 16-byte aligned as new gives them
-  std::vector<U8> SkyTexture;  // the sky's colours by texel
+  std::vector<MapCell> Cells;     // by cell index, 16-byte aligned as new gives them
+  std::vector<Shade> SkyTexture;  // the sky's shades by texel
+  // The colour of every shade, worked out from the palette kept of it.
+  PaletteTable ColoursOf{};
+  std::vector<U32> Colours;
   // Fixed for a size.
   int W = 0, H = 0;
   int ViewHeight = 0;  // the height of the 4:3 view the exact frame shows
   int BallLeft = 0, BallSide = 0, BallReachRows = 0;
-  std::vector<I16> BallImage;  // BallSide columns x (2 BallReachRows + 1) rows, -1 transparent
-  std::vector<U8> Haze;        // by row, in the lower half
-  std::vector<std::vector<U8>> Tiles;  // one strip's picture per thread
-  int RoundedH = 0;                    // H to a multiple of 16
+  std::vector<I32> BallImage;  // BallSide columns x (2 BallReachRows + 1) rows, -1 transparent
+  std::vector<Shade> Haze;     // by row, in the lower half
+  std::vector<std::vector<Shade>> Tiles;  // one strip's shades per thread
+  int RoundedH = 0;                       // H to a multiple of 16
   // One strip's terrain per thread for the vector painter, a column after
   // the other.
   int ColumnStride = 0;
-  std::vector<std::vector<U8>> Columns;
+  std::vector<std::vector<Shade>> Columns;
   std::vector<U8> ShadeFactor;  // 0 to 63 by squared distance from the shadow's centre
   // Worked out for each frame.
   std::vector<Slice> Slices;

@@ -39,22 +39,35 @@ void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platfor
     }
   }
   if (!Settings.ScreenshotPath.empty()) {
-    LastWidth = Shown.Width;
-    LastHeight = Shown.Height;
-    LastPixels.assign(Shown.Pixels, Shown.Pixels + Shown.Width * Shown.Height);
+    const std::size_t Count =
+        static_cast<std::size_t>(Shown.Width) * static_cast<std::size_t>(Shown.Height);
+    Last = Shown;
     LastPalette = *Shown.Palette;
+    Last.Palette = &LastPalette;
+    if (Shown.Format == PixelFormat::Indexed) {
+      LastPixels.assign(Shown.Pixels, Shown.Pixels + Count);
+      Last.Pixels = LastPixels.data();
+    } else {
+      LastColours.assign(Shown.Colours, Shown.Colours + Count);
+      Last.Colours = LastColours.data();
+    }
   }
   if (Settings.Recorder) {
     double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
     if (Settings.RecordFps)
       Seconds = *Settings.RecordFps > 0 ? (Frame.Number - 1.0) / *Settings.RecordFps : 0;
-    Settings.Recorder->AddFrame(Shown.Width, Shown.Height, Shown.Pixels, *Shown.Palette, Seconds);
+    if (Shown.Format == PixelFormat::Indexed) {
+      Settings.Recorder->AddFrame(Shown.Width, Shown.Height, Shown.Pixels, *Shown.Palette, Seconds);
+    } else {
+      Dither.Indices(Shown, Recorded);
+      Settings.Recorder->AddFrame(Shown.Width, Shown.Height, Recorded.data(), *Shown.Palette,
+                                  Seconds);
+    }
   }
   if (!Settings.PngDirectory.empty()) {
     char Name[32];
     std::snprintf(Name, sizeof Name, "/frame-%06" PRIu32 ".png", Frame.Number);
-    const std::string Error = WritePng(Settings.PngDirectory + Name, Shown.Width, Shown.Height,
-                                       Shown.Pixels, Shown.Palette);
+    const std::string Error = WritePng(Settings.PngDirectory + Name, Shown);
     if (!Error.empty()) {
       Failed(Error);
       // A picture that cannot be written will not be the last: stop trying.
@@ -87,8 +100,7 @@ void CaptureSink::Screenshot(const std::string& Folder, const Picture& Shown, Pl
   std::error_code Unreadable;
   for (int N = 2; std::filesystem::exists(Path, Unreadable); ++N)
     Path = Where / (std::string(Stamp) + "-" + std::to_string(N) + ".png");
-  const std::string Error =
-      WritePng(Path.string(), Shown.Width, Shown.Height, Shown.Pixels, Shown.Palette);
+  const std::string Error = WritePng(Path.string(), Shown);
   const std::string Line = Error.empty() ? "flyover: screenshot written to " + Path.string() + "\n"
                                          : "flyover: screenshot not written: " + Error + "\n";
   if (!Error.empty()) ScreenshotFailed = true;
@@ -100,9 +112,8 @@ int CaptureSink::Finish(int ExitCode, Platform& Machine) {
     const std::string Error = Settings.Recorder->Close();
     if (!Error.empty()) Failed(Error);
   }
-  if (!Settings.ScreenshotPath.empty() && !LastPixels.empty()) {
-    const std::string Error =
-        WritePng(Settings.ScreenshotPath, LastWidth, LastHeight, LastPixels.data(), &LastPalette);
+  if (!Settings.ScreenshotPath.empty() && Last.Width > 0) {
+    const std::string Error = WritePng(Settings.ScreenshotPath, Last);
     if (!Error.empty()) Failed(Error);
   }
   errno = 0;

@@ -122,15 +122,14 @@ void WebMachine::Show() {
     ShowPicturesAt(Width, Height);
   }
   const Picture Shown = ShownPicture();
-  const PaletteTable& Colours = *Shown.Palette;
   const std::size_t Count =
       static_cast<std::size_t>(Shown.Width) * static_cast<std::size_t>(Shown.Height);
   Rgba.resize(Count * 4);
   for (std::size_t P = 0; P < Count; ++P) {
-    const std::size_t Entry = std::size_t{Shown.Pixels[P]} * 3;
-    Rgba[P * 4] = WidenComponent(Colours[Entry]);
-    Rgba[P * 4 + 1] = WidenComponent(Colours[Entry + 1]);
-    Rgba[P * 4 + 2] = WidenComponent(Colours[Entry + 2]);
+    const U32 Colour = ArgbOf(Shown, P);
+    Rgba[P * 4] = static_cast<U8>(Colour >> 16);
+    Rgba[P * 4 + 1] = static_cast<U8>(Colour >> 8);
+    Rgba[P * 4 + 2] = static_cast<U8>(Colour);
     Rgba[P * 4 + 3] = 255;
   }
   PageDraw(Rgba.data(), Shown.Width, Shown.Height);
