@@ -46,11 +46,6 @@ constexpr bool UnderShadow(I32 SX, I32 SY) {
          SY < ShadowReachFixed;
 }
 
-// The sky ramp's shade of a texel: the exact sky paints entry
-// 64 + Texel / 4, floored; here the texel's centre shows, a quarter entry
-// a texel.
-constexpr Shade SkyShade(U8 Texel) { return static_cast<Shade>(0x4000 + 64 * Texel + 32); }
-
 // The map points of one slice's units and what is sampled there: the
 // surface's row (8 fraction bits, clamped to the picture) and its 8.8
 // colour, before shadow and fog.
@@ -342,70 +337,45 @@ __attribute__((target("avx2"))) void SetUpSpansAvx2(const Samples& Far, const Sa
 }
 #endif
 
+// The sky's texture value at (U, V) in level L of its pyramid, 8.8:
+// bilinear between the four texels whose centres lie around the point.
+// The texture wraps, as the exact sky's does.
+inline U32 SkyValue(const U16* Level, int L, U32 U, U32 V) {
+  const U32 Half = 1u << (23 + L);  // half a texel of the level
+  const U32 UL = U - Half, VL = V - Half;
+  const int Bits = 8 - L;
+  const U32 Mask = (1u << Bits) - 1;
+  const U32 R0 = UL >> (24 + L), C0 = VL >> (24 + L);
+  const U32 R1 = (R0 + 1) & Mask, C1 = (C0 + 1) & Mask;
+  const U32 FU = (UL >> (16 + L)) & 0xFF, FV = (VL >> (16 + L)) & 0xFF;
+  const U16* Row0 = Level + (R0 << Bits);
+  const U16* Row1 = Level + (R1 << Bits);
+  const U32 A = Row0[C0] * (256 - FV) + Row0[C1] * FV;
+  const U32 B = Row1[C0] * (256 - FV) + Row1[C1] * FV;
+  return (A * (256 - FU) + B * FU) >> 16;
+}
+
 // Count sky samples from texture point (U, V) on, each painted into Width
-// pixels.
-void SkyUnits(const Shade* Texture, U32 U, U32 V, U32 DU, U32 DV, int Count, int Width,
-              Shade* Pixels) {
+// pixels: level L of the pyramid, blended Blend 256ths of the way toward
+// level L + 1 where Blend is not 0.
+void SkyUnits(const SkyPyramid& Sky, int L, int Blend, U32 U, U32 V, U32 DU, U32 DV, int Count,
+              int Width, Shade* Pixels) {
+  const U16* Level = Sky.Values.data() + Sky.Offsets[L];
+  const U16* Next = Blend ? Sky.Values.data() + Sky.Offsets[L + 1] : Level;
   for (int K = 0; K < Count; ++K, U += DU, V += DV) {
-    const Shade Colour = Texture[((U >> 16) & 0xFF00u) | (V >> 24)];
+    U32 Value = SkyValue(Level, L, U, V);
+    if (Blend)
+      Value = (Value * static_cast<U32>(256 - Blend) +
+               SkyValue(Next, L + 1, U, V) * static_cast<U32>(Blend)) >>
+              8;
+    // The exact sky paints entry 64 + texel / 4, floored; here the
+    // texel's middle shows, a quarter entry a texel.
+    const auto Colour = static_cast<Shade>(0x4000 + 32 + (Value >> 2));
     for (int I = 0; I < Width; ++I) *Pixels++ = Colour;
   }
 }
 
 #if defined(__x86_64__)
-// Texels At[K] in lanes K of a vector, the others 0. Unoptimised builds
-// expand the insert as a macro that narrows an int inside the compiler's
-// builtin, which -Wconversion then blames on the caller.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wsign-conversion"
-template <std::size_t... K>
-__attribute__((target("avx2"))) inline __m128i ReadTexels(const Shade* Texture, const U32* At,
-                                                          std::index_sequence<K...>) {
-  __m128i T = _mm_setzero_si128();
-  ((T = _mm_insert_epi16(T, Texture[At[K]], K)), ...);
-  return T;
-}
-#pragma GCC diagnostic pop
-
-// Eight texels, read one by one (on this class of processor gathers take
-// longer than the reads they replace), in two independent chains.
-__attribute__((target("avx2"))) inline __m128i EightTexels(const Shade* Texture, const U32* At) {
-  return _mm_or_si128(ReadTexels(Texture, At, std::index_sequence<0, 1, 2, 3>()),
-                      ReadTexels(Texture, At, std::index_sequence<4, 5, 6, 7>()));
-}
-
-// The same, one pixel a sample, sixteen at a time.
-__attribute__((target("avx2"))) void SkyUnitsAvx2(const Shade* Texture, U32 U, U32 V, U32 DU,
-                                                  U32 DV, int Count, Shade* Pixels) {
-  const __m256i Lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  __m256i LU = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(U)),
-                                _mm256_mullo_epi32(Lanes, _mm256_set1_epi32(static_cast<int>(DU))));
-  __m256i LV = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(V)),
-                                _mm256_mullo_epi32(Lanes, _mm256_set1_epi32(static_cast<int>(DV))));
-  const __m256i EightU = _mm256_set1_epi32(static_cast<int>(8 * DU));
-  const __m256i EightV = _mm256_set1_epi32(static_cast<int>(8 * DV));
-  const __m256i Row = _mm256_set1_epi32(0xFF00);
-  alignas(32) U32 At[16];
-  int K = 0;
-  for (; K + 16 <= Count; K += 16) {
-    _mm256_store_si256(reinterpret_cast<__m256i*>(At),
-                       _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(LU, 16), Row),
-                                       _mm256_srli_epi32(LV, 24)));
-    LU = _mm256_add_epi32(LU, EightU);
-    LV = _mm256_add_epi32(LV, EightV);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(At + 8),
-                       _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(LU, 16), Row),
-                                       _mm256_srli_epi32(LV, 24)));
-    LU = _mm256_add_epi32(LU, EightU);
-    LV = _mm256_add_epi32(LV, EightV);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels + K), EightTexels(Texture, At));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels + K + 8), EightTexels(Texture, At + 8));
-  }
-  SkyUnits(Texture, U + static_cast<U32>(K) * DU, V + static_cast<U32>(K) * DV, DU, DV, Count - K,
-           1, Pixels + K);
-}
-
 // P + k Step in lane k, for k = 0 to 3.
 __attribute__((target("avx2"))) inline __m256i FourPoints(I64 P, I64 Step) {
   return _mm256_add_epi64(_mm256_set1_epi64x(P), _mm256_setr_epi64x(0, Step, 2 * Step, 3 * Step));
@@ -591,10 +561,24 @@ void EnhancedRenderer::PrepareWorld(const WorldMaps& World) {
                 256 * (C[L] + C[Up]),
                 {static_cast<I16>(C[R] - C[L]), static_cast<I16>(C[Down] - C[Up])}};
   }
-  // The sky's texture is the height map, each texel as its shade of the
-  // sky ramp.
-  SkyTexture.resize(MapBytes);
-  for (int K = 0; K < MapBytes; ++K) SkyTexture[static_cast<std::size_t>(K)] = SkyShade(H[K]);
+  // The sky's texture is the height map; each level of its pyramid the
+  // rounded mean of four texels of the level before.
+  std::vector<U16>& Values = SkyTexture.Values;
+  Values.assign(H, H + MapBytes);
+  for (U16& Value : Values) Value = static_cast<U16>(Value << 8);
+  for (int L = 1; L < SkyPyramid::Levels; ++L) {
+    const int From = SkyTexture.Offsets[L - 1], Side = MapSide >> L;
+    SkyTexture.Offsets[L] = static_cast<int>(Values.size());
+    for (int R = 0; R < Side; ++R)
+      for (int C = 0; C < Side; ++C) {
+        const auto At = [&](int Row, int Column) {
+          return static_cast<U32>(Values[static_cast<std::size_t>(From + Row * 2 * Side + Column)]);
+        };
+        Values.push_back(static_cast<U16>((At(2 * R, 2 * C) + At(2 * R, 2 * C + 1) +
+                                           At(2 * R + 1, 2 * C) + At(2 * R + 1, 2 * C + 1) + 2) >>
+                                          2));
+      }
+  }
 }
 
 void EnhancedRenderer::PrepareColours(const PaletteTable& Palette) {
@@ -671,8 +655,9 @@ void EnhancedRenderer::PrepareFrame(const SceneState& Scene, const TableSet& Tab
   const __int128 Denominator = static_cast<__int128>(5120) * ViewHeight;
   const __int128 U0 = 640 * (4 * static_cast<I64>(ViewHeight) + 3 * (1 - static_cast<I64>(W))) -
                       8 * static_cast<I64>(ViewHeight);  // u at column 0, times Denominator
-  Sky.resize(static_cast<std::size_t>(H / 2));
-  for (int Y = 0; Y < H / 2; ++Y) {
+  // One row more than the sky's, for the step from its last row down.
+  Sky.resize(static_cast<std::size_t>(H / 2 + 1));
+  for (int Y = 0; Y <= H / 2; ++Y) {
     const I64 D = (I64{4000000} * ViewHeight) /
                   (21 * static_cast<I64>(ViewHeight) - (2 * static_cast<I64>(Y) + 1 - H) * 200);
     const auto Point = [&](I64 Cos, I64 Diff, __int128 U) {
@@ -686,6 +671,29 @@ void EnhancedRenderer::PrepareFrame(const SceneState& Scene, const TableSet& Tab
     Sky[static_cast<std::size_t>(Y)] = {X6 + Point(CosL, CosR - CosL, U0),
                                         Y6 + Point(SinL, SinR - SinL, U0), Step(CosR - CosL),
                                         Step(SinR - SinL)};
+  }
+  // Each row's level: the pyramid's texels about as large as its pixels,
+  // whose steps across (a unit's, in low detail) and down to the next row
+  // are measured at the middle of the row, in 256ths of a texel (2^56 of
+  // the points' units a texel).
+  const auto Texels = [](U64 Step) {
+    const auto Signed = static_cast<I64>(Step);
+    return static_cast<U64>(Signed < 0 ? -Signed : Signed) >> 48;
+  };
+  const auto Middle = static_cast<U64>(W / 2);
+  const auto UnitWidth = static_cast<U64>(Scene.LowDetail ? 2 : 1);
+  for (std::size_t Y = 0; Y + 1 < Sky.size(); ++Y) {
+    SkyRow& R = Sky[Y];
+    const SkyRow& Below = Sky[Y + 1];
+    const U64 Reach = std::max({Texels(R.DU * UnitWidth), Texels(R.DV * UnitWidth),
+                                Texels(Below.U + Middle * Below.DU - R.U - Middle * R.DU),
+                                Texels(Below.V + Middle * Below.DV - R.V - Middle * R.DV)});
+    R.Level = Reach <= 256 ? 0 : static_cast<int>(std::bit_width(Reach)) - 9;
+    R.Blend = R.Level == 0 ? 0 : static_cast<int>((Reach >> R.Level) - 256);
+    if (R.Level >= SkyPyramid::Levels - 1) {
+      R.Level = SkyPyramid::Levels - 1;
+      R.Blend = 0;
+    }
   }
 
   // The ball's centre: the exact centre row, 100 + (altitude - camera)
@@ -831,7 +839,6 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   }
 
   // The sky above the horizon and haze below it, where no span lies.
-  const Shade* Texture = SkyTexture.data();
   const int HalfH = H / 2;
   Shade Line[StripWidth];
   // Rows above every unit's top and below every unit's nearest row show
@@ -863,12 +870,7 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
       const auto DV = static_cast<U32>((R.DV * static_cast<U64>(Width)) >> 32);
       const auto U = static_cast<U32>((R.U + X * R.DU) >> 32) + static_cast<U32>(FirstUnit) * DU;
       const auto V = static_cast<U32>((R.V + X * R.DV) >> 32) + static_cast<U32>(FirstUnit) * DV;
-#if defined(__x86_64__)
-      if (Avx2 && Width == 1)
-        SkyUnitsAvx2(Texture, U, V, DU, DV, Count, Row);
-      else
-#endif
-        SkyUnits(Texture, U, V, DU, DV, Count, Width, Row);
+      SkyUnits(SkyTexture, R.Level, R.Blend, U, V, DU, DV, Count, Width, Row);
     } else {
       std::fill_n(Row, Count * Width, Haze[static_cast<std::size_t>(Y)]);
     }

@@ -49,6 +49,14 @@ struct alignas(16) MapCell {
   I16 ColourSlopes[2];
 };
 
+// The sky's texture (the height map) and its halvings down to 2 x 2, in
+// 8.8 texel values: level L is 256 >> L texels a side, from Offsets[L] on.
+struct SkyPyramid {
+  static constexpr int Levels = 8;
+  std::vector<U16> Values;
+  int Offsets[Levels] = {};
+};
+
 class EnhancedRenderer {
  public:
   // Vectors: sample the terrain with the processor's vector unit where it
@@ -77,9 +85,11 @@ class EnhancedRenderer {
     bool Shadowed;     // near enough to the ball's point to cross its shadow
   };
   // A sky row's texture point at column 0 and its step per column, with
-  // 32 fraction bits below the texture's 32.
+  // 32 fraction bits below the texture's 32; the pyramid's level its
+  // pixels cover about a texel of, and how far toward the next.
   struct SkyRow {
     U64 U, V, DU, DV;
+    int Level = 0, Blend = 0;
   };
 
   void PrepareWorld(const WorldMaps& World);
@@ -100,8 +110,8 @@ class EnhancedRenderer {
   bool Vectors;
   // Worked out from the maps when they differ from the copy kept of them.
   std::vector<U8> HeightCopy, ColourCopy;
-  std::vector<MapCell> Cells;     // by cell index, 16-byte aligned as new gives them
-  std::vector<Shade> SkyTexture;  // the sky's shades by texel
+  std::vector<MapCell> Cells;  // by cell index, 16-byte aligned as new gives them
+  SkyPyramid SkyTexture;
   // The colour of every shade, worked out from the palette kept of it.
   PaletteTable ColoursOf{};
   std::vector<U32> Colours;
