@@ -2,7 +2,6 @@
 // program's options (web/page.js): ?fps=N and the like, and ?trace=N for a
 // traced run of N frames.
 #include <string>
-#include <utility>
 
 #include "host/CommandLine.h"
 #include "host/EnhancedPictures.h"
@@ -28,20 +27,14 @@ int Fail(const std::string& Message) {
 int main(int Count, char** Arguments) {
   CommandLineOptions O;
   std::string Error;
-  if (!ParseCommandLine(Count, Arguments, O, Error)) return Fail(Error);
+  // The page has no files: what reads or writes them stays with the native
+  // program, as the table of options says.
+  if (!ParseCommandLine(Count, Arguments, O, Error, PageBackend)) return Fail(Error);
   if (O.Help || O.Version) {
     Write(O.Help ? HelpText() : VersionText(), false);
     PageFinished(0);
     return 0;
   }
-  // The page has no files: what reads or writes them stays with the native
-  // program.
-  for (auto [Given, Name] :
-       {std::pair{!O.ScriptPath.empty(), "--script"}, std::pair{!O.TracePath.empty(), "--trace"},
-        std::pair{!O.PngDirectory.empty(), "--png"},
-        std::pair{!O.ScreenshotPath.empty(), "--screenshot"},
-        std::pair{!O.ExportDirectory.empty(), "--export-maps"}})
-    if (Given) return Fail(std::string(Name) + " is not available in the browser");
 
   const MachineOptions Machine = MachineOptionsOf(O);
   WebOptions Web;
