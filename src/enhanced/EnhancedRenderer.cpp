@@ -27,9 +27,41 @@ constexpr int ColumnPadRows = 64;
 // between the slices at 38 and 36 map units.
 constexpr I64 BallDistance = 37;
 constexpr int ExactSlices = 49;
-// The shadow disc's reach in cells, squared distances in 16ths of a cell.
+// The shadow disc's reach in cells.
 constexpr I32 ShadowReachFixed = 7 * 32768;  // 3.5 cells, Fixed16
-constexpr int ShadeSteps = 16;
+// Its darkening at offsets (SX, SY) from its centre (Fixed16): the exact
+// disc's factor, 64 x distance / 3.5 capped at 63 (of 63), here without
+// its steps, in 64ths of them: 0 to 4032.
+inline I32 ShadowFactor(I32 SX, I32 SY) {
+  const double X = SX / 65536.0, Y = SY / 65536.0;
+  return static_cast<I32>(
+      std::min(4032.0, std::nearbyint(4096.0 * std::sqrt(X * X + Y * Y) / 3.5)));
+}
+// A pixel belongs to a span when the span covers it whole: the span from
+// row Row (8 fraction bits) down starts at pixel row (Row + RowRound) >> 8,
+// and the pixel above, partly covered, is blended with what lies behind.
+constexpr I32 RowRound = 255;
+
+// The shade of a span's value (25 fraction bits below the palette entry).
+// A span's lowest row may lie up to half a pixel past the nearer sample,
+// where the value runs past the nearer colour, below 0 for one fogged to
+// 0: taken back into the shades there are, as the vector painter's
+// packing takes it.
+constexpr Shade SpanShade(I64 V) { return static_cast<Shade>(std::clamp<I64>(V >> 17, 0, 0xFFFF)); }
+
+// Front laid over Behind, Cover 256ths of it (0 to 256), each channel on
+// its own; the result is opaque.
+constexpr U32 Over(U32 Front, U32 Behind, U32 Cover) {
+  const U32 Low =
+      (((Front & 0x00FF00FFu) * Cover + (Behind & 0x00FF00FFu) * (256 - Cover) + 0x00800080u) >>
+       8) &
+      0x00FF00FFu;
+  const U32 High = (((Front >> 8) & 0x000000FFu) * Cover +
+                    ((Behind >> 8) & 0x000000FFu) * (256 - Cover) + 0x80u) &
+                   0x0000FF00u;
+  return 0xFF000000u | Low | High;
+}
+
 // The caption's palette entry, on its own without a fraction.
 constexpr Shade CaptionShade = CaptionColour * 256 + 128;
 
@@ -90,7 +122,7 @@ U64 FogAndSpans(Samples& S, I32 Fog, const I32* Top, int Count) {
   U64 Spans = 0;
   for (int K = 0; K < Count; ++K) {
     S.Colour[K] = std::max(S.Colour[K] - Fog, 0);
-    if (((S.Row[K] + 127) >> 8) < Top[K]) Spans |= U64{1} << K;
+    if (((S.Row[K] + RowRound) >> 8) < Top[K]) Spans |= U64{1} << K;
   }
   return Spans;
 }
@@ -108,7 +140,7 @@ void SetUpSpans(const Samples& Far, const Samples& Near, const I32* Top, U64 Spa
   for (U64 Left = Spans; Left != 0; Left &= Left - 1) {
     const int K = std::countr_zero(Left);
     const I32 T = Far.Row[K], C = Far.Colour[K];
-    const int Y0 = (T + 127) >> 8;
+    const int Y0 = (T + RowRound) >> 8;
     // In double, whose division is exact to the last bit everywhere and
     // several times faster than a 64-bit integer one.
     const auto Step = static_cast<I64>(static_cast<double>(Near.Colour[K] - C) * 16777216.0 /
@@ -134,7 +166,7 @@ void PaintSpans(const Samples& Far, const SpanStart& From, const I32* Top, U64 S
   int Longest = 0;
   for (U64 Left = Spans; Left != 0; Left &= Left - 1) {
     const int K = std::countr_zero(Left);
-    Longest = std::max(Longest, Top[K] - ((Far.Row[K] + 127) >> 8));
+    Longest = std::max(Longest, Top[K] - ((Far.Row[K] + RowRound) >> 8));
   }
   const int Rows = (Longest + 3) & ~3;
   for (U64 Left = Spans; Left != 0; Left &= Left - 1) {
@@ -142,10 +174,10 @@ void PaintSpans(const Samples& Far, const SpanStart& From, const I32* Top, U64 S
     Shade* Pixel = Bottom + static_cast<std::ptrdiff_t>(Top[K] - 1) * StripWidth + K * Width;
     I64 V = From.Value[K];
     const I64 Step = From.Step[K];
-    const int Own = Top[K] - ((Far.Row[K] + 127) >> 8);
+    const int Own = Top[K] - ((Far.Row[K] + RowRound) >> 8);
     const int Painted = Top[K] - Rows < -TilePadRows ? Own : Rows;
     for (int Y = 0; Y < Painted; ++Y, V -= Step, Pixel -= StripWidth)
-      std::fill_n(Pixel, Width, static_cast<Shade>(V >> 17));
+      std::fill_n(Pixel, Width, SpanShade(V));
   }
 }
 
@@ -153,7 +185,7 @@ void PaintSpans(const Samples& Far, const SpanStart& From, const I32* Top, U64 S
 // The same fog and spans, eight units at a time.
 __attribute__((target("avx2"))) U64 FogAndSpansAvx2(Samples& S, I32 Fog, const I32* Top, int Count,
                                                     I32* Rows, int& Longest) {
-  const __m256i Lowering = _mm256_set1_epi32(Fog), Half = _mm256_set1_epi32(127);
+  const __m256i Lowering = _mm256_set1_epi32(Fog), Half = _mm256_set1_epi32(RowRound);
   __m256i Length = _mm256_setzero_si256();
   U64 Spans = 0;
   int K = 0;
@@ -176,7 +208,7 @@ __attribute__((target("avx2"))) U64 FogAndSpansAvx2(Samples& S, I32 Fog, const I
   Longest = *std::max_element(Lengths, Lengths + 8);
   for (; K < Count; ++K) {
     S.Colour[K] = std::max(S.Colour[K] - Fog, 0);
-    Rows[K] = (S.Row[K] + 127) >> 8;
+    Rows[K] = (S.Row[K] + RowRound) >> 8;
     if (Rows[K] < Top[K]) Spans |= U64{1} << K;
     Longest = std::max(Longest, Top[K] - Rows[K]);
   }
@@ -238,7 +270,7 @@ __attribute__((target("avx2"))) inline void SetUpFour(const Samples& Far, const 
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
   };
   const __m128i T = Load(Far.Row + K), C = Load(Far.Colour + K);
-  const __m128i Y0 = _mm_srai_epi32(_mm_add_epi32(T, _mm_set1_epi32(127)), 8);
+  const __m128i Y0 = _mm_srai_epi32(_mm_add_epi32(T, _mm_set1_epi32(RowRound)), 8);
   const __m256d Step = _mm256_round_pd(
       _mm256_div_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm_sub_epi32(Load(Near.Colour + K), C)),
                                   _mm256_set1_pd(16777216.0)),
@@ -275,8 +307,7 @@ __attribute__((target("avx2"))) void PaintColumnsAvx2(const I32* Rows, int Longe
     if (Top[K] - 8 * Chunks < -ColumnPadRows) {
       // Near the top: only the span's own rows.
       I64 V = From.Value[K];
-      for (int Y = Top[K] - 1; Y >= Rows[K]; --Y, V -= From.Step[K])
-        Column[Y] = static_cast<Shade>(V >> 17);
+      for (int Y = Top[K] - 1; Y >= Rows[K]; --Y, V -= From.Step[K]) Column[Y] = SpanShade(V);
       continue;
     }
     // Rows Top - 8 to Top - 1, then the eight above them.
@@ -482,16 +513,7 @@ bool HasAvx2() {
 }  // namespace
 
 EnhancedRenderer::EnhancedRenderer(int Threads, bool Vectors)
-    : Workers(std::max(1, Threads)), Vectors(Vectors && HasAvx2()) {
-  // The shade disc's factor, 64 x distance / 3.5 capped at 63, for every
-  // squared distance the sampled offsets can give.
-  const int Reach = ShadowReachFixed >> 12;
-  ShadeFactor.resize(static_cast<std::size_t>(2 * Reach * Reach + 1));
-  for (std::size_t I = 0; I < ShadeFactor.size(); ++I) {
-    const double Distance = std::sqrt(static_cast<double>(I)) / ShadeSteps;
-    ShadeFactor[I] = static_cast<U8>(std::min(63.0, std::nearbyint(64.0 * Distance / 3.5)));
-  }
-}
+    : Workers(std::max(1, Threads)), Vectors(Vectors && HasAvx2()) {}
 
 void EnhancedRenderer::PrepareSize(int Width, int Height) {
   W = Width;
@@ -504,6 +526,7 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
   Tiles.assign(static_cast<std::size_t>(Workers.Threads()),
                std::vector<Shade>(static_cast<std::size_t>(StripWidth * (RoundedH + TilePadRows))));
   ColumnStride = ColumnPadRows + RoundedH;
+  Edges.assign(static_cast<std::size_t>(Workers.Threads()), {});
   Columns.assign(Vectors ? static_cast<std::size_t>(Workers.Threads()) : 0,
                  std::vector<Shade>(static_cast<std::size_t>(StripWidth * ColumnStride)));
   // The exact rows 100 to 199 of haze run from entry 127 down by one a row,
@@ -526,14 +549,26 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
   BallLeft = static_cast<int>(std::floor(CentreX - Radius));
   BallSide = static_cast<int>(std::ceil(CentreX + Radius)) - BallLeft;
   BallReachRows = Reach;
-  // Lit from 143 to 191 of the palette as the exact ball, without its steps.
-  BallImage.assign(static_cast<std::size_t>(BallSide * (2 * Reach + 1)), -1);
+  // Lit from 143 to 191 of the palette as the exact ball, without its
+  // steps; each pixel covered by the share of its 4 x 4 points that lie on
+  // the ball, lit as at its centre or, off the ball, at the rim nearest it.
+  BallImage.assign(static_cast<std::size_t>(BallSide * (2 * Reach + 1)), {0, 0});
   for (int I = -Reach; I <= Reach; ++I)
     for (int J = 0; J < BallSide; ++J) {
-      const double Light = BallLight(I / Radius, (BallLeft + J + 0.5 - CentreX) / Radius);
-      if (Light >= 0.0)
-        BallImage[static_cast<std::size_t>((I + Reach) * BallSide + J)] =
-            static_cast<I32>(std::lround(256.0 * (191.0 - 48.0 * (1.0 - Light)))) + 128;
+      const double Down = I / Radius, Across = (BallLeft + J + 0.5 - CentreX) / Radius;
+      int Inside = 0;
+      for (int A = 0; A < 4; ++A)
+        for (int B = 0; B < 4; ++B) {
+          const double Y = Down + (A - 1.5) / (4 * Radius), X = Across + (B - 1.5) / (4 * Radius);
+          Inside += X * X + Y * Y <= 1.0;
+        }
+      if (Inside == 0) continue;
+      const double Off = std::sqrt(Down * Down + Across * Across);
+      const double Pull = Off < 1.0 ? 1.0 : 0.999999 / Off;
+      const double Light = std::max(0.0, BallLight(Down * Pull, Across * Pull));
+      BallImage[static_cast<std::size_t>((I + Reach) * BallSide + J)] = {
+          static_cast<Shade>(std::lround(256.0 * (191.0 - 48.0 * (1.0 - Light))) + 128),
+          static_cast<U16>(Inside * 16)};
     }
 }
 
@@ -748,7 +783,9 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   Samples* Near = &Buffers[1];
   SpanStart Spans;
   const I32 ShadeX = ShadowX, ShadeY = ShadowY;
-  const U8* Darken = ShadeFactor.data();
+  std::vector<Edge>& Outline = Edges[static_cast<std::size_t>(Thread)];
+  Outline.clear();
+  std::size_t NearEdges = 0;  // the edges of the slices in front of the ball
   Shade* const Units = Tile + FirstUnit * Width;
 #if defined(__x86_64__)
   // The vector painter's columns, one a tile column.
@@ -794,23 +831,24 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
             Under |= U64{1} << K;
       for (; Under != 0; Under &= Under - 1) {
         const int K = std::countr_zero(Under);
-        const I32 QX = (MapOffset(Point.X[K], ShadeX) + 2048) >> 12;
-        const I32 QY = (MapOffset(Point.Y[K], ShadeY) + 2048) >> 12;
-        Point.Colour[K] = Point.Colour[K] * Darken[QX * QX + QY * QY] / 63;
+        Point.Colour[K] =
+            Point.Colour[K] *
+            ShadowFactor(MapOffset(Point.X[K], ShadeX), MapOffset(Point.Y[K], ShadeY)) / 4032;
       }
     }
     if (S + 1 == Slices.size()) {
       // The nearest samples paint nothing: they end the spans behind them.
       for (int K = 0; K < Count; ++K) {
         Point.Colour[K] = std::max(Point.Colour[K] - E.Fog, 0);
-        Top[K] = Nearest[K] = (Point.Row[K] + 127) >> 8;
+        Top[K] = Nearest[K] = (Point.Row[K] + RowRound) >> 8;
       }
     } else {
+      U64 Painted;
 #if defined(__x86_64__)
       if constexpr (Avx2) {
         I32 Rows[StripWidth];
         int Longest;
-        const U64 Painted = FogAndSpansAvx2(Point, E.Fog, Top, Count, Rows, Longest);
+        Painted = FogAndSpansAvx2(Point, E.Fog, Top, Count, Rows, Longest);
         SetUpSpansAvx2(Point, *Near, Top, Painted, Count, Spans);
         if (Width == 1)
           PaintColumnsAvx2(Rows, Longest, Spans, Top, Painted, UnitColumns, ColumnStride);
@@ -820,7 +858,7 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
       } else
 #endif
       {
-        const U64 Painted = FogAndSpans(Point, E.Fog, Top, Count);
+        Painted = FogAndSpans(Point, E.Fog, Top, Count);
         SetUpSpans(Point, *Near, Top, Painted, Spans);
         if (Width == 1)
           PaintSpans<1>(Point, Spans, Top, Painted, Units);
@@ -828,13 +866,25 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
           PaintSpans<2>(Point, Spans, Top, Painted, Units);
         for (U64 Rest = Painted; Rest != 0; Rest &= Rest - 1) {
           const int K = std::countr_zero(Rest);
-          Top[K] = (Point.Row[K] + 127) >> 8;
+          Top[K] = (Point.Row[K] + RowRound) >> 8;
         }
+      }
+      // The pixel above each span's top, covered in part.
+      for (; Painted != 0; Painted &= Painted - 1) {
+        const int K = std::countr_zero(Painted);
+        const I32 Row = (Point.Row[K] + RowRound) >> 8;
+        const auto Cover = static_cast<U32>((Row << 8) - Point.Row[K]);
+        if (Cover != 0 && Row > 0)
+          Outline.push_back(
+              {Row - 1, static_cast<U16>(K), static_cast<Shade>(Point.Colour[K] >> 1), Cover});
       }
     }
     // The exact frame paints the ball before the spans of the slices from
     // BallBefore on, the last of which this slice has painted: they cover it.
-    if (S + 1 == BallBefore) std::copy(Top, Top + Count, BallTop);
+    if (S + 1 == BallBefore) {
+      std::copy(Top, Top + Count, BallTop);
+      NearEdges = Outline.size();
+    }
     std::swap(Far, Near);
   }
 
@@ -880,19 +930,40 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
       if (Y < Top[K] || Y >= Nearest[K]) std::copy_n(Line + K * Width, Width, Out + K * Width);
   }
 
-  // The ball, over what the spans behind it painted.
+  // Into the frame, each shade as its colour; then, far to near, the
+  // edges behind the ball, the ball over what the spans behind it
+  // painted, the edges in front of it, and the caption over everything.
+  const U32* Colour = Colours.data();
+  U32* const Picture = Frame.Pixels.data();
+  U32* Out = Picture + From;
+  for (int Y = 0; Y < H; ++Y, Out += W) {
+    const Shade* Row = TileRow(Y) + (From - Start);
+    for (int X = 0; X < To - From; ++X) Out[X] = Colour[Row[X]];
+  }
+  const auto LayEdges = [&](std::size_t Nearest, std::size_t Farthest) {
+    for (std::size_t I = Farthest; I-- > Nearest;) {
+      const Edge& E = Outline[I];
+      U32* Row = Picture + static_cast<std::ptrdiff_t>(E.Row) * W;
+      const int X0 = Start + (FirstUnit + E.Unit) * Width;
+      for (int X = std::max(X0, From); X < std::min(X0 + Width, To); ++X)
+        Row[X] = Over(Colour[E.Colour], Row[X], E.Cover);
+    }
+  };
+  LayEdges(NearEdges, Outline.size());
   const int BallFrom = std::max(From, BallLeft), BallTo = std::min(To, BallLeft + BallSide);
   for (int I = -BallReachRows; I <= BallReachRows; ++I) {
     const int Y = BallCentreRow + I;
     if (Y < 0 || Y >= H) continue;
-    const I32* Entry = &BallImage[static_cast<std::size_t>((I + BallReachRows) * BallSide)];
-    Shade* Row = TileRow(Y) - Start;
+    const BallPixel* Entry = &BallImage[static_cast<std::size_t>((I + BallReachRows) * BallSide)];
+    U32* Row = Picture + static_cast<std::ptrdiff_t>(Y) * W;
     for (int X = BallFrom; X < BallTo; ++X) {
       const int K = (X - Start) / Width - FirstUnit;
-      if (Entry[X - BallLeft] >= 0 && (Y < BallTop[K] || Y >= Nearest[K]))
-        Row[X] = static_cast<Shade>(Entry[X - BallLeft]);
+      const BallPixel& B = Entry[X - BallLeft];
+      if (B.Cover != 0 && (Y < BallTop[K] || Y >= Nearest[K]))
+        Row[X] = Over(Colour[B.Colour], Row[X], B.Cover);
     }
   }
+  LayEdges(0, NearEdges);
 
   // The caption in the bottom-right corner, in the PC's glyphs scaled by
   // whole pixels.
@@ -904,18 +975,10 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
     const int X0 = CaptionLeft + 8 * Scale * K;
     for (int Y = 0; Y < 8 * Scale; ++Y) {
       const U8 Bits = RomFont[static_cast<std::size_t>(8 * Glyph + Y / Scale)];
-      Shade* Row = TileRow(CaptionTop + Y) - Start;
+      U32* Row = Picture + static_cast<std::ptrdiff_t>(CaptionTop + Y) * W;
       for (int X = std::max(From, X0); X < std::min(To, X0 + 8 * Scale); ++X)
-        if (Bits & (0x80u >> ((X - X0) / Scale))) Row[X] = CaptionShade;
+        if (Bits & (0x80u >> ((X - X0) / Scale))) Row[X] = Colour[CaptionShade];
     }
-  }
-
-  // Into the frame, each shade as its colour.
-  const U32* Colour = Colours.data();
-  U32* Out = Frame.Pixels.data() + From;
-  for (int Y = 0; Y < H; ++Y, Out += W) {
-    const Shade* Row = TileRow(Y) + (From - Start);
-    for (int X = 0; X < To - From; ++X) Out[X] = Colour[Row[X]];
   }
 }
 

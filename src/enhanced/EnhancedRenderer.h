@@ -119,15 +119,30 @@ class EnhancedRenderer {
   int W = 0, H = 0;
   int ViewHeight = 0;  // the height of the 4:3 view the exact frame shows
   int BallLeft = 0, BallSide = 0, BallReachRows = 0;
-  std::vector<I32> BallImage;  // BallSide columns x (2 BallReachRows + 1) rows, -1 transparent
-  std::vector<Shade> Haze;     // by row, in the lower half
+  // The ball's shade at each pixel and how much of the pixel it covers
+  // (0 to 256): BallSide columns x (2 BallReachRows + 1) rows.
+  struct BallPixel {
+    Shade Colour;
+    U16 Cover;
+  };
+  std::vector<BallPixel> BallImage;
+  std::vector<Shade> Haze;                // by row, in the lower half
   std::vector<std::vector<Shade>> Tiles;  // one strip's shades per thread
-  int RoundedH = 0;                       // H to a multiple of 16
+  // The pixels just above the spans' tops, partly covered by them, in the
+  // order the spans were painted (near to far), one list per thread:
+  // laid over what is painted behind them once the strip is drawn.
+  struct Edge {
+    I32 Row;
+    U16 Unit;
+    Shade Colour;
+    U32 Cover;  // 0 to 255
+  };
+  std::vector<std::vector<Edge>> Edges;
+  int RoundedH = 0;  // H to a multiple of 16
   // One strip's terrain per thread for the vector painter, a column after
   // the other.
   int ColumnStride = 0;
   std::vector<std::vector<Shade>> Columns;
-  std::vector<U8> ShadeFactor;  // 0 to 63 by squared distance from the shadow's centre
   // Worked out for each frame.
   std::vector<Slice> Slices;
   std::size_t BallBefore = 0;  // the first slice painted over the ball
