@@ -204,18 +204,21 @@ std::vector<SceneState> VariedScenes(const Program& P) {
   return Scenes;
 }
 
-TEST(Enhanced, SameBytesOnOneAndOnEightThreadsWithAndWithoutVectors) {
+TEST(Enhanced, SameBytesOnOneToEightThreadsWithAndWithoutVectors) {
   StartedProgram S;
-  // One thread and the plain loop, eight and the vector unit.
-  EnhancedRenderer One(1, false), Eight(8);
+  // One thread and the plain loop; two, five and eight and the vector unit.
+  EnhancedRenderer One(1, false), Two(2), Five(5), Eight(8);
   EXPECT_EQ(Eight.Threads(), 8);
   const int Sizes[][2] = {{320, 200}, {333, 217}, {1920, 1080}, {600, 1000}, {2560, 1080}};
   for (const auto& Size : Sizes) {
     EnhancedFrame A, B;
     for (const SceneState& Scene : VariedScenes(S.P)) {
       One.Render(Scene, S.P.World, S.P.Tables, S.Machine.Palette(), Size[0], Size[1], A);
-      Eight.Render(Scene, S.P.World, S.P.Tables, S.Machine.Palette(), Size[0], Size[1], B);
-      ASSERT_TRUE(A.Pixels == B.Pixels) << Size[0] << " x " << Size[1];
+      for (EnhancedRenderer* Many : {&Two, &Five, &Eight}) {
+        Many->Render(Scene, S.P.World, S.P.Tables, S.Machine.Palette(), Size[0], Size[1], B);
+        ASSERT_TRUE(A.Pixels == B.Pixels)
+            << Size[0] << " x " << Size[1] << " on " << Many->Threads() << " threads";
+      }
     }
   }
 }
