@@ -23,7 +23,7 @@ allowed() {
     render/*) echo "base/ platform/ state/ world/ render/" ;;
     shell/*) echo "base/ platform/ state/ world/ render/ shell/" ;;
     enhanced/*) echo "base/ platform/ state/ world/ render/ enhanced/" ;;
-    host/common/*) echo "base/ host/common/" ;;
+    host/common/*) echo "base/ platform/ host/common/" ;;
     host/capture/*) echo "base/ platform/ host/common/ host/capture/" ;;
     host/*/*)
       local backend=${file#host/}

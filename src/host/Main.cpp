@@ -155,6 +155,8 @@ int main(int Count, char** Arguments) {
   };
 
   if (O.Backend != BackendKind::Headless) {
+    // The window's outputs, there until the window is gone.
+    std::optional<CaptureSink> Capture;
     std::unique_ptr<BasicMachine> Display;
     // The window's enhanced picture, gone before the window it draws for.
     std::optional<EnhancedPictures> Enhanced;
@@ -175,11 +177,16 @@ int main(int Count, char** Arguments) {
       }
       if (auto Opened = WindowMachine::Open(Machine, WindowOptionsOf(O, Remembered), Error)) {
         if (int Code = StartRecorder()) return Code;
-        Opened->RecordTo(Outputs);
+        // Flushed at once, so that the trace can be followed while flying;
+        // the recording is timed as the frames were shown.
+        Outputs.FlushEachLine = true;
+        Capture.emplace(Outputs, Opened->Pictures());
+        Opened->AddFrameObserver(*Capture);
+        Opened->ScreenshotsTo(*Capture);
         // F8 switches to the enhanced picture also when it is not shown first.
         Enhanced.emplace(*Opened, Threads, O.EnhancedWidth, O.EnhancedHeight);
-        Opened->ShowPicturesOf(*Enhanced);
-        if (!O.Enhanced) Opened->SwitchPictures();
+        Opened->Pictures().Choose(*Enhanced);
+        if (!O.Enhanced) Opened->Pictures().Switch();
         Window = Opened.get();
         Display = std::move(Opened);
       }
@@ -214,17 +221,18 @@ int main(int Count, char** Arguments) {
   }
 
   HeadlessOptions Headless;
-  Headless.PngDirectory = O.PngDirectory;
-  Headless.ScreenshotPath = O.ScreenshotPath;
   if (!O.ScriptPath.empty()) Headless.Script = std::move(Script);
   if (int Code = StartRecorder()) return Code;
-  Headless.Trace = Outputs.Trace;
-  Headless.TracePath = Outputs.TracePath;
-  Headless.Recorder = Recorder.get();
+  Outputs.RecordFps = Machine.Fps;
+  Outputs.PngDirectory = O.PngDirectory;
+  Outputs.ScreenshotPath = O.ScreenshotPath;
   HeadlessMachine Flight(Machine, std::move(Headless));
   if (O.Autopilot) Flight.FlyByAutopilot(O.AutopilotSeed);
-  if (!O.Enhanced) return Fly(Flight);
-  EnhancedPictures Enhanced(Flight, Threads, O.EnhancedWidth, O.EnhancedHeight);
-  Flight.ShowPicturesOf(Enhanced);
-  return FlyEnhanced(Flight, Enhanced);
+  std::optional<EnhancedPictures> Enhanced;
+  if (O.Enhanced) Enhanced.emplace(Flight, Threads, O.EnhancedWidth, O.EnhancedHeight);
+  // The outputs take the picture of the run: the exact one or the enhanced.
+  const PictureSource& Pictures = Enhanced ? *Enhanced : static_cast<const PictureSource&>(Flight);
+  CaptureSink Capture(std::move(Outputs), Pictures);
+  Flight.AddFrameObserver(Capture);
+  return Enhanced ? FlyEnhanced(Flight, *Enhanced) : Fly(Flight);
 }

@@ -52,6 +52,6 @@ int main(int Count, char** Arguments) {
   if (!O.Enhanced) return Fly(Page);
   // The page has no threads: the enhanced picture is drawn on one.
   EnhancedPictures Enhanced(Page, 1, O.EnhancedWidth, O.EnhancedHeight);
-  Page.ShowPicturesOf(Enhanced);
+  Page.Pictures().Choose(Enhanced);
   return FlyEnhanced(Page, Enhanced);
 }
