@@ -54,5 +54,7 @@ int FlyEnhanced(BasicMachine& Machine, EnhancedPictures& Enhanced) {
   Machine.AddFrameObserver(Enhanced);
   Program P(Machine);
   Enhanced.Attach(P);
-  return Machine.Finish(RunProgram(P));
+  const int ExitCode = Machine.Finish(RunProgram(P));
+  Machine.EndOutputLine();
+  return ExitCode;
 }
