@@ -288,7 +288,8 @@ TEST(CommandLine, EachBackendTakesExactlyTheOptionsItsRowsName) {
     std::string Option = Name;
     if (!Rule.Value.empty() && !Rule.Value.starts_with("[")) {
       ASSERT_TRUE(Values.contains(Rule.Value)) << "no value for " << Name;
-      Option += "=" + std::string(Values.at(Rule.Value));
+      Option += '=';
+      Option += Values.at(Rule.Value);
     }
     if (Rule.Output == Writes::AFile) {
       EXPECT_FALSE(Rule.Serves.Has(PageBackend)) << Name << " writes a file; the page has none";

@@ -12,7 +12,8 @@
 #include "host/capture/TraceLine.h"
 #include "host/common/ExitCodes.h"
 
-CaptureSink::CaptureSink(CaptureOptions Options) : Settings(std::move(Options)) {}
+CaptureSink::CaptureSink(CaptureOptions Options, const PictureSource& Pictures)
+    : Settings(std::move(Options)), Pictures(Pictures) {}
 
 void CaptureSink::Failed(const std::string& What) { Errors.push_back(What); }
 
@@ -24,7 +25,8 @@ void CaptureSink::TraceFailed(int Cause) {
   if (TraceMade) DiscardHalfWritten(Settings.TracePath);
 }
 
-void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platform& Machine) {
+void CaptureSink::Shown(const PresentedFrame& Frame, Platform& Machine) {
+  const Picture Image = Pictures.Current();
   const auto Now = std::chrono::steady_clock::now();
   if (!FirstShown) {
     FirstShown = Now;
@@ -40,15 +42,15 @@ void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platfor
   }
   if (!Settings.ScreenshotPath.empty()) {
     const std::size_t Count =
-        static_cast<std::size_t>(Shown.Width) * static_cast<std::size_t>(Shown.Height);
-    Last = Shown;
-    LastPalette = *Shown.Palette;
+        static_cast<std::size_t>(Image.Width) * static_cast<std::size_t>(Image.Height);
+    Last = Image;
+    LastPalette = *Image.Palette;
     Last.Palette = &LastPalette;
-    if (Shown.Format == PixelFormat::Indexed) {
-      LastPixels.assign(Shown.Pixels, Shown.Pixels + Count);
+    if (Image.Format == PixelFormat::Indexed) {
+      LastPixels.assign(Image.Pixels, Image.Pixels + Count);
       Last.Pixels = LastPixels.data();
     } else {
-      LastColours.assign(Shown.Colours, Shown.Colours + Count);
+      LastColours.assign(Image.Colours, Image.Colours + Count);
       Last.Colours = LastColours.data();
     }
   }
@@ -56,18 +58,18 @@ void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platfor
     double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
     if (Settings.RecordFps)
       Seconds = *Settings.RecordFps > 0 ? (Frame.Number - 1.0) / *Settings.RecordFps : 0;
-    if (Shown.Format == PixelFormat::Indexed) {
-      Settings.Recorder->AddFrame(Shown.Width, Shown.Height, Shown.Pixels, *Shown.Palette, Seconds);
+    if (Image.Format == PixelFormat::Indexed) {
+      Settings.Recorder->AddFrame(Image.Width, Image.Height, Image.Pixels, *Image.Palette, Seconds);
     } else {
-      Dither.Indices(Shown, Recorded);
-      Settings.Recorder->AddFrame(Shown.Width, Shown.Height, Recorded.data(), *Shown.Palette,
+      Dither.Indices(Image, Recorded);
+      Settings.Recorder->AddFrame(Image.Width, Image.Height, Recorded.data(), *Image.Palette,
                                   Seconds);
     }
   }
   if (!Settings.PngDirectory.empty()) {
     char Name[32];
     std::snprintf(Name, sizeof Name, "/frame-%06" PRIu32 ".png", Frame.Number);
-    const std::string Error = WritePng(Settings.PngDirectory + Name, Shown);
+    const std::string Error = WritePng(Settings.PngDirectory + Name, Image);
     if (!Error.empty()) {
       Failed(Error);
       // A picture that cannot be written will not be the last: stop trying.
@@ -86,7 +88,8 @@ void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platfor
   }
 }
 
-void CaptureSink::Screenshot(const std::string& Folder, const Picture& Shown, Platform& Machine) {
+void CaptureSink::Screenshot(const std::string& Folder, Platform& Machine) {
+  const Picture Image = Pictures.Current();
   const std::time_t Now = std::time(nullptr);
   std::tm Local{};
   localtime_r(&Now, &Local);
@@ -100,7 +103,7 @@ void CaptureSink::Screenshot(const std::string& Folder, const Picture& Shown, Pl
   std::error_code Unreadable;
   for (int N = 2; std::filesystem::exists(Path, Unreadable); ++N)
     Path = Where / (std::string(Stamp) + "-" + std::to_string(N) + ".png");
-  const std::string Error = WritePng(Path.string(), Shown);
+  const std::string Error = WritePng(Path.string(), Image);
   const std::string Line = Error.empty() ? "flyover: screenshot written to " + Path.string() + "\n"
                                          : "flyover: screenshot not written: " + Error + "\n";
   if (!Error.empty()) ScreenshotFailed = true;
