@@ -407,6 +407,71 @@ void SkyUnits(const SkyPyramid& Sky, int L, int Blend, U32 U, U32 V, U32 DU, U32
 }
 
 #if defined(__x86_64__)
+// The 16-bit texels at Row + Column in eight lanes.
+__attribute__((target("avx2"))) inline __m256i Texel(const int* Base, __m256i Row, __m256i Column) {
+  return _mm256_and_si256(_mm256_i32gather_epi32(Base, _mm256_add_epi32(Row, Column), 2),
+                          _mm256_set1_epi32(0xFFFF));
+}
+
+// SkyValue in eight lanes: the texels gathered as 32 bits from their 16
+// (the pyramid ends in padding for the last one's upper half).
+__attribute__((target("avx2"))) inline __m256i SkyValues(const U16* Level, int L, __m256i U,
+                                                         __m256i V) {
+  const __m256i Half = _mm256_set1_epi32(1 << (23 + L));
+  const __m256i UL = _mm256_sub_epi32(U, Half), VL = _mm256_sub_epi32(V, Half);
+  const __m128i Index = _mm_cvtsi32_si128(24 + L), Fraction = _mm_cvtsi32_si128(16 + L);
+  const __m128i Bits = _mm_cvtsi32_si128(8 - L);
+  const __m256i Mask = _mm256_set1_epi32((1 << (8 - L)) - 1), One = _mm256_set1_epi32(1);
+  const __m256i Byte = _mm256_set1_epi32(0xFF), Whole = _mm256_set1_epi32(256);
+  const __m256i R0 = _mm256_sll_epi32(_mm256_srl_epi32(UL, Index), Bits);
+  const __m256i R1 = _mm256_sll_epi32(
+      _mm256_and_si256(_mm256_add_epi32(_mm256_srl_epi32(UL, Index), One), Mask), Bits);
+  const __m256i C0 = _mm256_srl_epi32(VL, Index);
+  const __m256i C1 = _mm256_and_si256(_mm256_add_epi32(C0, One), Mask);
+  const __m256i FU = _mm256_and_si256(_mm256_srl_epi32(UL, Fraction), Byte);
+  const __m256i FV = _mm256_and_si256(_mm256_srl_epi32(VL, Fraction), Byte);
+  const auto* Base = reinterpret_cast<const int*>(Level);
+  const __m256i NotFV = _mm256_sub_epi32(Whole, FV), NotFU = _mm256_sub_epi32(Whole, FU);
+  const __m256i A = _mm256_add_epi32(_mm256_mullo_epi32(Texel(Base, R0, C0), NotFV),
+                                     _mm256_mullo_epi32(Texel(Base, R0, C1), FV));
+  const __m256i B = _mm256_add_epi32(_mm256_mullo_epi32(Texel(Base, R1, C0), NotFV),
+                                     _mm256_mullo_epi32(Texel(Base, R1, C1), FV));
+  return _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(A, NotFU), _mm256_mullo_epi32(B, FU)), 16);
+}
+
+// SkyUnits one pixel a sample, eight at a time.
+__attribute__((target("avx2"))) void SkyUnitsAvx2(const SkyPyramid& Sky, int L, int Blend, U32 U,
+                                                  U32 V, U32 DU, U32 DV, int Count, Shade* Pixels) {
+  const U16* Level = Sky.Values.data() + Sky.Offsets[L];
+  const U16* Next = Blend ? Sky.Values.data() + Sky.Offsets[L + 1] : Level;
+  const __m256i Lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i LU = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(U)),
+                                _mm256_mullo_epi32(Lanes, _mm256_set1_epi32(static_cast<int>(DU))));
+  __m256i LV = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(V)),
+                                _mm256_mullo_epi32(Lanes, _mm256_set1_epi32(static_cast<int>(DV))));
+  const __m256i EightU = _mm256_set1_epi32(static_cast<int>(8 * DU));
+  const __m256i EightV = _mm256_set1_epi32(static_cast<int>(8 * DV));
+  const __m256i Keep = _mm256_set1_epi32(256 - Blend), Toward = _mm256_set1_epi32(Blend);
+  const __m256i Ramp = _mm256_set1_epi32(0x4000 + 32);
+  int K = 0;
+  for (; K + 8 <= Count; K += 8) {
+    __m256i Value = SkyValues(Level, L, LU, LV);
+    if (Blend)
+      Value = _mm256_srli_epi32(
+          _mm256_add_epi32(_mm256_mullo_epi32(Value, Keep),
+                           _mm256_mullo_epi32(SkyValues(Next, L + 1, LU, LV), Toward)),
+          8);
+    const __m256i Shades = _mm256_add_epi32(Ramp, _mm256_srli_epi32(Value, 2));
+    const __m256i Packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(Shades, Shades), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels + K), _mm256_castsi256_si128(Packed));
+    LU = _mm256_add_epi32(LU, EightU);
+    LV = _mm256_add_epi32(LV, EightV);
+  }
+  SkyUnits(Sky, L, Blend, U + static_cast<U32>(K) * DU, V + static_cast<U32>(K) * DV, DU, DV,
+           Count - K, 1, Pixels + K);
+}
+
 // P + k Step in lane k, for k = 0 to 3.
 __attribute__((target("avx2"))) inline __m256i FourPoints(I64 P, I64 Step) {
   return _mm256_add_epi64(_mm256_set1_epi64x(P), _mm256_setr_epi64x(0, Step, 2 * Step, 3 * Step));
@@ -614,6 +679,8 @@ void EnhancedRenderer::PrepareWorld(const WorldMaps& World) {
                                           2));
       }
   }
+  // Padding: the vector painter reads each texel with the one after it.
+  Values.push_back(0);
 }
 
 void EnhancedRenderer::PrepareColours(const PaletteTable& Palette) {
@@ -920,7 +987,12 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
       const auto DV = static_cast<U32>((R.DV * static_cast<U64>(Width)) >> 32);
       const auto U = static_cast<U32>((R.U + X * R.DU) >> 32) + static_cast<U32>(FirstUnit) * DU;
       const auto V = static_cast<U32>((R.V + X * R.DV) >> 32) + static_cast<U32>(FirstUnit) * DV;
-      SkyUnits(SkyTexture, R.Level, R.Blend, U, V, DU, DV, Count, Width, Row);
+#if defined(__x86_64__)
+      if (Avx2 && Width == 1)
+        SkyUnitsAvx2(SkyTexture, R.Level, R.Blend, U, V, DU, DV, Count, Row);
+      else
+#endif
+        SkyUnits(SkyTexture, R.Level, R.Blend, U, V, DU, DV, Count, Width, Row);
     } else {
       std::fill_n(Row, Count * Width, Haze[static_cast<std::size_t>(Y)]);
     }
