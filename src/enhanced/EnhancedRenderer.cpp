@@ -407,15 +407,9 @@ void SkyUnits(const SkyPyramid& Sky, int L, int Blend, U32 U, U32 V, U32 DU, U32
 }
 
 #if defined(__x86_64__)
-// The 16-bit texels at Row + Column in eight lanes.
-__attribute__((target("avx2"))) inline __m256i Texel(const int* Base, __m256i Row, __m256i Column) {
-  return _mm256_and_si256(_mm256_i32gather_epi32(Base, _mm256_add_epi32(Row, Column), 2),
-                          _mm256_set1_epi32(0xFFFF));
-}
-
-// SkyValue in eight lanes: the texels gathered as 32 bits from their 16
-// (the pyramid ends in padding for the last one's upper half).
-__attribute__((target("avx2"))) inline __m256i SkyValues(const U16* Level, int L, __m256i U,
+// SkyValue in eight lanes, from the level's pairs of texels: two gathers
+// for the four texels.
+__attribute__((target("avx2"))) inline __m256i SkyValues(const U32* Level, int L, __m256i U,
                                                          __m256i V) {
   const __m256i Half = _mm256_set1_epi32(1 << (23 + L));
   const __m256i UL = _mm256_sub_epi32(U, Half), VL = _mm256_sub_epi32(V, Half);
@@ -427,15 +421,17 @@ __attribute__((target("avx2"))) inline __m256i SkyValues(const U16* Level, int L
   const __m256i R1 = _mm256_sll_epi32(
       _mm256_and_si256(_mm256_add_epi32(_mm256_srl_epi32(UL, Index), One), Mask), Bits);
   const __m256i C0 = _mm256_srl_epi32(VL, Index);
-  const __m256i C1 = _mm256_and_si256(_mm256_add_epi32(C0, One), Mask);
   const __m256i FU = _mm256_and_si256(_mm256_srl_epi32(UL, Fraction), Byte);
   const __m256i FV = _mm256_and_si256(_mm256_srl_epi32(VL, Fraction), Byte);
   const auto* Base = reinterpret_cast<const int*>(Level);
+  const __m256i Row0 = _mm256_i32gather_epi32(Base, _mm256_add_epi32(R0, C0), 4);
+  const __m256i Row1 = _mm256_i32gather_epi32(Base, _mm256_add_epi32(R1, C0), 4);
+  const __m256i Low = _mm256_set1_epi32(0xFFFF);
   const __m256i NotFV = _mm256_sub_epi32(Whole, FV), NotFU = _mm256_sub_epi32(Whole, FU);
-  const __m256i A = _mm256_add_epi32(_mm256_mullo_epi32(Texel(Base, R0, C0), NotFV),
-                                     _mm256_mullo_epi32(Texel(Base, R0, C1), FV));
-  const __m256i B = _mm256_add_epi32(_mm256_mullo_epi32(Texel(Base, R1, C0), NotFV),
-                                     _mm256_mullo_epi32(Texel(Base, R1, C1), FV));
+  const __m256i A = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(Row0, Low), NotFV),
+                                     _mm256_mullo_epi32(_mm256_srli_epi32(Row0, 16), FV));
+  const __m256i B = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(Row1, Low), NotFV),
+                                     _mm256_mullo_epi32(_mm256_srli_epi32(Row1, 16), FV));
   return _mm256_srli_epi32(
       _mm256_add_epi32(_mm256_mullo_epi32(A, NotFU), _mm256_mullo_epi32(B, FU)), 16);
 }
@@ -443,8 +439,8 @@ __attribute__((target("avx2"))) inline __m256i SkyValues(const U16* Level, int L
 // SkyUnits one pixel a sample, eight at a time.
 __attribute__((target("avx2"))) void SkyUnitsAvx2(const SkyPyramid& Sky, int L, int Blend, U32 U,
                                                   U32 V, U32 DU, U32 DV, int Count, Shade* Pixels) {
-  const U16* Level = Sky.Values.data() + Sky.Offsets[L];
-  const U16* Next = Blend ? Sky.Values.data() + Sky.Offsets[L + 1] : Level;
+  const U32* Level = Sky.Pairs.data() + Sky.Offsets[L];
+  const U32* Next = Blend ? Sky.Pairs.data() + Sky.Offsets[L + 1] : Level;
   const __m256i Lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   __m256i LU = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(U)),
                                 _mm256_mullo_epi32(Lanes, _mm256_set1_epi32(static_cast<int>(DU))));
@@ -679,8 +675,18 @@ void EnhancedRenderer::PrepareWorld(const WorldMaps& World) {
                                           2));
       }
   }
-  // Padding: the vector painter reads each texel with the one after it.
-  Values.push_back(0);
+  SkyTexture.Pairs.resize(Values.size());
+  for (int L = 0; L < SkyPyramid::Levels; ++L) {
+    const int From = SkyTexture.Offsets[L], Side = MapSide >> L;
+    for (int R = 0; R < Side; ++R)
+      for (int C = 0; C < Side; ++C) {
+        const auto At = [&](int Column) {
+          return static_cast<U32>(Values[static_cast<std::size_t>(From + R * Side + Column)]);
+        };
+        SkyTexture.Pairs[static_cast<std::size_t>(From + R * Side + C)] =
+            At(C) | At((C + 1) & (Side - 1)) << 16;
+      }
+  }
 }
 
 void EnhancedRenderer::PrepareColours(const PaletteTable& Palette) {

@@ -54,6 +54,9 @@ struct alignas(16) MapCell {
 struct SkyPyramid {
   static constexpr int Levels = 8;
   std::vector<U16> Values;
+  // Each texel with the next one along its row (wrapping) in the upper
+  // half, for the vector painter: one read for two.
+  std::vector<U32> Pairs;
   int Offsets[Levels] = {};
 };
 
