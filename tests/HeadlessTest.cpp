@@ -36,12 +36,13 @@ struct RunResult {
 };
 
 // Runs the program headless; the trace goes to a temporary file.
-RunResult RunHeadless(HeadlessOptions Options, MachineOptions Machine = {}) {
+RunResult RunHeadless(HeadlessOptions Options, MachineOptions Machine = {},
+                      const WorldChoice& World = {}) {
   std::FILE* Trace = std::tmpfile();
   Options.Trace = Trace;
   HeadlessMachine Host(Machine, std::move(Options));
   RunResult Result;
-  Result.ExitCode = Fly(Host);
+  Result.ExitCode = Fly(Host, World);
   std::rewind(Trace);
   char Buffer[4096];
   std::size_t Read;
@@ -61,14 +62,21 @@ std::vector<std::string> Lines(const std::string& Text) {
 }  // namespace
 
 // The reference flights of tests/fixtures/golden, each flown through the
-// headless backend and compared with its trace line by line.
+// headless backend and compared with its trace line by line; NAME-seedN
+// flies over the world of seed N.
 class GoldenFlight : public testing::TestWithParam<const char*> {};
+
+WorldChoice WorldOfFlight(const std::string& Name) {
+  const auto At = Name.rfind("-seed");
+  return {.Seed = At == std::string::npos ? 0u : static_cast<U32>(std::stoul(Name.substr(At + 5)))};
+}
 
 TEST_P(GoldenFlight, MatchesItsTraceLineByLine) {
   const std::string Fixture = std::string(FLYOVER_FIXTURES "/golden/") + GetParam();
+  const WorldChoice World = WorldOfFlight(GetParam());
   HeadlessOptions Options;
   Options.Script = Script(ReadFile(Fixture + ".flight"));
-  RunResult Run = RunHeadless(std::move(Options));
+  RunResult Run = RunHeadless(std::move(Options), {}, World);
   EXPECT_EQ(Run.ExitCode, 0);
   const auto Expected = Lines(ReadFile(Fixture + ".trace"));
   ASSERT_FALSE(Expected.empty()) << Fixture << ".trace is missing or empty";
@@ -86,7 +94,7 @@ TEST_P(GoldenFlight, MatchesItsTraceLineByLine) {
     Again.ScreenshotPath = Fixture + ".actual.png";
     MachineOptions Machine;
     Machine.FrameLimit = static_cast<U32>(Mismatch ? Mismatch : Actual.size());
-    RunHeadless(std::move(Again), Machine);
+    RunHeadless(std::move(Again), Machine, World);
     if (Mismatch)
       ADD_FAILURE() << "frame " << Mismatch << " differs:\n  actual   " << Actual[Mismatch - 1]
                     << "\n  expected " << Expected[Mismatch - 1];
@@ -95,7 +103,8 @@ TEST_P(GoldenFlight, MatchesItsTraceLineByLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headless, GoldenFlight,
-                         testing::Values("idle", "n1-chaos", "n5-break", "n7-low"),
+                         testing::Values("idle", "n1-chaos", "n5-break", "n7-low", "idle-seed1",
+                                         "idle-seed305419896"),
                          [](const testing::TestParamInfo<const char*>& Info) {
                            std::string Name = Info.param;
                            std::replace(Name.begin(), Name.end(), '-', '_');

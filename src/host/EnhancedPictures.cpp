@@ -90,9 +90,9 @@ Picture EnhancedPictures::Current() const {
   return {Frame.Width, Frame.Height, Frame.Pixels.data(), Machine.Current().Palette};
 }
 
-int FlyEnhanced(BasicMachine& Machine, EnhancedPictures& Enhanced) {
+int FlyEnhanced(BasicMachine& Machine, EnhancedPictures& Enhanced, const WorldChoice& World) {
   PresentedTo Host(Machine, Enhanced);
-  Program P(Host);
+  Program P(Host, World);
   Enhanced.Attach(P);
   return Machine.Finish(RunProgram(P));
 }

@@ -44,6 +44,6 @@ class EnhancedPictures : public PictureSource {
   mutable U32 DrawnWeight = BlendOne;
 };
 
-// The program flown on Machine, which shows the pictures of Enhanced (at
+// The program flown on Machine over World, which shows the pictures of Enhanced (at
 // first, or once a window key switches to them, as Machine decides).
-int FlyEnhanced(BasicMachine& Machine, EnhancedPictures& Enhanced);
+int FlyEnhanced(BasicMachine& Machine, EnhancedPictures& Enhanced, const WorldChoice& World = {});

@@ -2,8 +2,8 @@
 
 #include "shell/Startup.h"
 
-int Fly(BasicMachine& Machine) {
-  Program P(Machine);
+int Fly(BasicMachine& Machine, const WorldChoice& World) {
+  Program P(Machine, World);
   const int ExitCode = Machine.Finish(RunProgram(P));
   Machine.EndOutputLine();
   return ExitCode;

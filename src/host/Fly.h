@@ -3,7 +3,8 @@
 #pragma once
 
 #include "platform/BasicMachine.h"
+#include "state/Program.h"
 
-// Runs the program on Machine; the backend then writes what it still has
+// Runs the program on Machine over World; the backend then writes what it still has
 // to write (which may turn a clean end into a failed output's exit code).
-int Fly(BasicMachine& Machine);
+int Fly(BasicMachine& Machine, const WorldChoice& World = {});

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "host/EnhancedPictures.h"
 #include "host/ExportMaps.h"
 #include "host/Fly.h"
+#include "host/LoadedMaps.h"
 #include "host/OutputFiles.h"
 #include "host/Settings.h"
 #include "host/capture/CaptureSink.h"
@@ -70,6 +72,8 @@ WindowOptions WindowOptionsOf(const CommandLineOptions& O, const Settings& Remem
   Window.Widescreen = O.Widescreen;
   Window.Smooth = O.Smooth;
   Window.ExistingWindow = O.WindowId.value_or(0);
+  if (O.Seed.value_or(0) != 0) Window.World = "seed " + std::to_string(*O.Seed);
+  if (!O.HeightMapPath.empty()) Window.World = "map " + O.HeightMapPath;
   return Window;
 }
 
@@ -106,6 +110,19 @@ bool FindExistingWindow(CommandLineOptions& O, std::string& Error) {
   return true;
 }
 
+// A seed from the clock, its nanoseconds stirred so that starts close
+// together grow different worlds; said on standard error, so that the
+// world can be flown again.
+U32 SeedFromClock() {
+  U64 Mixed = static_cast<U64>(std::chrono::system_clock::now().time_since_epoch().count());
+  Mixed ^= Mixed >> 33;
+  Mixed *= 0xFF51AFD7ED558CCDull;
+  Mixed ^= Mixed >> 33;
+  const auto Seed = static_cast<U32>(Mixed);
+  std::fprintf(stderr, "flyover: the world of --seed %u\n", static_cast<unsigned>(Seed));
+  return Seed;
+}
+
 }  // namespace
 
 int main(int Count, char** Arguments) {
@@ -132,11 +149,20 @@ int main(int Count, char** Arguments) {
   if (O.Enhanced && O.EnhancedWidth == 0 && O.Backend == BackendKind::Headless)
     return Fail("--enhanced needs a size in a headless run: --enhanced=WxH");
 
+  // The landscape: maps of the user's own, read before anything is made
+  // or opened, or a seed; a screensaver flies a new world at each start.
+  LoadedWorld Loaded;
+  if (!O.HeightMapPath.empty() && !LoadMaps(O.HeightMapPath, O.ColourMapPath, Loaded, Error))
+    return Fail(Error);
+  if (O.RandomSeed || (O.WindowId && !O.Seed && O.HeightMapPath.empty())) O.Seed = SeedFromClock();
+  const WorldChoice World =
+      O.HeightMapPath.empty() ? WorldChoice{.Seed = O.Seed.value_or(0)} : Loaded.Choice();
+
   if (!O.ExportDirectory.empty()) {
     if (!IsDirectory(O.ExportDirectory))
       return Fail(O.ExportDirectory + ": " + NotAFolder(O.ExportDirectory));
     HeadlessMachine Builder(Machine, {});
-    return ExportMaps(Builder, O.ExportDirectory);
+    return ExportMaps(Builder, O.ExportDirectory, World);
   }
 
   // Everything that could stop the run is found before it: the script, and
@@ -206,7 +232,7 @@ int main(int Count, char** Arguments) {
       return NoDisplayExitCode;
     }
     if (O.Autopilot) Display->FlyByAutopilot(O.AutopilotSeed);
-    const int Code = Enhanced ? FlyEnhanced(*Display, *Enhanced) : Fly(*Display);
+    const int Code = Enhanced ? FlyEnhanced(*Display, *Enhanced, World) : Fly(*Display, World);
 #ifdef FLYOVER_WINDOW
     if (Window && !SettingsFile.empty()) Remember(SettingsFile, Remembered, Window->Changes());
 #endif
@@ -223,8 +249,8 @@ int main(int Count, char** Arguments) {
   Headless.Recorder = Recorder.get();
   HeadlessMachine Flight(Machine, std::move(Headless));
   if (O.Autopilot) Flight.FlyByAutopilot(O.AutopilotSeed);
-  if (!O.Enhanced) return Fly(Flight);
+  if (!O.Enhanced) return Fly(Flight, World);
   EnhancedPictures Enhanced(Flight, Threads, O.EnhancedWidth, O.EnhancedHeight);
   Flight.ShowPicturesOf(Enhanced);
-  return FlyEnhanced(Flight, Enhanced);
+  return FlyEnhanced(Flight, Enhanced, World);
 }
