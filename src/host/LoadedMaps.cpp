@@ -1,6 +1,7 @@
 #include "host/LoadedMaps.h"
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <unordered_map>
 
@@ -166,4 +167,34 @@ const PaletteTable& ProgramPalette() {
     return Machine.Palette();
   }();
   return Palette;
+}
+
+bool FitMaps(const MapPicture& Heights, const std::string& HeightName, const MapPicture* Colours,
+             const std::string& ColourName, LoadedWorld& World, std::string& Error) {
+  std::string Why = MapSizeProblem(Heights.Width, Heights.Height);
+  if (!Why.empty()) {
+    Error = HeightName + ": " + Why;
+    return false;
+  }
+  if (Colours) Why = MapSizeProblem(Colours->Width, Colours->Height);
+  if (Colours && Why.empty() &&
+      (Colours->Width != Heights.Width || Colours->Height != Heights.Height))
+    Why = "is " + std::to_string(Colours->Width) + " x " + std::to_string(Colours->Height) +
+          " pixels, the height map " + HeightName + " " + std::to_string(Heights.Width) + " x " +
+          std::to_string(Heights.Height) + ": a colour map is the height map's size";
+  if (!Why.empty()) {
+    Error = ColourName + ": " + Why;
+    return false;
+  }
+  World.Heights = FittedHeights(Heights);
+  World.Colours = Colours ? FittedColours(*Colours) : std::vector<U8>();
+  return true;
+}
+
+U32 SeedFromClock() {
+  U64 Mixed = static_cast<U64>(std::chrono::system_clock::now().time_since_epoch().count());
+  Mixed ^= Mixed >> 33;
+  Mixed *= 0xFF51AFD7ED558CCDull;
+  Mixed ^= Mixed >> 33;
+  return static_cast<U32>(Mixed);
 }

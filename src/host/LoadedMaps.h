@@ -37,7 +37,17 @@ struct LoadedWorld {
   }
 };
 
+// Fits the pictures of a height map and of a colour map (or none) named
+// HeightName and ColourName, or says in Error, in one line naming the
+// file, what is wrong with them.
+bool FitMaps(const MapPicture& Heights, const std::string& HeightName, const MapPicture* Colours,
+             const std::string& ColourName, LoadedWorld& World, std::string& Error);
+
 // Reads and fits the maps at HeightPath and ColourPath (empty: none), or
 // says in Error, in one line naming the file, what is wrong with them.
 bool LoadMaps(const std::string& HeightPath, const std::string& ColourPath, LoadedWorld& World,
               std::string& Error);
+
+// A seed from the clock, stirred so that starts close together grow
+// different worlds.
+U32 SeedFromClock();

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,15 +109,10 @@ bool FindExistingWindow(CommandLineOptions& O, std::string& Error) {
   return true;
 }
 
-// A seed from the clock, its nanoseconds stirred so that starts close
-// together grow different worlds; said on standard error, so that the
-// world can be flown again.
-U32 SeedFromClock() {
-  U64 Mixed = static_cast<U64>(std::chrono::system_clock::now().time_since_epoch().count());
-  Mixed ^= Mixed >> 33;
-  Mixed *= 0xFF51AFD7ED558CCDull;
-  Mixed ^= Mixed >> 33;
-  const auto Seed = static_cast<U32>(Mixed);
+// A seed from the clock, said on standard error so that the world can be
+// flown again.
+U32 SaidSeedFromClock() {
+  const U32 Seed = SeedFromClock();
   std::fprintf(stderr, "flyover: the world of --seed %u\n", static_cast<unsigned>(Seed));
   return Seed;
 }
@@ -154,7 +148,8 @@ int main(int Count, char** Arguments) {
   LoadedWorld Loaded;
   if (!O.HeightMapPath.empty() && !LoadMaps(O.HeightMapPath, O.ColourMapPath, Loaded, Error))
     return Fail(Error);
-  if (O.RandomSeed || (O.WindowId && !O.Seed && O.HeightMapPath.empty())) O.Seed = SeedFromClock();
+  if (O.RandomSeed || (O.WindowId && !O.Seed && O.HeightMapPath.empty()))
+    O.Seed = SaidSeedFromClock();
   const WorldChoice World =
       O.HeightMapPath.empty() ? WorldChoice{.Seed = O.Seed.value_or(0)} : Loaded.Choice();
 

@@ -7,6 +7,7 @@
 #include "host/CommandLine.h"
 #include "host/EnhancedPictures.h"
 #include "host/Fly.h"
+#include "host/LoadedMaps.h"
 #include "host/common/ExitCodes.h"
 #include "host/web/Page.h"
 #include "host/web/WebMachine.h"
@@ -21,6 +22,38 @@ int Fail(const std::string& Message) {
   Write("flyover: " + Message + "\n", true);
   PageFinished(UsageExitCode);
   return UsageExitCode;
+}
+
+// The maps the page holds, or none: the picture of each as the browser
+// decoded it (a 16-bit height map arrives in 8 bits).
+bool TakePageMaps(LoadedWorld& World, bool& Given, std::string& Error) {
+  MapPicture Pictures[2];
+  std::string Names[2];
+  for (int Which = 0; Which < 2; ++Which) {
+    char Name[256] = {};
+    int Width = 0, Height = 0;
+    if (!PageMap(Which, Name, sizeof Name, &Width, &Height)) continue;
+    Names[Which] = Name;
+    MapPicture& Picture = Pictures[Which];
+    Picture.Width = Width;
+    Picture.Height = Height;
+    // Checked before the pixels are taken: a picture too large is refused.
+    if (!MapSizeProblem(Width, Height).empty()) continue;
+    std::vector<U8> Rgba(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height) * 4);
+    PageMapPixels(Which, Rgba.data());
+    for (std::size_t K = 0; K < Rgba.size(); K += 4) {
+      if (Which == 0) {
+        Picture.Levels.push_back(
+            LuminanceOf(Rgba[K] * 257u, Rgba[K + 1] * 257u, Rgba[K + 2] * 257u));
+      } else {
+        Picture.Rgb.insert(Picture.Rgb.end(), {Rgba[K], Rgba[K + 1], Rgba[K + 2]});
+      }
+    }
+  }
+  Given = !Names[0].empty();
+  if (!Given) return true;
+  return FitMaps(Pictures[0], Names[0], Names[1].empty() ? nullptr : &Pictures[1], Names[1], World,
+                 Error);
 }
 
 }  // namespace
@@ -40,8 +73,21 @@ int main(int Count, char** Arguments) {
        {std::pair{!O.ScriptPath.empty(), "--script"}, std::pair{!O.TracePath.empty(), "--trace"},
         std::pair{!O.PngDirectory.empty(), "--png"},
         std::pair{!O.ScreenshotPath.empty(), "--screenshot"},
-        std::pair{!O.ExportDirectory.empty(), "--export-maps"}})
+        std::pair{!O.ExportDirectory.empty(), "--export-maps"},
+        std::pair{!O.HeightMapPath.empty(), "--map (choose or drop the maps on the page)"}})
     if (Given) return Fail(std::string(Name) + " is not available in the browser");
+
+  // The landscape: the maps the visitor gave the page, or a seed.
+  LoadedWorld Loaded;
+  bool MapsGiven = false;
+  if (!TakePageMaps(Loaded, MapsGiven, Error)) return Fail(Error);
+  if (MapsGiven && (O.Seed || O.RandomSeed))
+    return Fail("?seed and a map both choose the landscape");
+  if (O.RandomSeed) {
+    O.Seed = SeedFromClock();
+    Write("flyover: the world of ?seed=" + std::to_string(*O.Seed) + "\n", true);
+  }
+  const WorldChoice World = MapsGiven ? Loaded.Choice() : WorldChoice{.Seed = O.Seed.value_or(0)};
 
   const MachineOptions Machine = MachineOptionsOf(O);
   WebOptions Web;
@@ -49,9 +95,9 @@ int main(int Count, char** Arguments) {
   Web.Smooth = O.Smooth;
 
   WebMachine Page(Machine, Web);
-  if (!O.Enhanced) return Fly(Page);
+  if (!O.Enhanced) return Fly(Page, World);
   // The page has no threads: the enhanced picture is drawn on one.
   EnhancedPictures Enhanced(Page, 1, O.EnhancedWidth, O.EnhancedHeight);
   Page.ShowPicturesOf(Enhanced);
-  return FlyEnhanced(Page, Enhanced);
+  return FlyEnhanced(Page, Enhanced, World);
 }

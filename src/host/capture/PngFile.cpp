@@ -36,12 +36,6 @@ bool WriteRows(std::FILE* File, int Width, int Height, png_bytep* Rows, const pn
   return true;
 }
 
-// Luminance of 16-bit red, green and blue by the weights of Rec. 709, in
-// whole numbers so that every machine reads the same heights.
-U16 Luminance(U32 Red, U32 Green, U32 Blue) {
-  return static_cast<U16>((Red * 2126 + Green * 7152 + Blue * 722 + 5000) / 10000);
-}
-
 // One row as libpng delivered it (8 or 16 bits a sample, 1 or 3 samples a
 // pixel) into the picture's row Y.
 void KeepRow(const png_byte* Row, int Y, int Channels, bool Wide, bool Heights, bool Indexed,
@@ -56,7 +50,7 @@ void KeepRow(const png_byte* Row, int Y, int Channels, bool Wide, bool Heights, 
     if (Heights) {
       Picture.Levels[Start + X] = Channels == 1
                                       ? static_cast<U16>(Sample(K))
-                                      : Luminance(Sample(K), Sample(K + 1), Sample(K + 2));
+                                      : LuminanceOf(Sample(K), Sample(K + 1), Sample(K + 2));
     } else if (Indexed) {
       Picture.Indices[Start + X] = Row[X];
       for (std::size_t C = 0; C < 3; ++C)
@@ -74,12 +68,8 @@ bool ReadRows(png_structp Png, png_infop Info, bool Heights, MapPicture& Picture
               std::vector<png_byte>& Rows, std::string& Why) {
   png_read_info(Png, Info);
   const png_uint_32 W = png_get_image_width(Png, Info), H = png_get_image_height(Png, Info);
-  if (W < SmallestMapSide || H < SmallestMapSide || W > LargestMapSide || H > LargestMapSide) {
-    Why = "is " + std::to_string(W) + " x " + std::to_string(H) + " pixels; a map is " +
-          std::to_string(SmallestMapSide) + " x " + std::to_string(SmallestMapSide) + " to " +
-          std::to_string(LargestMapSide) + " x " + std::to_string(LargestMapSide);
-    return false;
-  }
+  Why = MapSizeProblem(W, H);
+  if (!Why.empty()) return false;
   const int Type = png_get_color_type(Png, Info);
   const bool Indexed = Type == PNG_COLOR_TYPE_PALETTE && !Heights;
   if (Type == PNG_COLOR_TYPE_PALETTE && Heights) png_set_palette_to_rgb(Png);

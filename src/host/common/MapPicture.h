@@ -2,6 +2,7 @@
 // it is fitted to the program's 256 x 256 map.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "base/Arithmetic.h"
@@ -22,3 +23,20 @@ struct MapPicture {
   std::vector<U8> Indices;
   std::vector<U8> Palette;
 };
+
+// Luminance of 16-bit red, green and blue by the weights of Rec. 709, in
+// whole numbers so that every machine reads the same heights.
+constexpr U16 LuminanceOf(U32 Red, U32 Green, U32 Blue) {
+  return static_cast<U16>((Red * 2126 + Green * 7152 + Blue * 722 + 5000) / 10000);
+}
+
+// What is wrong with a map picture of Width x Height pixels, or nothing.
+inline std::string MapSizeProblem(long long Width, long long Height) {
+  if (Width >= SmallestMapSide && Height >= SmallestMapSide && Width <= LargestMapSide &&
+      Height <= LargestMapSide)
+    return {};
+  const std::string Smallest = std::to_string(SmallestMapSide);
+  const std::string Largest = std::to_string(LargestMapSide);
+  return "is " + std::to_string(Width) + " x " + std::to_string(Height) + " pixels; a map is " +
+         Smallest + " x " + Smallest + " to " + Largest + " x " + Largest;
+}
