@@ -12,15 +12,20 @@ namespace {
 
 constexpr int Entries = 192;  // the entries the program sets
 
-// One axis of the picture (Size samples, Step apart in Levels) to MapSide.
-std::vector<U32> FitAxis(const std::vector<U32>& Levels, int Size, int Lines, bool AlongRows) {
+// One axis of a picture to MapSide: Lines lines of Size samples, along
+// the rows or down the columns, each sample Stride elements after the last
+// of its row (so that one channel of an RGB picture is read in place).
+template <typename T>
+std::vector<U32> FitAxis(const T* Levels, std::size_t Stride, int Size, int Lines, bool AlongRows) {
   std::vector<U32> Out(static_cast<std::size_t>(MapSide) * static_cast<std::size_t>(Lines));
   auto In = [&](int Line, int K) -> U64 {
     K = ((K % Size) + Size) % Size;
-    return AlongRows ? Levels[static_cast<std::size_t>(Line) * static_cast<std::size_t>(Size) +
-                              static_cast<std::size_t>(K)]
-                     : Levels[static_cast<std::size_t>(K) * static_cast<std::size_t>(Lines) +
-                              static_cast<std::size_t>(Line)];
+    const std::size_t At = AlongRows
+                               ? static_cast<std::size_t>(Line) * static_cast<std::size_t>(Size) +
+                                     static_cast<std::size_t>(K)
+                               : static_cast<std::size_t>(K) * static_cast<std::size_t>(Lines) +
+                                     static_cast<std::size_t>(Line);
+    return Levels[At * Stride];
   };
   auto Put = [&](int Line, int Cell, U64 Value) {
     Out[AlongRows ? static_cast<std::size_t>(Line) * MapSide + static_cast<std::size_t>(Cell)
@@ -51,6 +56,13 @@ std::vector<U32> FitAxis(const std::vector<U32>& Levels, int Size, int Lines, bo
       }
     }
   return Out;
+}
+
+// Both axes, the rows first.
+template <typename T>
+std::vector<U32> FitBoth(const T* Levels, std::size_t Stride, int Width, int Height) {
+  const std::vector<U32> Rows = FitAxis(Levels, Stride, Width, Height, true);
+  return FitAxis(Rows.data(), 1, Height, MapSide, false);
 }
 
 struct Lab {
@@ -112,9 +124,7 @@ class PaletteMachine : public BasicMachine {
 }  // namespace
 
 std::vector<U16> FitToMap(const std::vector<U16>& Levels, int Width, int Height) {
-  const std::vector<U32> Wide(Levels.begin(), Levels.end());
-  const std::vector<U32> Rows = FitAxis(Wide, Width, Height, true);
-  const std::vector<U32> Both = FitAxis(Rows, Height, MapSide, false);
+  const std::vector<U32> Both = FitBoth(Levels.data(), 1, Width, Height);
   return std::vector<U16>(Both.begin(), Both.end());
 }
 
@@ -141,12 +151,9 @@ std::vector<U8> FittedColours(const MapPicture& Picture) {
     for (std::size_t K = 0; K < Colours.size(); ++K) Colours[K] = EntryOf[Picture.Indices[K]];
     return Colours;
   }
-  std::array<std::vector<U16>, 3> Channels;
-  for (std::size_t C = 0; C < 3; ++C) {
-    std::vector<U16> Levels(Picture.Rgb.size() / 3);
-    for (std::size_t K = 0; K < Levels.size(); ++K) Levels[K] = Picture.Rgb[K * 3 + C];
-    Channels[C] = FitToMap(Levels, Picture.Width, Picture.Height);
-  }
+  std::array<std::vector<U32>, 3> Channels;
+  for (std::size_t C = 0; C < 3; ++C)
+    Channels[C] = FitBoth(Picture.Rgb.data() + C, 3, Picture.Width, Picture.Height);
   std::unordered_map<U32, U8> Matched;
   for (std::size_t K = 0; K < Colours.size(); ++K) {
     const U8 R = static_cast<U8>(Channels[0][K]), G = static_cast<U8>(Channels[1][K]),
