@@ -12,6 +12,7 @@
 #include "TestMachine.h"
 #include "host/ExportMaps.h"
 #include "host/Fly.h"
+#include "host/capture/CaptureSink.h"
 #include "host/headless/HeadlessMachine.h"
 
 namespace {
@@ -35,12 +36,14 @@ struct RunResult {
   std::string Trace;
 };
 
-// Runs the program headless; the trace goes to a temporary file.
+// Runs the program headless over World; the trace goes to a temporary
+// file, and the last frame's picture to ScreenshotPath when given.
 RunResult RunHeadless(HeadlessOptions Options, MachineOptions Machine = {},
-                      const WorldChoice& World = {}) {
+                      const std::string& ScreenshotPath = "", const WorldChoice& World = {}) {
   std::FILE* Trace = std::tmpfile();
-  Options.Trace = Trace;
   HeadlessMachine Host(Machine, std::move(Options));
+  CaptureSink Capture({.Trace = Trace, .ScreenshotPath = ScreenshotPath}, Host);
+  Host.AddFrameObserver(Capture);
   RunResult Result;
   Result.ExitCode = Fly(Host, World);
   std::rewind(Trace);
@@ -76,7 +79,7 @@ TEST_P(GoldenFlight, MatchesItsTraceLineByLine) {
   const WorldChoice World = WorldOfFlight(GetParam());
   HeadlessOptions Options;
   Options.Script = Script(ReadFile(Fixture + ".flight"));
-  RunResult Run = RunHeadless(std::move(Options), {}, World);
+  RunResult Run = RunHeadless(std::move(Options), {}, "", World);
   EXPECT_EQ(Run.ExitCode, 0);
   const auto Expected = Lines(ReadFile(Fixture + ".trace"));
   ASSERT_FALSE(Expected.empty()) << Fixture << ".trace is missing or empty";
@@ -91,10 +94,9 @@ TEST_P(GoldenFlight, MatchesItsTraceLineByLine) {
     std::ofstream(Fixture + ".actual.trace") << Run.Trace;
     HeadlessOptions Again;
     Again.Script = Script(ReadFile(Fixture + ".flight"));
-    Again.ScreenshotPath = Fixture + ".actual.png";
     MachineOptions Machine;
     Machine.FrameLimit = static_cast<U32>(Mismatch ? Mismatch : Actual.size());
-    RunHeadless(std::move(Again), Machine, World);
+    RunHeadless(std::move(Again), Machine, Fixture + ".actual.png", World);
     if (Mismatch)
       ADD_FAILURE() << "frame " << Mismatch << " differs:\n  actual   " << Actual[Mismatch - 1]
                     << "\n  expected " << Expected[Mismatch - 1];

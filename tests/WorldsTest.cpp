@@ -12,6 +12,7 @@
 #include "host/ExportMaps.h"
 #include "host/Fly.h"
 #include "host/LoadedMaps.h"
+#include "host/capture/CaptureSink.h"
 #include "render/RenderPath.h"
 #include "shell/Startup.h"
 
@@ -42,9 +43,10 @@ std::string TraceOf(const std::string& ScriptPath, const WorldChoice& World, Ren
   std::string Error;
   EXPECT_TRUE(LoadFlightScript(ScriptPath, Script, Error)) << Error;
   Options.Script = std::move(Script);
-  Options.Trace = std::tmpfile();
-  std::FILE* Trace = Options.Trace;
+  std::FILE* Trace = std::tmpfile();
   QuietMachine Machine({.FrameLimit = Frames}, std::move(Options));
+  CaptureSink Capture({.Trace = Trace}, Machine);
+  Machine.AddFrameObserver(Capture);
   Program P(Machine, World);
   const RenderKernels& Kernels = KernelsOf(Path);
   const int Code = ExitCodeOf([&] {

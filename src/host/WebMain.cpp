@@ -1,11 +1,11 @@
 // The entry point of the web build. The page turns its query into the
 // program's options (web/page.js): ?fps=N and the like, and ?trace=N for a
 // traced run of N frames.
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "host/CommandLine.h"
-#include "host/EnhancedPictures.h"
 #include "host/Fly.h"
 #include "host/LoadedMaps.h"
 #include "host/common/ExitCodes.h"
@@ -59,45 +59,41 @@ bool TakePageMaps(LoadedWorld& World, bool& Given, std::string& Error) {
 }  // namespace
 
 int main(int Count, char** Arguments) {
-  CommandLineOptions O;
+  CommandLineOptions Options;
   std::string Error;
-  if (!ParseCommandLine(Count, Arguments, O, Error)) return Fail(Error);
-  if (O.Help || O.Version) {
-    Write(O.Help ? HelpText() : VersionText(), false);
+  // The page has no files: what reads or writes them stays with the native
+  // program, as the table of options says.
+  if (!ParseCommandLine(Count, Arguments, Options, Error, PageBackend)) return Fail(Error);
+  if (Options.Help || Options.Version) {
+    Write(Options.Help ? HelpText() : VersionText(), false);
     PageFinished(0);
     return 0;
   }
-  // The page has no files: what reads or writes them stays with the native
-  // program.
-  for (auto [Given, Name] :
-       {std::pair{!O.ScriptPath.empty(), "--script"}, std::pair{!O.TracePath.empty(), "--trace"},
-        std::pair{!O.PngDirectory.empty(), "--png"},
-        std::pair{!O.ScreenshotPath.empty(), "--screenshot"},
-        std::pair{!O.ExportDirectory.empty(), "--export-maps"},
-        std::pair{!O.HeightMapPath.empty(), "--map (choose or drop the maps on the page)"}})
-    if (Given) return Fail(std::string(Name) + " is not available in the browser");
 
   // The landscape: the maps the visitor gave the page, or a seed.
   LoadedWorld Loaded;
   bool MapsGiven = false;
   if (!TakePageMaps(Loaded, MapsGiven, Error)) return Fail(Error);
-  if (MapsGiven && (O.Seed || O.RandomSeed))
+  if (MapsGiven && (Options.Seed || Options.RandomSeed))
     return Fail("?seed and a map both choose the landscape");
-  if (O.RandomSeed) {
-    O.Seed = SeedFromClock();
-    Write("flyover: the world of ?seed=" + std::to_string(*O.Seed) + "\n", true);
+  if (Options.RandomSeed) {
+    Options.Seed = SeedFromClock();
+    Write("flyover: the world of ?seed=" + std::to_string(*Options.Seed) + "\n", true);
   }
-  const WorldChoice World = MapsGiven ? Loaded.Choice() : WorldChoice{.Seed = O.Seed.value_or(0)};
+  const WorldChoice World =
+      MapsGiven ? Loaded.Choice() : WorldChoice{.Seed = Options.Seed.value_or(0)};
 
-  const MachineOptions Machine = MachineOptionsOf(O);
   WebOptions Web;
-  Web.Trace = O.Backend == BackendKind::Headless;
-  Web.Smooth = O.Smooth;
-
-  WebMachine Page(Machine, Web);
-  if (!O.Enhanced) return Fly(Page, World);
-  // The page has no threads: the enhanced picture is drawn on one.
-  EnhancedPictures Enhanced(Page, 1, O.EnhancedWidth, O.EnhancedHeight);
-  Page.ShowPicturesOf(Enhanced);
-  return FlyEnhanced(Page, Enhanced, World);
+  Web.Trace = Options.Backend == BackendKind::Headless;
+  Web.Smooth = Options.Smooth;
+  auto Page = std::make_unique<WebMachine>(MachineOptionsOf(Options), Web);
+  OpenedBackend Opened;
+  if (Options.Enhanced) {
+    // The page has no threads: the enhanced picture is drawn on one.
+    Opened.Enhanced =
+        std::make_unique<EnhancedPictures>(*Page, 1, Options.EnhancedWidth, Options.EnhancedHeight);
+    Page->Pictures().Choose(*Opened.Enhanced);
+  }
+  Opened.Machine = std::move(Page);
+  return Fly(Opened, Options, World);
 }
