@@ -54,5 +54,7 @@ int FlyEnhanced(BasicMachine& Machine, EnhancedPictures& Enhanced, const WorldCh
   Machine.AddFrameObserver(Enhanced);
   Program P(Machine, World);
   Enhanced.Attach(P);
-  return Machine.Finish(RunProgram(P));
+  const int ExitCode = Machine.Finish(RunProgram(P));
+  Machine.EndOutputLine();
+  return ExitCode;
 }
