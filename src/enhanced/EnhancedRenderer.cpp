@@ -12,6 +12,7 @@
 
 #include "render/Font.h"
 #include "render/Overlays.h"
+#include "render/RenderPath.h"
 #include "world/BallSprite.h"
 
 namespace {
@@ -563,18 +564,10 @@ __attribute__((target("avx2"))) void SampleUnitsAvx2(const Sampling& A, int Coun
 
 }  // namespace
 
-namespace {
-bool HasAvx2() {
-#if defined(__x86_64__)
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
-}
-}  // namespace
-
+// The vector unit where the exact frame draws with it: the same choice,
+// pinned by the build as it pins that one.
 EnhancedRenderer::EnhancedRenderer(int Threads, bool Vectors)
-    : Workers(std::max(1, Threads)), Vectors(Vectors && HasAvx2()) {}
+    : Workers(std::max(1, Threads)), Vectors(Vectors && SelectRenderPath() == RenderPath::Avx2) {}
 
 void EnhancedRenderer::PrepareSize(int Width, int Height) {
   W = Width;

@@ -62,8 +62,9 @@ struct SkyPyramid {
 
 class EnhancedRenderer {
  public:
-  // Vectors: sample the terrain with the processor's vector unit where it
-  // has one (AVX2); the plain loop gives the same bytes.
+  // Vectors: draw with the processor's vector unit where the exact frame's
+  // render path is AVX2 (SelectRenderPath: the fastest the processor runs,
+  // or the one the build pins); the plain loops give the same bytes.
   explicit EnhancedRenderer(int Threads = DefaultRenderThreads(), bool Vectors = true);
 
   int Threads() const { return Workers.Threads(); }
