@@ -27,10 +27,10 @@ void EnhancedPictures::ShownAt(int ShownWidth, int ShownHeight) {
   Height = ShownHeight;
 }
 
-Picture EnhancedPictures::Current() const {
+Picture EnhancedPictures::Current() {
   const int W = std::clamp(Width, EnhancedMinWidth, EnhancedMaxWidth);
   const int H = std::clamp(Height, EnhancedMinHeight, EnhancedMaxHeight);
-  const PaletteTable& Palette = *Machine.Current().Palette;
+  const PaletteTable& Palette = Machine.Palette();
   if (SceneNumber == 0) {
     // Before the first frame the screen is cleared to colour 0.
     if (Frame.Width != W || Frame.Height != H) {

@@ -212,8 +212,8 @@ int OpenHeadless(Preparations& Run, OpenedBackend& Opened, std::string& Error) {
   Run.Outputs.RecordFps = Run.Machine.Fps;
   Run.Outputs.PngDirectory = Options.PngDirectory;
   Run.Outputs.ScreenshotPath = Options.ScreenshotPath;
-  const PictureSource& Pictures =
-      Opened.Enhanced ? *Opened.Enhanced : static_cast<const PictureSource&>(*Flight);
+  PictureSource& Pictures =
+      Opened.Enhanced ? *Opened.Enhanced : static_cast<PictureSource&>(*Flight);
   auto Outputs = std::make_unique<CaptureSink>(std::move(Run.Outputs), Pictures);
   Flight->AddFrameObserver(*Outputs);
   Opened.Outputs = std::move(Outputs);

@@ -36,8 +36,9 @@ inline U32 ArgbOf(const Picture& Shown, std::size_t K) {
 class PictureSource {
  public:
   virtual ~PictureSource() = default;
-  // The picture of the frame presented last.
-  virtual Picture Current() const = 0;
+  // The picture of the frame presented last; a source that draws its
+  // pictures draws it here, when it is first asked for.
+  virtual Picture Current() = 0;
   // The host shows pictures Width x Height pixels large: a source that
   // draws at the size it is shown at draws its next pictures at that size;
   // one of a fixed size ignores it.

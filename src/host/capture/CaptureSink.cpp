@@ -12,7 +12,7 @@
 #include "host/capture/TraceLine.h"
 #include "host/common/ExitCodes.h"
 
-CaptureSink::CaptureSink(CaptureOptions Options, const PictureSource& Pictures)
+CaptureSink::CaptureSink(CaptureOptions Options, PictureSource& Pictures)
     : Settings(std::move(Options)), Pictures(Pictures) {}
 
 void CaptureSink::Failed(const std::string& What) { Errors.push_back(What); }

@@ -38,7 +38,7 @@ struct CaptureOptions {
 class CaptureSink : public FrameObserver {
  public:
   // The outputs of Options, with the pictures of Pictures.
-  CaptureSink(CaptureOptions Options, const PictureSource& Pictures);
+  CaptureSink(CaptureOptions Options, PictureSource& Pictures);
 
   // Frame has just been shown on Machine, as the current picture of
   // Pictures. Ends the run (exit code 4) when the trace cannot take its line.
@@ -61,7 +61,7 @@ class CaptureSink : public FrameObserver {
   void TraceFailed(int Cause);
 
   CaptureOptions Settings;
-  const PictureSource& Pictures;
+  PictureSource& Pictures;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> TraceFile{nullptr, std::fclose};
   bool TraceMade = false;  // TracePath was created by this run
   std::optional<std::chrono::steady_clock::time_point> FirstShown;
