@@ -13,7 +13,7 @@
 // (the number N), trace and last.png (--headless --frames N), and
 // low-memory.out (the standard output of --memory 150000).
 // Chromium is taken from $CHROMIUM, or else found on PATH.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve } from 'node:path';
@@ -53,6 +53,24 @@ const server = createServer((request, response) => {
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const origin = `http://127.0.0.1:${server.address().port}`;
+
+// The page as scripts/serve.sh serves it: cross-origin isolated, so that it
+// runs its threaded build, and precompressed.
+const freePort = await new Promise((done) => {
+  const probe = createServer().listen(0, '127.0.0.1', () => {
+    const { port } = probe.address();
+    probe.close(() => done(port));
+  });
+});
+const served = spawn('bash', [new URL('../scripts/serve.sh', import.meta.url).pathname, pageDir, String(freePort)],
+                     { stdio: 'ignore' });
+const isolated = `http://127.0.0.1:${freePort}`;
+for (let tries = 0; ; tries++) {
+  const up = await fetch(`${isolated}/`).then((response) => response.ok, () => false);
+  if (up) break;
+  if (tries === 100) throw new Error('scripts/serve.sh did not start');
+  await new Promise((done) => setTimeout(done, 100));
+}
 
 const executablePath = process.env.CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 const browser = await chromium.launch({
@@ -130,8 +148,9 @@ try {
     return [canvas.width, canvas.height, Math.round(box.width * devicePixelRatio),
             Math.round(box.height * devicePixelRatio)].join(' ');
   });
-  check('the enhanced picture has the canvas\'s size in device pixels', await canvasSize() === '1000 750 1000 750',
-        await canvasSize());
+  const sizes = (await canvasSize()).split(' ');
+  check('the enhanced picture has the canvas\'s size in device pixels',
+        sizes[0] === sizes[2] && sizes[1] === sizes[3] && sizes[0] === '1000', sizes.join(' '));
   const unlike = await sharp.evaluate(async (png) => {
     const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
     const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
@@ -161,8 +180,12 @@ try {
         await canvasSize());
   await sharp.goto(`${origin}/?enhanced&widescreen&fps=70`);
   await sharp.waitForFunction(() => Number(document.getElementById('screen').dataset.frame ?? 0) >= 2);
-  check('?widescreen: the enhanced picture fills the whole stage', await canvasSize() === '800 900 800 900',
-        await canvasSize());
+  const stageSize = await sharp.evaluate(() => {
+    const box = document.getElementById('stage').getBoundingClientRect();
+    return `${Math.round(box.width * devicePixelRatio)} ${Math.round(box.height * devicePixelRatio)}`;
+  });
+  check('?widescreen: the enhanced picture fills the whole stage', await canvasSize() === `${stageSize} ${stageSize}`,
+        `${await canvasSize()}, the stage ${stageSize}`);
   // ?smooth: at 10 ticks a second the display's refreshes show pictures
   // between two ticks, the canvas changing while the frame shown stays.
   await sharp.goto(`${origin}/?enhanced&smooth&fps=10`);
@@ -415,9 +438,14 @@ try {
   await touchPage.tap('#touch [data-key=ArrowRight]');
   await framesPast(await sample(touchPage), 2, touchPage);
   check('two taps on the right arrow key turn by 4 a frame', await turnPerFrame(touchPage) === 4);
-  await touchPage.tap('#touch [data-key=Escape]');
+  // Esc held ends the run (one tap does not: below).
+  const escKey = await touchPage.locator('#touch [data-key=Escape]').boundingBox();
+  const touchCdp = await phone.newCDPSession(touchPage);
+  await touchCdp.send('Input.dispatchTouchEvent', { type: 'touchStart',
+    touchPoints: [{ x: escKey.x + escKey.width / 2, y: escKey.y + escKey.height / 2 }] });
   await touchPage.waitForSelector('body[data-exit-code]', { timeout: 30000 });
-  check('the Esc key ends the run', await touchPage.getAttribute('body', 'data-exit-code') === '0' &&
+  await touchCdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  check('the Esc key held ends the run', await touchPage.getAttribute('body', 'data-exit-code') === '0' &&
         await touchPage.isHidden('#screen'));
 
   // A page opened as a file cannot load its program: it says how to serve it.
@@ -430,11 +458,353 @@ try {
         notice.includes(`python3 -m http.server --bind 127.0.0.1 --directory '${folder}' 8000`),
         notice);
 
+
+  // How the page is served: scripts/serve.sh sends each file compressed to
+  // a browser that takes it, with the headers the threads need.
+  for (const [file, encoding] of [['flyover-threads.wasm', 'br'], ['flyover.wasm', 'gzip'], ['index.html', 'br']]) {
+    const plainSize = (await fetch(`${isolated}/${file}`, { headers: { 'Accept-Encoding': 'identity' } })
+      .then((response) => response.arrayBuffer())).byteLength;
+    const response = await fetch(`${isolated}/${file}`, { headers: { 'Accept-Encoding': encoding } });
+    const length = Number(response.headers.get('content-length'));
+    check(`serve.sh sends ${file} ${encoding}-compressed and cross-origin isolated`,
+          response.headers.get('content-encoding') === encoding && length < plainSize &&
+          response.headers.get('cross-origin-embedder-policy') === 'require-corp' &&
+          response.headers.get('cross-origin-opener-policy') === 'same-origin',
+          `${response.headers.get('content-encoding')}, ${length} of ${plainSize} bytes`);
+  }
+
+  // Every core: served isolated, the page runs the threaded build, which
+  // gives the exact trace too, under the enhanced picture on its workers.
+  const threadsPage = await browser.newPage({ viewport: { width: 500, height: 450 } });
+  threadsPage.on('pageerror', (error) => problems.push(error.message));
+  await threadsPage.goto(`${isolated}/?enhanced&threads=4&trace=${frames}`);
+  await threadsPage.waitForSelector('body[data-exit-code]', { timeout: 60000 });
+  check('served isolated, the page runs its threaded build', await threadsPage.getAttribute('body', 'data-build') === 'threads');
+  check('the threaded build\'s enhanced traced run gives the exact trace', await threadsPage.textContent('#trace') === nativeTrace);
+  await threadsPage.goto(`${isolated}/?trace=${frames}`);
+  await threadsPage.waitForSelector('body[data-exit-code]', { timeout: 60000 });
+  check('the threaded build\'s traced run gives the exact trace', await threadsPage.textContent('#trace') === nativeTrace);
+  check('served plainly, the page runs its one-thread build', await page.getAttribute('body', 'data-build') === 'single');
+  await threadsPage.close();
+
+  // Pictures drawn over a number of display refreshes, and the frames shown at each.
+  const overRefreshes = (on, count) => on.evaluate((total) => new Promise((done) => {
+    const canvas = document.getElementById('screen');
+    const pictures = () => Number(canvas.dataset.pictures ?? 0);
+    const first = pictures();
+    const shown = [];
+    const look = () => {
+      shown.push(Number(canvas.dataset.frame ?? 0));
+      if (shown.length <= total) requestAnimationFrame(look);
+      else done({ pictures: pictures() - first, shown });
+    };
+    requestAnimationFrame(look);
+  }), count);
+  const flying = (on, least = 3) => on.waitForFunction((n) => Number(document.getElementById('screen').dataset.frame ?? 0) >= n,
+                                                    least, { timeout: 30000 });
+
+  // Time: at 70 ticks a second on a display of about 60 refreshes, no
+  // picture is drawn that a refresh does not show; with ?smooth, a picture
+  // at the refreshes, not a black canvas.
+  const timed = await browser.newPage({ viewport: { width: 800, height: 640 } });
+  timed.on('pageerror', (error) => problems.push(error.message));
+  await timed.goto(`${origin}/?enhanced&fps=70`);
+  await flying(timed);
+  const enhancedRun = await overRefreshes(timed, 120);
+  check('?enhanced at 70: at most one picture drawn a refresh', enhancedRun.pictures <= 121,
+        `${enhancedRun.pictures} pictures over 120 refreshes`);
+  for (const fps of [70, 60]) {
+    await timed.goto(`${origin}/?enhanced&smooth&fps=${fps}`);
+    await flying(timed);
+    const smoothRun = await overRefreshes(timed, 60);
+    const lit = await timed.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let count = 0;
+      for (let k = 0; k < pixels.length; k += 4) if (pixels[k] | pixels[k + 1] | pixels[k + 2]) count++;
+      return count / (pixels.length / 4);
+    });
+    check(`?enhanced&smooth at ${fps}: pictures shown, not a black canvas`,
+          smoothRun.pictures >= 30 && smoothRun.pictures <= 61 && lit > 0.5,
+          `${smoothRun.pictures} pictures over 60 refreshes, ${Math.round(lit * 100)}% lit`);
+  }
+  // The plain page at 70 on this display: how many refreshes step two
+  // ticks (70 on 60 must double one refresh in six: 50 of 300).
+  await timed.goto(`${origin}/?fps=70`);
+  await flying(timed);
+  const plainRun = await overRefreshes(timed, 300);
+  const steps = plainRun.shown.slice(1).map((frame, k) => frame - plainRun.shown[k]);
+  const stepCounts = [0, 1, 2, 3].map((n) => steps.filter((step) => (n < 3 ? step === n : step >= n)).length);
+  console.log(`the plain page at 70 over 300 refreshes: steps of 0, 1, 2, 3+ frames: ${stepCounts.join(', ')}`);
+  await timed.close();
+
+  // Memory: the enhanced picture on a 4K screen at 2x, and through a resize
+  // from 640 x 480 to that mid-flight, is drawn (at most a 4K picture,
+  // scaled up) and the flight goes on.
+  const huge = await browser.newPage({ viewport: { width: 640, height: 480 }, deviceScaleFactor: 2 });
+  huge.on('pageerror', (error) => problems.push(error.message));
+  for (const start of [{ width: 3840, height: 2160 }, { width: 640, height: 480 }]) {
+    await huge.setViewportSize(start);
+    await huge.goto(`${origin}/?enhanced&fps=70`);
+    await flying(huge);
+    if (start.width === 640) await huge.setViewportSize({ width: 3840, height: 2160 });
+    const before = await sample(huge);
+    await huge.waitForFunction(() => document.getElementById('screen').width > 1280, null, { timeout: 30000 })
+      .catch(() => {});
+    await framesPast(before, 10, huge).catch(() => {});
+    const state = await huge.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      return { width: canvas.width, height: canvas.height, frame: Number(canvas.dataset.frame),
+               stopped: document.body.dataset.exitCode ?? null, text: document.getElementById('output').textContent };
+    });
+    check(`?enhanced at 3840 x 2160 at 2x${start.width === 640 ? ', after a resize from 640 x 480' : ''}: the flight goes on`,
+          state.stopped === null && state.frame >= before.frame + 10 && state.width > 1280 &&
+          state.width * state.height <= 3840 * 2160,
+          JSON.stringify(state));
+  }
+  await huge.close();
+
+  // Layout: at every screen size the picture and the controls line fit the
+  // viewport: nothing to scroll, no scrollbar, the wheel on the bars
+  // scrolls nothing; on a phone held sideways the keys stay off the picture.
+  const screens = [
+    { width: 1280, height: 720, scale: 1 }, { width: 1920, height: 1080, scale: 1 },
+    { width: 1440, height: 900, scale: 2 }, { width: 390, height: 844, scale: 3, touch: true },
+    { width: 844, height: 390, scale: 3, touch: true },
+  ];
+  for (const screen of screens) {
+    const context = await browser.newContext({ viewport: { width: screen.width, height: screen.height },
+                                               deviceScaleFactor: screen.scale, hasTouch: !!screen.touch });
+    const sized = await context.newPage();
+    await sized.goto(`${origin}/?fps=70`);
+    await flying(sized);
+    const box = await sized.locator('#screen').boundingBox();
+    await sized.mouse.move(2, box.y + box.height / 2);
+    await sized.mouse.wheel(0, 400);
+    const fit = await sized.evaluate(() => {
+      const page = document.scrollingElement;
+      const inside = (element) => {
+        const rect = element.getBoundingClientRect();
+        return rect.bottom <= innerHeight + 0.5 && rect.right <= innerWidth + 0.5 && rect.top >= -0.5;
+      };
+      const picture = document.getElementById('screen').getBoundingClientRect();
+      const keys = [...document.querySelectorAll('#touch button')].filter((key) => key.offsetParent);
+      const covered = keys.filter((key) => {
+        const rect = key.getBoundingClientRect();
+        return rect.left < picture.right && rect.right > picture.left && rect.top < picture.bottom && rect.bottom > picture.top;
+      });
+      return { scrolls: page.scrollHeight > innerHeight || page.scrollWidth > innerWidth || scrollY !== 0,
+               fits: inside(document.getElementById('screen')) && inside(document.getElementById('controls')),
+               covered: covered.length, keys: keys.length };
+    });
+    const sideways = screen.touch && screen.width > screen.height;
+    check(`${screen.width} x ${screen.height} at ${screen.scale}x: picture and controls fit, nothing scrolls` +
+          (sideways ? ', the keys beside the picture' : ''),
+          !fit.scrolls && fit.fits && (!sideways || (fit.keys > 0 && fit.covered === 0)), JSON.stringify(fit));
+    if (screen === screens[1] && screenshotPath) await sized.screenshot({ path: screenshotPath });
+    if (screen === screens[3] && screenshotPath) await sized.screenshot({ path: screenshotPath.replace(/\.png$/, '-phone.png') });
+    await context.close();
+  }
+
+  // Phone: fullscreen hidden where the browser has none; the touch Pause;
+  // a held key repeats; Esc leaves on a second tap, not on one.
+  const phoneContext = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true });
+  const thumbs = await phoneContext.newPage();
+  thumbs.on('pageerror', (error) => problems.push(error.message));
+  await thumbs.addInitScript(() => {
+    Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false });
+    window.headings = [];
+    document.addEventListener('flyover-frame', (event) => window.headings.push(event.detail.heading));
+  });
+  await thumbs.goto(`${origin}/?fps=70`);
+  await flying(thumbs);
+  check('no fullscreen button where the browser has no fullscreen', await thumbs.isHidden('#fullscreen'));
+  const cdp = await phoneContext.newCDPSession(thumbs);
+  const keyAt = async (key) => {
+    const rect = await thumbs.locator(`#touch [data-key="${key}"]`).boundingBox();
+    return { x: rect.x + rect.width / 2, y: rect.y + rect.height / 2 };
+  };
+  const right = await keyAt('ArrowRight');
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [right] });
+  // Held: more turn a frame than one press gives (2), and growing.
+  const repeated = await thumbs.waitForFunction(() => {
+    const h = window.headings;
+    return h.length > 2 && h[h.length - 1] - h[h.length - 2] >= 6;
+  }, null, { timeout: 10000 }).then(() => true, () => false);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  check('a held touch key repeats', repeated);
+  await thumbs.tap('#touch [data-key="Pause"]');
+  check('the touch Pause pauses',
+        await thumbs.waitForSelector('#paused', { state: 'visible', timeout: 5000 }).then(() => true, () => false));
+  check('the pause is announced', (await thumbs.textContent('#announce')).includes('Paused'));
+  await thumbs.tap('#screen');
+  await thumbs.keyboard.press('ArrowLeft');
+  await thumbs.waitForSelector('#paused', { state: 'hidden', timeout: 5000 });
+  await thumbs.tap('#touch [data-key="Escape"]');
+  await framesPast(await sample(thumbs), 10, thumbs);
+  check('one tap on Esc does not end the flight', await thumbs.getAttribute('body', 'data-exit-code') === null);
+  await thumbs.tap('#touch [data-key="Escape"]');
+  await thumbs.waitForSelector('body[data-exit-code]', { timeout: 10000 });
+  check('a second tap on Esc ends it', await thumbs.getAttribute('body', 'data-exit-code') === '0');
+  await phoneContext.close();
+
+  // The end screen and the keyboard: no exit code said, the end announced,
+  // "Fly again" focused and taken by Enter, Space and a gamepad's Start;
+  // Tab reaches the controls, with a visible focus.
+  const keyboardContext = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const keyboard = await keyboardContext.newPage();
+  keyboard.on('pageerror', (error) => problems.push(error.message));
+  await keyboard.addInitScript(() => {
+    window.padStart = false;
+    const buttons = () => Array.from({ length: 17 }, (_, k) => ({ pressed: k === 9 && window.padStart, touched: false, value: 0 }));
+    navigator.getGamepads = () => [{ id: 'scripted', index: 0, connected: true, mapping: 'standard',
+                                     timestamp: performance.now(), axes: [0, 0, 0, 0], buttons: buttons() }];
+  });
+  await keyboard.goto(`${origin}/?fps=70`);
+  await flying(keyboard);
+  check('the canvas is named', ((await keyboard.getAttribute('#screen', 'aria-label')) ?? '').length > 10);
+  const endAndFlyAgain = async (how) => {
+    await keyboard.keyboard.press('Escape');
+    await keyboard.waitForSelector('body[data-exit-code]', { timeout: 10000 });
+    const said = [await keyboard.textContent('#status'), await keyboard.textContent('#announce'),
+                  await keyboard.evaluate(() => document.activeElement.id)];
+    await how();
+    const again = await keyboard.waitForFunction(() => Number(document.getElementById('screen').dataset.frame ?? 0) >= 3 &&
+                                                 !document.body.dataset.exitCode, null, { timeout: 10000 })
+      .then(() => true, () => false);
+    return { said, again };
+  };
+  for (const [name, how] of [
+    ['Enter', () => keyboard.keyboard.press('Enter')],
+    ['Space', () => keyboard.keyboard.press(' ')],
+    ['a gamepad\'s Start', async () => {
+      await keyboard.evaluate(() => { window.padStart = true; });
+      await keyboard.waitForFunction(() => document.getElementById('again').hidden, null, { timeout: 10000 }).catch(() => {});
+      await keyboard.evaluate(() => { window.padStart = false; });
+    }],
+  ]) {
+    const { said, again } = await endAndFlyAgain(how);
+    check(`the end says no exit code and is announced; ${name} on "Fly again" flies again`,
+          !said[0].includes('exit code') && said[1].includes('ended') && said[2] === 'again' && again,
+          `${JSON.stringify(said)}, flew again: ${again}`);
+  }
+  await keyboard.evaluate(() => document.activeElement.blur());
+  const focused = [];
+  for (let k = 0; k < 6; k++) {
+    await keyboard.keyboard.press('Tab');
+    focused.push(await keyboard.evaluate(() => {
+      const element = document.activeElement;
+      return `${element.id}:${getComputedStyle(element).outlineStyle}`;
+    }));
+  }
+  check('Tab moves the focus through the controls, visibly',
+        ['screen', 'fullscreen', 'fps'].every((id) => focused.some((f) => f.startsWith(`${id}:`) && !f.endsWith(':none'))),
+        focused.join(' '));
+  // F9 shows the rate; F8 downloads the shown picture.
+  await keyboard.focus('#screen');
+  await keyboard.keyboard.press('F9');
+  const rateText = await keyboard.waitForFunction(() => document.getElementById('rate').textContent, null, { timeout: 5000 })
+    .then((handle) => handle.jsonValue(), () => '');
+  check('F9 shows the pictures a second', !(await keyboard.isHidden('#rate')) && /\d+ pictures a second/.test(rateText), rateText);
+  const [download] = await Promise.all([keyboard.waitForEvent('download'), keyboard.keyboard.press('F8')]);
+  const downloaded = readFileSync(await download.path());
+  check('F8 downloads the shown picture as a PNG of its size',
+        downloaded.subarray(1, 4).toString() === 'PNG' && downloaded.readUInt32BE(16) === 320 && downloaded.readUInt32BE(20) === 200,
+        download.suggestedFilename());
+  // The contrast of what lies over the picture.
+  const contrasts = await keyboard.evaluate(() => {
+    const rgb = (colour) => colour.match(/[\d.]+/g).map(Number);
+    const light = ([r, g, b]) => {
+      const linear = (c) => (c / 255 <= 0.03928 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4);
+      return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+    };
+    // The background over the brightest picture (white), or over black.
+    const over = (element, under) => {
+      const [r, g, b, a = 1] = rgb(getComputedStyle(element).backgroundColor);
+      return [r, g, b].map((c, k) => c * a + under[k] * (1 - a));
+    };
+    const ratio = (element) => {
+      document.documentElement.classList.add('touch');
+      const text = light(rgb(getComputedStyle(element).color));
+      return Math.min(...[[0, 0, 0], [255, 255, 255]].map((under) => {
+        const back = light(over(element, under));
+        return (Math.max(text, back) + 0.05) / (Math.min(text, back) + 0.05);
+      }));
+    };
+    return [document.getElementById('fullscreen'), document.querySelector('#touch [data-key=ArrowRight]'),
+            document.getElementById('message')].map((element) => ratio(element).toFixed(2));
+  });
+  check('the overlays have a contrast of 4.5 : 1 over any picture', contrasts.every((ratio) => Number(ratio) >= 4.5),
+        contrasts.join(' '));
+  // The rate chosen is remembered, and so is ?enhanced.
+  await keyboard.selectOption('#fps', '35');
+  await keyboard.goto(`${origin}/?enhanced`);
+  await flying(keyboard);
+  await keyboard.goto(`${origin}/`);
+  await flying(keyboard);
+  check('the last rate and ?enhanced are remembered',
+        await keyboard.inputValue('#fps') === '35' && await keyboard.evaluate(() => document.getElementById('screen').width) !== 320);
+  await keyboardContext.close();
+
+  // Reduced motion: the page waits for a "Fly" before anything moves.
+  const calm = await browser.newContext({ viewport: { width: 1280, height: 720 }, reducedMotion: 'reduce' });
+  const calmPage = await calm.newPage();
+  await calmPage.goto(`${origin}/?fps=70`);
+  await calmPage.waitForSelector('#fly', { state: 'visible' });
+  await calmPage.waitForTimeout(300);
+  const still = await calmPage.evaluate(() => document.getElementById('screen').dataset.frame ?? null);
+  await calmPage.click('#fly');
+  check('with reduced motion nothing flies before "Fly", and then it does',
+        still === null && await flying(calmPage).then(() => true, () => false));
+  await calm.close();
+
+  // Polish: a description, an icon and a manifest; a noscript line; a
+  // second visit works offline through the service worker.
+  const offline = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const offlinePage = await offline.newPage();
+  await offlinePage.goto(`${origin}/?fps=70`);
+  await flying(offlinePage);
+  const head = await offlinePage.evaluate(async () => {
+    const manifest = await fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json());
+    const icon = await fetch(manifest.icons[0].src).then((r) => r.ok);
+    return { description: document.querySelector('meta[name=description]').content, icon, name: manifest.name,
+             noscript: document.querySelector('noscript').textContent };
+  });
+  check('a description, a manifest with an icon, and a noscript line',
+        head.description.length > 20 && head.icon && head.name === 'flyover' && head.noscript.includes('JavaScript'),
+        JSON.stringify(head));
+  await offlinePage.evaluate(() => navigator.serviceWorker.ready);
+  await offlinePage.reload();
+  await flying(offlinePage);
+  await offline.setOffline(true);
+  await offlinePage.reload();
+  check('a second visit works offline', await flying(offlinePage).then(() => true, () => false));
+  await offline.close();
+
+  // Speed: pictures a second of ?enhanced at 1440 x 1080 as fast as it
+  // draws, on 1 thread (the one-thread build) and on 4 (the threaded build).
+  for (const [server, threads] of [[origin, 1], [isolated, 1], [isolated, 4]]) {
+    const fast = await browser.newPage({ viewport: { width: 1440, height: 1200 } });
+    await fast.goto(`${server}/?enhanced&fps=0&threads=${threads}`);
+    await fast.waitForFunction(() => document.getElementById('screen').width === 1440, null, { timeout: 30000 }).catch(() => {});
+    await flying(fast, 30);
+    const rate = await fast.evaluate(() => new Promise((done) => {
+      const canvas = document.getElementById('screen');
+      const first = Number(canvas.dataset.pictures);
+      const start = performance.now();
+      setTimeout(() => done((Number(canvas.dataset.pictures) - first) * 1000 / (performance.now() - start)), 3000);
+    }));
+    const size = await fast.evaluate(() => `${document.getElementById('screen').width} x ${document.getElementById('screen').height}`);
+    console.log(`?enhanced at ${size}, ${await fast.getAttribute('body', 'data-build')} build, ${threads} thread(s): ` +
+                `${rate.toFixed(1)} pictures a second`);
+    await fast.close();
+  }
   check('the page asked nothing of the network', foreign.length === 0, foreign.join(' '));
   check('no errors on the page', problems.length === 0, problems.join('; '));
 } finally {
   await browser.close();
   server.close();
+  served.kill();
 }
 console.log(`browser: ${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

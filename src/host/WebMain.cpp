@@ -1,9 +1,11 @@
 // The entry point of the web build. The page turns its query into the
 // program's options (web/page.js): ?fps=N and the like, and ?trace=N for a
 // traced run of N frames.
+#include <algorithm>
 #include <string>
 #include <utility>
 
+#include "enhanced/RenderWorkers.h"
 #include "host/CommandLine.h"
 #include "host/EnhancedPictures.h"
 #include "host/Fly.h"
@@ -50,8 +52,11 @@ int main(int Count, char** Arguments) {
 
   WebMachine Page(Machine, Web);
   if (!O.Enhanced) return Fly(Page);
-  // The page has no threads: the enhanced picture is drawn on one.
-  EnhancedPictures Enhanced(Page, 1, O.EnhancedWidth, O.EnhancedHeight);
+  // The threaded page draws on its workers, as many as it started with at
+  // most (FLYOVER_WEB_MOST_THREADS); the one-thread page on its own thread.
+  const int Threads =
+      std::min(O.Threads.value_or(DefaultRenderThreads()), FLYOVER_WEB_MOST_THREADS);
+  EnhancedPictures Enhanced(Page, Threads, O.EnhancedWidth, O.EnhancedHeight);
   Page.ShowPicturesOf(Enhanced);
   return FlyEnhanced(Page, Enhanced);
 }

@@ -1,7 +1,10 @@
 #include "host/web/WebMachine.h"
 
+#include <new>
+
 #include "host/capture/TraceLine.h"
 #include "host/web/Page.h"
+#include "host/web/PictureBudget.h"
 #include "host/web/WebKeys.h"
 
 namespace {
@@ -9,9 +12,10 @@ namespace {
 // An unpaced run still hands the browser control this often, in
 // milliseconds, so that the page stays alive.
 constexpr double YieldInterval = 16;
-// A paced run this far behind its schedule starts the schedule anew rather
-// than racing to catch up.
-constexpr double MostLate = 100;
+// The enhanced picture's budget at first (a 4K screen's pixels), and the
+// smallest it falls to before the exact picture is shown instead.
+constexpr long long FirstPixels = 3840LL * 2160;
+constexpr long long LeastPixels = 640LL * 400;
 constexpr int LongestKeyName = 32;
 // The buttons of the Gamepad API's standard layout.
 constexpr int StandardButtons = 17;
@@ -19,7 +23,7 @@ constexpr int StandardButtons = 17;
 }  // namespace
 
 WebMachine::WebMachine(const MachineOptions& Machine, const WebOptions& Options)
-    : BasicMachine(Machine), Settings(Options) {
+    : BasicMachine(Machine), Settings(Options), MostPixels(FirstPixels) {
   PageOfferFps(Machine.Fps);
   LastYield = PageNow();
 }
@@ -32,15 +36,15 @@ void WebMachine::SetVideoMode(U8 Mode) {
 
 void WebMachine::FramePresented(const PresentedFrame& Frame) {
   if (Settings.Trace) PageWriteTrace(TraceLine(Frame).c_str());
+  Fresh = true;
   const int Fps = Settings.Trace ? 0 : PageFps();
-  if (Settings.Smooth && Fps > 0 && !ShowsExactPicture()) {
-    PageFrameShown(Frame.Number, Frame.Heading);
-    ShowUntilTick(Fps);
+  if (Fps > 0) {
+    ShowAtRefreshes(Frame, Fps, Settings.Smooth && !ShowsExactPicture());
   } else {
     Schedule.reset();
     Show();
     PageFrameShown(Frame.Number, Frame.Heading);
-    Pace();
+    Yield();
   }
   PollInput();
   SamplePad();
@@ -116,11 +120,33 @@ void WebMachine::SamplePad() {
 }
 
 void WebMachine::Show() {
+  Fresh = false;
   if (!ShowsExactPicture()) {
     int Width = 0, Height = 0;
     PageShownSize(&Width, &Height);
-    ShowPicturesAt(Width, Height);
+    const auto [W, H] = WithinPixels(Width, Height, MostPixels);
+    ShowPicturesAt(W, H);
   }
+  // A picture the module's memory cannot hold is drawn smaller, and at the
+  // smallest the exact picture is shown instead: the page says so and flies on.
+  try {
+    Draw();
+  } catch (const std::bad_alloc&) {
+    const Picture Failed = ShownPicture();
+    Rgba = {};
+    const long long Pixels = static_cast<long long>(Failed.Width) * Failed.Height;
+    if (const auto Smaller = SmallerBudget(Pixels, LeastPixels)) {
+      MostPixels = *Smaller;
+      PageNotice("The enhanced picture is drawn smaller: the page ran out of memory for it.");
+    } else {
+      SwitchPictures();
+      PageNotice("The page ran out of memory for the enhanced picture: it shows the exact one.");
+    }
+    Show();
+  }
+}
+
+void WebMachine::Draw() {
   const Picture Shown = ShownPicture();
   const PaletteTable& Colours = *Shown.Palette;
   const std::size_t Count =
@@ -141,46 +167,42 @@ void WebMachine::AwaitAnimationFrame() {
   LastYield = PageNow();
 }
 
-void WebMachine::ShowUntilTick(int Fps) {
-  const auto Nanoseconds = [this] { return static_cast<I64>(LastRefresh * 1e6); };
+void WebMachine::ShowAtRefreshes(const PresentedFrame& Frame, int Fps, bool Between) {
+  // The ticks' clock is the display's: each refresh runs the ticks due by
+  // it and then shows one picture. Between ticks the picture is blended at
+  // the refresh's time; else it is the tick nearest the refresh, the clock
+  // read half a tick ahead.
+  const I64 Ahead = Between ? 0 : 500'000'000 / Fps;
+  const auto Clock = [&] { return static_cast<I64>(LastRefresh * 1e6) + Ahead; };
   if (!Schedule || Fps != ScheduledFps) {
-    Schedule.emplace(Fps, Nanoseconds());
-    Schedule->Next(Nanoseconds(), Nanoseconds(), true);  // this frame's tick, due at once
+    if (LastRefresh == 0) AwaitAnimationFrame();
+    Schedule.emplace(Fps, Clock());
+    Schedule->Next(Clock(), Clock(), true);  // this frame's tick, due at once
     ScheduledFps = Fps;
   }
-  // A picture at each display refresh until the next tick is due, the
-  // frame loop then running it. A hidden page has no refreshes: it waits.
+  // Ticks due at this refresh run first, undrawn: no picture is drawn that
+  // the display does not show. A hidden page has no refreshes: it waits.
   for (;;) {
+    const SmoothSchedule::Step Step = Schedule->Next(Clock(), Clock(), true);
+    const bool First = Fresh;
+    if (Step.Tick) {
+      if (First) PageFrameShown(Frame.Number, Frame.Heading);  // passed undrawn
+      return;
+    }
+    if (Step.Draw && Between) {
+      ShowPicturesBetween(Step.Weight);
+      Show();
+    } else if (Fresh) {
+      Show();
+    }
+    if (First) PageFrameShown(Frame.Number, Frame.Heading);
     AwaitAnimationFrame();
-    const SmoothSchedule::Step Step = Schedule->Next(Nanoseconds(), Nanoseconds(), true);
-    if (Step.Tick) return;
-    if (!Step.Draw) continue;
-    ShowPicturesBetween(Step.Weight);
-    Show();
   }
 }
 
-void WebMachine::Pace() {
-  const int Fps = Settings.Trace ? 0 : PageFps();
-  if (Fps <= 0) {
-    PacedFps = Fps;
-    if (PageNow() - LastYield >= YieldInterval) {
-      PageYield();
-      LastYield = PageNow();
-    }
-    return;
-  }
-  ++FramesPaced;
-  for (;;) {
-    const double Due = PaceStart + FramesPaced * 1000.0 / Fps;
-    if (Fps != PacedFps || Due < LastRefresh - MostLate) {
-      AwaitAnimationFrame();
-      PacedFps = Fps;
-      PaceStart = LastRefresh;
-      FramesPaced = 0;
-      return;
-    }
-    if (Due <= LastRefresh) return;
-    AwaitAnimationFrame();
+void WebMachine::Yield() {
+  if (PageNow() - LastYield >= YieldInterval) {
+    PageYield();
+    LastYield = PageNow();
   }
 }

@@ -1,7 +1,8 @@
 // The web backend: the program in a browser page. Mode 13h shows video
 // memory through the palette on the page's canvas; keys and pointer motion
-// come from the page's events and its gamepad; frames are paced by the
-// browser's display refreshes. Standard output and errors become text on the page.
+// come from the page's events and its gamepad; a paced run's ticks keep the
+// display's clock, a picture shown at each refresh. Standard output and errors become text on the
+// page.
 #pragma once
 
 #include <array>
@@ -37,22 +38,23 @@ class WebMachine : public BasicMachine {
 
  private:
   void Show();
-  void Pace();
-  void ShowUntilTick(int Fps);
+  void Draw();
+  void ShowAtRefreshes(const PresentedFrame& Frame, int Fps, bool Between);
+  void Yield();
   void AwaitAnimationFrame();
   void TakeKeys();
   void SamplePad();
 
   WebOptions Settings;
   std::vector<U8> Rgba;
-  // Pacing: frame K after PaceStart is due at PaceStart + K / PacedFps
-  // seconds and is drawn at the first display refresh not before that.
-  int PacedFps = -1;
-  double PaceStart = 0;
+  // The enhanced picture's size at most, in pixels.
+  long long MostPixels;
+  // A tick ran since the last picture was shown.
+  bool Fresh = false;
   double LastRefresh = 0;
   double LastYield = 0;
-  U32 FramesPaced = 0;
-  // With Smooth: the ticks at the page's rate, restarted when it changes.
+  // A paced run's ticks, on the display's clock; restarted when the rate
+  // changes.
   std::optional<SmoothSchedule> Schedule;
   int ScheduledFps = 0;
   PauseLatch Latch;
