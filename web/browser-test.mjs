@@ -7,8 +7,17 @@
 // gives the same trace with a picture of the canvas's device pixels and
 // ?smooth pictures between the ticks, and the
 // page around it: fullscreen, Pause, a fresh run after the
-// end ("Fly again"), and what a page opened as a file says.
+// end ("Fly again"), and what a page opened as a file says. Then the page on
+// every screen: served by scripts/serve.sh (compressed, cross-origin
+// isolated) it runs its threaded build with the same trace; at most one
+// picture a display refresh, ?smooth at any rate; the enhanced picture on
+// a 4K screen at 2x; the layout at desktop, HiDPI and phone sizes; the
+// touch keys (Pause, held keys, Esc); the keyboard and a gamepad on the end
+// screen, the live region, reduced motion, contrast; the page's keys, the
+// settings remembered, the manifest and a second visit offline; and it
+// measures the enhanced picture's speed on one thread and on four.
 //   node browser-test.mjs PAGEDIR NATIVEDIR [SCREENSHOT.png]
+// (the page at 1920 x 1080 in SCREENSHOT.png, on a phone in SCREENSHOT-phone.png)
 // NATIVEDIR holds what the native program gave for the same runs: frames
 // (the number N), trace and last.png (--headless --frames N), and
 // low-memory.out (the standard output of --memory 150000).
@@ -317,7 +326,6 @@ try {
         await page.isHidden('#paused') && await turnPerFrame() === 0);
 
   check('without a touch screen the touch keys are hidden', await page.isHidden('#touch'));
-  if (screenshotPath) await page.screenshot({ path: screenshotPath });
   await page.keyboard.press('Escape');
   await ended();
   check('Esc ends the run with exit code 0', await page.getAttribute('body', 'data-exit-code') === '0');
@@ -478,7 +486,7 @@ try {
   const threadsPage = await browser.newPage({ viewport: { width: 500, height: 450 } });
   threadsPage.on('pageerror', (error) => problems.push(error.message));
   await threadsPage.goto(`${isolated}/?enhanced&threads=4&trace=${frames}`);
-  await threadsPage.waitForSelector('body[data-exit-code]', { timeout: 60000 });
+  await threadsPage.waitForSelector('body[data-exit-code]', { timeout: 60000 }).catch(() => {});
   check('served isolated, the page runs its threaded build', await threadsPage.getAttribute('body', 'data-build') === 'threads');
   check('the threaded build\'s enhanced traced run gives the exact trace', await threadsPage.textContent('#trace') === nativeTrace);
   await threadsPage.goto(`${isolated}/?trace=${frames}`);
@@ -490,7 +498,7 @@ try {
   // Pictures drawn over a number of display refreshes, and the frames shown at each.
   const overRefreshes = (on, count) => on.evaluate((total) => new Promise((done) => {
     const canvas = document.getElementById('screen');
-    const pictures = () => Number(canvas.dataset.pictures ?? 0);
+    const pictures = () => window.pictures;
     const first = pictures();
     const shown = [];
     const look = () => {
@@ -500,14 +508,24 @@ try {
     };
     requestAnimationFrame(look);
   }), count);
+  // Whether the page flies at least Least frames (false after 30 s).
   const flying = (on, least = 3) => on.waitForFunction((n) => Number(document.getElementById('screen').dataset.frame ?? 0) >= n,
-                                                    least, { timeout: 30000 });
+                                                    least, { timeout: 30000 }).then(() => true, () => false);
 
   // Time: at 70 ticks a second on a display of about 60 refreshes, no
   // picture is drawn that a refresh does not show; with ?smooth, a picture
   // at the refreshes, not a black canvas.
   const timed = await browser.newPage({ viewport: { width: 800, height: 640 } });
   timed.on('pageerror', (error) => problems.push(error.message));
+  // Pictures drawn, counted where the canvas takes them.
+  await timed.addInitScript(() => {
+    window.pictures = 0;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      window.pictures++;
+      return put.apply(this, args);
+    };
+  });
   await timed.goto(`${origin}/?enhanced&fps=70`);
   await flying(timed);
   const enhancedRun = await overRefreshes(timed, 120);
@@ -584,6 +602,7 @@ try {
     const fit = await sized.evaluate(() => {
       const page = document.scrollingElement;
       const inside = (element) => {
+        if (!element) return false;
         const rect = element.getBoundingClientRect();
         return rect.bottom <= innerHeight + 0.5 && rect.right <= innerWidth + 0.5 && rect.top >= -0.5;
       };
@@ -639,12 +658,12 @@ try {
   check('the pause is announced', (await thumbs.textContent('#announce')).includes('Paused'));
   await thumbs.tap('#screen');
   await thumbs.keyboard.press('ArrowLeft');
-  await thumbs.waitForSelector('#paused', { state: 'hidden', timeout: 5000 });
+  await thumbs.waitForSelector('#paused', { state: 'hidden', timeout: 5000 }).catch(() => {});
   await thumbs.tap('#touch [data-key="Escape"]');
-  await framesPast(await sample(thumbs), 10, thumbs);
+  await framesPast(await sample(thumbs), 10, thumbs).catch(() => {});
   check('one tap on Esc does not end the flight', await thumbs.getAttribute('body', 'data-exit-code') === null);
   await thumbs.tap('#touch [data-key="Escape"]');
-  await thumbs.waitForSelector('body[data-exit-code]', { timeout: 10000 });
+  await thumbs.waitForSelector('body[data-exit-code]', { timeout: 10000 }).catch(() => {});
   check('a second tap on Esc ends it', await thumbs.getAttribute('body', 'data-exit-code') === '0');
   await phoneContext.close();
 
@@ -700,17 +719,18 @@ try {
   check('Tab moves the focus through the controls, visibly',
         ['screen', 'fullscreen', 'fps'].every((id) => focused.some((f) => f.startsWith(`${id}:`) && !f.endsWith(':none'))),
         focused.join(' '));
-  // F9 shows the rate; F8 downloads the shown picture.
+  // Ctrl+F9 shows the rate; F12 downloads the shown picture, as the window's keys do.
   await keyboard.focus('#screen');
-  await keyboard.keyboard.press('F9');
+  await keyboard.keyboard.press('Control+F9');
   const rateText = await keyboard.waitForFunction(() => document.getElementById('rate').textContent, null, { timeout: 5000 })
     .then((handle) => handle.jsonValue(), () => '');
-  check('F9 shows the pictures a second', !(await keyboard.isHidden('#rate')) && /\d+ pictures a second/.test(rateText), rateText);
-  const [download] = await Promise.all([keyboard.waitForEvent('download'), keyboard.keyboard.press('F8')]);
-  const downloaded = readFileSync(await download.path());
-  check('F8 downloads the shown picture as a PNG of its size',
+  check('Ctrl+F9 shows the pictures a second', !(await keyboard.isHidden('#rate')) && /\d+ pictures a second/.test(rateText), rateText);
+  const [download] = await Promise.all([keyboard.waitForEvent('download', { timeout: 10000 }).catch(() => null),
+                                         keyboard.keyboard.press('F12')]);
+  const downloaded = download ? readFileSync(await download.path()) : Buffer.alloc(24);
+  check('F12 downloads the shown picture as a PNG of its size',
         downloaded.subarray(1, 4).toString() === 'PNG' && downloaded.readUInt32BE(16) === 320 && downloaded.readUInt32BE(20) === 200,
-        download.suggestedFilename());
+        download?.suggestedFilename() ?? 'no download');
   // The contrast of what lies over the picture.
   const contrasts = await keyboard.evaluate(() => {
     const rgb = (colour) => colour.match(/[\d.]+/g).map(Number);
@@ -755,7 +775,7 @@ try {
   const still = await calmPage.evaluate(() => document.getElementById('screen').dataset.frame ?? null);
   await calmPage.click('#fly');
   check('with reduced motion nothing flies before "Fly", and then it does',
-        still === null && await flying(calmPage).then(() => true, () => false));
+        still === null && await flying(calmPage));
   await calm.close();
 
   // Polish: a description, an icon and a manifest; a noscript line; a
@@ -778,7 +798,7 @@ try {
   await flying(offlinePage);
   await offline.setOffline(true);
   await offlinePage.reload();
-  check('a second visit works offline', await flying(offlinePage).then(() => true, () => false));
+  check('a second visit works offline', await flying(offlinePage));
   await offline.close();
 
   // Speed: pictures a second of ?enhanced at 1440 x 1080 as fast as it

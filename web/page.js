@@ -112,14 +112,14 @@
     else stage.requestFullscreen().catch(() => {});
   };
 
-  // The frame rate shown (F9): pictures a second over the last second.
+  // The frame rate shown (Ctrl+F9, as in the window): pictures a second over the last second.
   let showRate = false;
   let pictureTimes = [];
   const toggleRate = () => {
     showRate = !showRate;
     rateShown.hidden = !showRate;
   };
-  // The shown picture as a PNG file (F8).
+  // The shown picture as a PNG file (F12, as in the window).
   const screenshot = () => {
     if (canvas.hidden) return;
     canvas.toBlob((blob) => {
@@ -130,13 +130,15 @@
       setTimeout(() => URL.revokeObjectURL(link.href), 1000);
     }, 'image/png');
   };
-  const pageKeys = { F11: toggleFullscreen, F9: toggleRate, F8: screenshot };
+  const pageKeys = { F11: toggleFullscreen, 'Ctrl+F9': toggleRate, F12: screenshot };
 
   document.addEventListener('keydown', (event) => {
-    // The page keeps F11 for fullscreen, F9 for the frame rate, F8 for a screenshot.
-    if (pageKeys[event.key]) {
+    // The page keeps the window's keys: F11 fullscreen, Ctrl+F9 the frame
+    // rate, F12 a screenshot.
+    const pageKey = pageKeys[(event.ctrlKey ? 'Ctrl+' : '') + event.key];
+    if (pageKey) {
       event.preventDefault();
-      pageKeys[event.key]();
+      pageKey();
       return;
     }
     // The page's controls take their own keys, and Tab moves between them.
