@@ -7,11 +7,7 @@
 if (Module.host) {
   Module.page = Object.assign(Object.create(Module.host), {
     draw(rgba, width, height) {
-      const size = width * height * 4;
-      // A picture cannot be made of shared memory (the threaded build's): a copy.
-      const pixels = HEAPU8.buffer instanceof ArrayBuffer ? new Uint8ClampedArray(HEAPU8.buffer, rgba, size)
-                                                          : new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + size).buffer);
-      Module.host.draw(pixels, width, height);
+      Module.host.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
     },
     nextKey(buffer, size, repeat) {
       for (let press; (press = Module.host.nextKey()) !== undefined;) {
@@ -25,4 +21,10 @@ if (Module.host) {
       return -1;
     },
   });
+}
+// The threaded build's program waits on the page's own thread for its
+// workers to finish a picture, briefly and on purpose: emscripten's warning
+// about that would be the one error in the visitor's console.
+if (typeof warnOnce === 'function') {
+  warnOnce.shown = { 'Blocking on the main thread is very dangerous, see https://emscripten.org/docs/porting/pthreads.html#blocking-on-the-main-browser-thread': 1 };
 }

@@ -485,6 +485,9 @@ try {
   // gives the exact trace too, under the enhanced picture on its workers.
   const threadsPage = await browser.newPage({ viewport: { width: 500, height: 450 } });
   threadsPage.on('pageerror', (error) => problems.push(error.message));
+  threadsPage.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
   await threadsPage.goto(`${isolated}/?enhanced&threads=4&trace=${frames}`);
   await threadsPage.waitForSelector('body[data-exit-code]', { timeout: 60000 }).catch(() => {});
   check('served isolated, the page runs its threaded build', await threadsPage.getAttribute('body', 'data-build') === 'threads');
@@ -561,9 +564,11 @@ try {
   // scaled up) and the flight goes on.
   const huge = await browser.newPage({ viewport: { width: 640, height: 480 }, deviceScaleFactor: 2 });
   huge.on('pageerror', (error) => problems.push(error.message));
-  for (const start of [{ width: 3840, height: 2160 }, { width: 640, height: 480 }]) {
+  // The threaded build's memory, shared with its workers, grows too.
+  for (const [start, server] of [[{ width: 3840, height: 2160 }, origin], [{ width: 640, height: 480 }, origin],
+                                 [{ width: 640, height: 480 }, isolated]]) {
     await huge.setViewportSize(start);
-    await huge.goto(`${origin}/?enhanced&fps=70`);
+    await huge.goto(`${server}/?enhanced&fps=70`);
     await flying(huge);
     if (start.width === 640) await huge.setViewportSize({ width: 3840, height: 2160 });
     const before = await sample(huge);
@@ -575,7 +580,9 @@ try {
       return { width: canvas.width, height: canvas.height, frame: Number(canvas.dataset.frame),
                stopped: document.body.dataset.exitCode ?? null, text: document.getElementById('output').textContent };
     });
-    check(`?enhanced at 3840 x 2160 at 2x${start.width === 640 ? ', after a resize from 640 x 480' : ''}: the flight goes on`,
+    const build = await huge.getAttribute('body', 'data-build');
+    check(`?enhanced at 3840 x 2160 at 2x${start.width === 640 ? ', after a resize from 640 x 480' : ''}, ` +
+          `the ${build ?? 'one'} build: the flight goes on`,
           state.stopped === null && state.frame >= before.frame + 10 && state.width > 1280 &&
           state.width * state.height <= 3840 * 2160,
           JSON.stringify(state));
@@ -652,17 +659,17 @@ try {
   }, null, { timeout: 10000 }).then(() => true, () => false);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   check('a held touch key repeats', repeated);
-  await thumbs.tap('#touch [data-key="Pause"]');
-  check('the touch Pause pauses',
+  const tapped = await thumbs.tap('#touch [data-key="Pause"]', { timeout: 5000 }).then(() => true, () => false);
+  check('the touch Pause pauses', tapped &&
         await thumbs.waitForSelector('#paused', { state: 'visible', timeout: 5000 }).then(() => true, () => false));
-  check('the pause is announced', (await thumbs.textContent('#announce')).includes('Paused'));
-  await thumbs.tap('#screen');
+  check('the pause is announced', ((await thumbs.textContent('#announce', { timeout: 5000 }).catch(() => '')) ?? '').includes('Paused'));
+  await thumbs.tap('#screen', { timeout: 5000 }).catch(() => {});
   await thumbs.keyboard.press('ArrowLeft');
   await thumbs.waitForSelector('#paused', { state: 'hidden', timeout: 5000 }).catch(() => {});
-  await thumbs.tap('#touch [data-key="Escape"]');
+  await thumbs.tap('#touch [data-key="Escape"]', { timeout: 5000 }).catch(() => {});
   await framesPast(await sample(thumbs), 10, thumbs).catch(() => {});
   check('one tap on Esc does not end the flight', await thumbs.getAttribute('body', 'data-exit-code') === null);
-  await thumbs.tap('#touch [data-key="Escape"]');
+  await thumbs.tap('#touch [data-key="Escape"]', { timeout: 5000 }).catch(() => {});
   await thumbs.waitForSelector('body[data-exit-code]', { timeout: 10000 }).catch(() => {});
   check('a second tap on Esc ends it', await thumbs.getAttribute('body', 'data-exit-code') === '0');
   await phoneContext.close();
@@ -685,8 +692,9 @@ try {
   const endAndFlyAgain = async (how) => {
     await keyboard.keyboard.press('Escape');
     await keyboard.waitForSelector('body[data-exit-code]', { timeout: 10000 });
-    const said = [await keyboard.textContent('#status'), await keyboard.textContent('#announce'),
-                  await keyboard.evaluate(() => document.activeElement.id)];
+    const said = await keyboard.evaluate(() => [document.getElementById('status').textContent,
+                                                 document.getElementById('announce')?.textContent ?? '',
+                                                 document.activeElement.id]);
     await how();
     const again = await keyboard.waitForFunction(() => Number(document.getElementById('screen').dataset.frame ?? 0) >= 3 &&
                                                  !document.body.dataset.exitCode, null, { timeout: 10000 })
@@ -738,21 +746,26 @@ try {
       const linear = (c) => (c / 255 <= 0.03928 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4);
       return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
     };
-    // The background over the brightest picture (white), or over black.
-    const over = (element, under) => {
-      const [r, g, b, a = 1] = rgb(getComputedStyle(element).backgroundColor);
-      return [r, g, b].map((c, k) => c * a + under[k] * (1 - a));
+    // The text and the background as shown over the brightest picture
+    // (white) or over black, through the element's opacity.
+    const shown = (colour, opacity, under) => {
+      const [r, g, b, a = 1] = rgb(colour);
+      return [r, g, b].map((c, k) => c * a * opacity + under[k] * (1 - a * opacity));
     };
     const ratio = (element) => {
+      if (!element) return 0;
       document.documentElement.classList.add('touch');
-      const text = light(rgb(getComputedStyle(element).color));
+      const style = getComputedStyle(element);
+      const opacity = Number(style.opacity);
       return Math.min(...[[0, 0, 0], [255, 255, 255]].map((under) => {
-        const back = light(over(element, under));
+        const text = light(shown(style.color, opacity, under));
+        const back = light(shown(style.backgroundColor, opacity, under));
         return (Math.max(text, back) + 0.05) / (Math.min(text, back) + 0.05);
       }));
     };
     return [document.getElementById('fullscreen'), document.querySelector('#touch [data-key=ArrowRight]'),
-            document.getElementById('message')].map((element) => ratio(element).toFixed(2));
+            document.getElementById('message'), document.getElementById('paused'),
+            document.getElementById('rate')].map((element) => ratio(element).toFixed(2));
   });
   check('the overlays have a contrast of 4.5 : 1 over any picture', contrasts.every((ratio) => Number(ratio) >= 4.5),
         contrasts.join(' '));
@@ -770,7 +783,7 @@ try {
   const calm = await browser.newContext({ viewport: { width: 1280, height: 720 }, reducedMotion: 'reduce' });
   const calmPage = await calm.newPage();
   await calmPage.goto(`${origin}/?fps=70`);
-  await calmPage.waitForSelector('#fly', { state: 'visible' });
+  await calmPage.waitForSelector('#fly', { state: 'visible', timeout: 5000 }).catch(() => {});
   await calmPage.waitForTimeout(300);
   const still = await calmPage.evaluate(() => document.getElementById('screen').dataset.frame ?? null);
   await calmPage.click('#fly');
@@ -785,6 +798,7 @@ try {
   await offlinePage.goto(`${origin}/?fps=70`);
   await flying(offlinePage);
   const head = await offlinePage.evaluate(async () => {
+    if (!document.querySelector('link[rel=manifest]')) return { description: '', icon: false };
     const manifest = await fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json());
     const icon = await fetch(manifest.icons[0].src).then((r) => r.ok);
     return { description: document.querySelector('meta[name=description]').content, icon, name: manifest.name,
@@ -793,7 +807,7 @@ try {
   check('a description, a manifest with an icon, and a noscript line',
         head.description.length > 20 && head.icon && head.name === 'flyover' && head.noscript.includes('JavaScript'),
         JSON.stringify(head));
-  await offlinePage.evaluate(() => navigator.serviceWorker.ready);
+  await offlinePage.evaluate(() => Promise.race([navigator.serviceWorker.ready, new Promise((done) => setTimeout(done, 5000))]));
   await offlinePage.reload();
   await flying(offlinePage);
   await offline.setOffline(true);

@@ -245,6 +245,7 @@
   stage.addEventListener('wheel', (event) => event.preventDefault(), { passive: false });
   stage.addEventListener('touchmove', (event) => event.preventDefault(), { passive: false });
 
+  let image = null;
   // What web/bridge.js hands the program's calls to (see Page.h).
   const host = {
     showGraphics(graphics) {
@@ -254,13 +255,17 @@
       // Either switch clears what the other mode showed.
       output.textContent = '';
     },
+    // Pixels: the program's memory, which may be shared between threads (and
+    // then cannot be a picture itself): copied into the picture kept for the size.
     draw(pixels, width, height) {
       // The exact picture is 320 x 200; the enhanced one has the size shownSize said.
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
       }
-      context.putImageData(new ImageData(pixels, width, height), 0, 0);
+      if (image?.width !== width || image?.height !== height) image = new ImageData(width, height);
+      image.data.set(pixels);
+      context.putImageData(image, 0, 0);
       canvas.dataset.pictures = Number(canvas.dataset.pictures ?? 0) + 1;
       if (showRate) {
         const now = performance.now();
@@ -377,17 +382,17 @@
   // On the end screen (or before a flight with reduced motion) a gamepad's
   // Start or A flies, as Enter or Space on the focused button do.
   let awaiting = false;
+  const startButtons = () => {
+    const pad = host.gamepad();
+    return new Set(pad ? [0, 9].filter((k) => pad.buttons[k]?.pressed) : []);
+  };
   const awaitStart = () => {
     awaiting = true;
-    const wasDown = new Set();
-    let first = true;
+    // A button held from the flight (the Start that ended it) is let go first.
+    const wasDown = startButtons();
     const look = () => {
       if (!awaiting) return;
-      const pad = host.gamepad();
-      const down = new Set(pad ? [0, 9].filter((k) => pad.buttons[k]?.pressed) : []);
-      // A button held from the flight is let go first.
-      if (first) down.forEach((k) => wasDown.add(k));
-      first = false;
+      const down = startButtons();
       if ([...down].some((k) => !wasDown.has(k))) {
         begin();
         return;

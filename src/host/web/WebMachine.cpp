@@ -1,5 +1,7 @@
 #include "host/web/WebMachine.h"
 
+#include <array>
+#include <cstring>
 #include <new>
 
 #include "host/capture/TraceLine.h"
@@ -151,14 +153,15 @@ void WebMachine::Draw() {
   const PaletteTable& Colours = *Shown.Palette;
   const std::size_t Count =
       static_cast<std::size_t>(Shown.Width) * static_cast<std::size_t>(Shown.Height);
+  // The palette as the canvas's four bytes a pixel once, then a word a pixel.
+  std::array<std::array<U8, 4>, 256> Words{};
+  for (std::size_t Index = 0; Index < Words.size(); ++Index)
+    Words[Index] = {WidenComponent(Colours[Index * 3]), WidenComponent(Colours[Index * 3 + 1]),
+                    WidenComponent(Colours[Index * 3 + 2]), 255};
   Rgba.resize(Count * 4);
-  for (std::size_t P = 0; P < Count; ++P) {
-    const std::size_t Entry = std::size_t{Shown.Pixels[P]} * 3;
-    Rgba[P * 4] = WidenComponent(Colours[Entry]);
-    Rgba[P * 4 + 1] = WidenComponent(Colours[Entry + 1]);
-    Rgba[P * 4 + 2] = WidenComponent(Colours[Entry + 2]);
-    Rgba[P * 4 + 3] = 255;
-  }
+  U8* Out = Rgba.data();
+  for (std::size_t P = 0; P < Count; ++P)
+    std::memcpy(Out + P * 4, Words[Shown.Pixels[P]].data(), 4);
   PageDraw(Rgba.data(), Shown.Width, Shown.Height);
 }
 
