@@ -11,6 +11,7 @@ add_executable(flyover_web
   src/host/CommandLine.cpp
   src/host/EnhancedPictures.cpp
   src/host/Fly.cpp
+  src/host/LoadedMaps.cpp
   src/host/WebMain.cpp
   src/host/capture/TraceLine.cpp
   src/host/capture/WebCrc.cpp
@@ -24,8 +25,8 @@ target_compile_options(flyover_web PRIVATE ${FLYOVER_WARNINGS})
 set_target_properties(flyover_web PROPERTIES OUTPUT_NAME ${FLYOVER_WEB_NAME} SUFFIX .js)
 # Asyncify lets the program wait for the browser (display refreshes, a
 # keystroke) in the middle of its frame loop and go on where it stopped.
-# The memory grows with the enhanced picture, up to what a 32-bit module
-# can address.
+# The memory grows with the enhanced picture and the maps a visitor gives
+# the page, up to what a 32-bit module can address.
 target_link_options(flyover_web PRIVATE
   -sASYNCIFY -sMODULARIZE -sEXPORT_NAME=createFlyover -sSTRICT -sEXPORTED_RUNTIME_METHODS=[]
   -sINCOMING_MODULE_JS_API=arguments,print,printErr,onAbort,onRuntimeInitialized,locateFile

@@ -12,6 +12,7 @@
 #include "TestMachine.h"
 #include "host/ExportMaps.h"
 #include "host/Fly.h"
+#include "host/capture/CaptureSink.h"
 #include "host/headless/HeadlessMachine.h"
 
 namespace {
@@ -35,13 +36,16 @@ struct RunResult {
   std::string Trace;
 };
 
-// Runs the program headless; the trace goes to a temporary file.
-RunResult RunHeadless(HeadlessOptions Options, MachineOptions Machine = {}) {
+// Runs the program headless over World; the trace goes to a temporary
+// file, and the last frame's picture to ScreenshotPath when given.
+RunResult RunHeadless(HeadlessOptions Options, MachineOptions Machine = {},
+                      const std::string& ScreenshotPath = "", const WorldChoice& World = {}) {
   std::FILE* Trace = std::tmpfile();
-  Options.Trace = Trace;
   HeadlessMachine Host(Machine, std::move(Options));
+  CaptureSink Capture({.Trace = Trace, .ScreenshotPath = ScreenshotPath}, Host);
+  Host.AddFrameObserver(Capture);
   RunResult Result;
-  Result.ExitCode = Fly(Host);
+  Result.ExitCode = Fly(Host, World);
   std::rewind(Trace);
   char Buffer[4096];
   std::size_t Read;
@@ -61,14 +65,21 @@ std::vector<std::string> Lines(const std::string& Text) {
 }  // namespace
 
 // The reference flights of tests/fixtures/golden, each flown through the
-// headless backend and compared with its trace line by line.
+// headless backend and compared with its trace line by line; NAME-seedN
+// flies over the world of seed N.
 class GoldenFlight : public testing::TestWithParam<const char*> {};
+
+WorldChoice WorldOfFlight(const std::string& Name) {
+  const auto At = Name.rfind("-seed");
+  return {.Seed = At == std::string::npos ? 0u : static_cast<U32>(std::stoul(Name.substr(At + 5)))};
+}
 
 TEST_P(GoldenFlight, MatchesItsTraceLineByLine) {
   const std::string Fixture = std::string(FLYOVER_FIXTURES "/golden/") + GetParam();
+  const WorldChoice World = WorldOfFlight(GetParam());
   HeadlessOptions Options;
   Options.Script = Script(ReadFile(Fixture + ".flight"));
-  RunResult Run = RunHeadless(std::move(Options));
+  RunResult Run = RunHeadless(std::move(Options), {}, "", World);
   EXPECT_EQ(Run.ExitCode, 0);
   const auto Expected = Lines(ReadFile(Fixture + ".trace"));
   ASSERT_FALSE(Expected.empty()) << Fixture << ".trace is missing or empty";
@@ -83,10 +94,9 @@ TEST_P(GoldenFlight, MatchesItsTraceLineByLine) {
     std::ofstream(Fixture + ".actual.trace") << Run.Trace;
     HeadlessOptions Again;
     Again.Script = Script(ReadFile(Fixture + ".flight"));
-    Again.ScreenshotPath = Fixture + ".actual.png";
     MachineOptions Machine;
     Machine.FrameLimit = static_cast<U32>(Mismatch ? Mismatch : Actual.size());
-    RunHeadless(std::move(Again), Machine);
+    RunHeadless(std::move(Again), Machine, Fixture + ".actual.png", World);
     if (Mismatch)
       ADD_FAILURE() << "frame " << Mismatch << " differs:\n  actual   " << Actual[Mismatch - 1]
                     << "\n  expected " << Expected[Mismatch - 1];
@@ -95,7 +105,8 @@ TEST_P(GoldenFlight, MatchesItsTraceLineByLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headless, GoldenFlight,
-                         testing::Values("idle", "n1-chaos", "n5-break", "n7-low"),
+                         testing::Values("idle", "n1-chaos", "n5-break", "n7-low", "idle-seed1",
+                                         "idle-seed305419896"),
                          [](const testing::TestParamInfo<const char*>& Info) {
                            std::string Name = Info.param;
                            std::replace(Name.begin(), Name.end(), '-', '_');

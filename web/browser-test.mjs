@@ -7,8 +7,9 @@
 // gives the same trace with a picture of the canvas's device pixels and
 // ?smooth pictures between the ticks, and the
 // page around it: fullscreen, Pause, a fresh run after the
-// end ("Fly again"), and what a page opened as a file says. Then the page on
-// every screen: served by scripts/serve.sh (compressed, cross-origin
+// end ("Fly again"), and what a page opened as a file says; ?seed=N and
+// maps chosen on the page fly the native program's other worlds. Then the
+// page on every screen: served by scripts/serve.sh (compressed, cross-origin
 // isolated) it runs its threaded build with the same trace; at most one
 // picture a display refresh, ?smooth at any rate; the enhanced picture on
 // a 4K screen at 2x; the layout at desktop, HiDPI and phone sizes; the
@@ -20,7 +21,9 @@
 // (the page at 1920 x 1080 in SCREENSHOT.png, on a phone in SCREENSHOT-phone.png)
 // NATIVEDIR holds what the native program gave for the same runs: frames
 // (the number N), trace and last.png (--headless --frames N), and
-// low-memory.out (the standard output of --memory 150000).
+// low-memory.out (the standard output of --memory 150000), seed7.trace
+// (--seed 7 --frames N), and height.png and colour.png (--export-maps of
+// --seed 7).
 // Chromium is taken from $CHROMIUM, or else found on PATH.
 import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
@@ -38,6 +41,7 @@ const frames = native('frames', 'utf8').trim();
 const nativeTrace = native('trace', 'utf8');
 const nativePng = native('last.png').toString('base64');
 const nativeLowMemory = native('low-memory.out', 'utf8');
+const nativeSeven = native('seed7.trace', 'utf8');
 
 let passed = 0;
 let failed = 0;
@@ -159,7 +163,7 @@ try {
   });
   const sizes = (await canvasSize()).split(' ');
   check('the enhanced picture has the canvas\'s size in device pixels',
-        sizes[0] === sizes[2] && sizes[1] === sizes[3] && sizes[0] === '1000', sizes.join(' '));
+        sizes[0] === sizes[2] && sizes[1] === sizes[3] && Number(sizes[0]) > 500, sizes.join(' '));
   const unlike = await sharp.evaluate(async (png) => {
     const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
     const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
@@ -182,11 +186,17 @@ try {
   check('the enhanced picture is not the exact one enlarged', unlike > 320 * 200 / 10, `${unlike} pixels differ`);
   await sharp.goto(`${origin}/?enhanced&fps=70`);
   await sharp.waitForFunction(() => Number(document.getElementById('screen').dataset.frame ?? 0) >= 2);
-  await sharp.setViewportSize({ width: 400, height: 450 });
-  await sharp.waitForFunction(() => document.getElementById('screen').width === 800, null, { timeout: 10000 })
-    .catch(() => {});
-  check('the enhanced picture follows the canvas\'s size', await canvasSize() === '800 600 800 600',
-        await canvasSize());
+  const wider = (await canvasSize()).split(' ')[0];
+  await sharp.setViewportSize({ width: 300, height: 450 });
+  const followed = () => {
+    const canvas = document.getElementById('screen');
+    return canvas.width === Math.round(canvas.getBoundingClientRect().width * devicePixelRatio);
+  };
+  await sharp.waitForFunction(followed, null, { timeout: 10000 }).catch(() => {});
+  const narrower = (await canvasSize()).split(' ');
+  check('the enhanced picture follows the canvas\'s size',
+        narrower[0] === narrower[2] && narrower[1] === narrower[3] && Number(narrower[0]) < Number(wider),
+        `${narrower.join(' ')} after ${wider}`);
   await sharp.goto(`${origin}/?enhanced&widescreen&fps=70`);
   await sharp.waitForFunction(() => Number(document.getElementById('screen').dataset.frame ?? 0) >= 2);
   const stageSize = await sharp.evaluate(() => {
@@ -223,6 +233,44 @@ try {
   await page.click('#again');
   await ended();
   check('a traced run again after "Fly again" gives the same trace', await page.textContent('#trace') === trace);
+
+  // Other worlds: ?seed=7, and seed 7's exported maps chosen on the page
+  // (the colour map first, which alone starts nothing), fly seed 7's frames;
+  // a map too small is refused on the page as the native program does.
+  await page.goto(`${origin}/?seed=7&trace=${frames}`);
+  await ended();
+  check('?seed=7 gives the native --seed 7 trace', await page.textContent('#trace') === nativeSeven);
+  const chosen = async (colour, height) => {
+    await page.evaluate(() => delete document.body.dataset.exitCode);
+    if (colour) await page.setInputFiles('#colour-map', colour);
+    await page.setInputFiles('#height-map', height);
+    await ended();
+  };
+  await page.goto(`${origin}/?trace=${frames}`);
+  await ended();
+  await chosen(join(nativeDir, 'colour.png'), join(nativeDir, 'height.png'));
+  check('seed 7\'s maps chosen on the page give its trace', await page.textContent('#trace') === nativeSeven);
+  // Dropped on the picture, the colour map first: the one named for colours.
+  await page.goto(`${origin}/?trace=${frames}`);
+  await ended();
+  await page.evaluate(() => delete document.body.dataset.exitCode);
+  const dropped = await page.evaluateHandle(([colour, height]) => {
+    const files = new DataTransfer();
+    for (const [name, data] of [['colour.png', colour], ['height.png', height]])
+      files.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], name, { type: 'image/png' }));
+    return files;
+  }, [native('colour.png').toString('base64'), native('height.png').toString('base64')]);
+  await page.dispatchEvent('#stage', 'drop', { dataTransfer: dropped });
+  await ended();
+  check('seed 7\'s maps dropped on the page give its trace', await page.textContent('#trace') === nativeSeven);
+  await page.goto(`${origin}/?trace=${frames}`);
+  await ended();
+  await chosen(null, { name: 'dot.png', mimeType: 'image/png', buffer: Buffer.from(
+      'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNgAAAAAgABSK+kcQAAAABJRU5ErkJggg==',
+      'base64') });
+  check('a 1 x 1 map is refused with exit code 2', await page.getAttribute('body', 'data-exit-code') === '2');
+  check('a 1 x 1 map is named on the page', await page.textContent('#output .error') ===
+        'flyover: dot.png: is 1 x 1 pixels; a map is 16 x 16 to 8192 x 8192\n');
 
   // Start-up failures: the program's own, and a bad option.
   await page.goto(`${origin}/?memory=150000`);

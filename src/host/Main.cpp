@@ -14,6 +14,7 @@
 #include "host/EnhancedPictures.h"
 #include "host/ExportMaps.h"
 #include "host/Fly.h"
+#include "host/LoadedMaps.h"
 #include "host/OutputFiles.h"
 #include "host/Settings.h"
 #include "host/capture/CaptureSink.h"
@@ -70,6 +71,8 @@ WindowOptions WindowOptionsOf(const CommandLineOptions& Options, const Settings&
   Window.Widescreen = Options.Widescreen;
   Window.Smooth = Options.Smooth;
   Window.ExistingWindow = Options.WindowId.value_or(0);
+  if (Options.Seed.value_or(0) != 0) Window.World = "seed " + std::to_string(*Options.Seed);
+  if (!Options.HeightMapPath.empty()) Window.World = "map " + Options.HeightMapPath;
   return Window;
 }
 
@@ -104,6 +107,14 @@ bool FindExistingWindow(CommandLineOptions& Options, std::string& Error) {
   Options.Backend = BackendKind::Window;
   Options.Autopilot = true;
   return true;
+}
+
+// A seed from the clock, said on standard error so that the world can be
+// flown again.
+U32 SaidSeedFromClock() {
+  const U32 Seed = SeedFromClock();
+  std::fprintf(stderr, "flyover: the world of --seed %u\n", static_cast<unsigned>(Seed));
+  return Seed;
 }
 
 // What every backend opens from: the options, and what was made of them
@@ -146,12 +157,18 @@ int OpenWindow([[maybe_unused]] Preparations& Run, [[maybe_unused]] OpenedBacken
   auto Window = WindowMachine::Open(Run.Machine, WindowOptionsOf(Options, Remembered), Error);
   if (!Window) return NoDisplayExitCode;
   if (!StartRecorder(Run, Error)) return UsageExitCode;
-  Window->RecordTo(Run.Outputs);
+  // Flushed at once, so that the trace can be followed while flying; the
+  // recording is timed as the frames were shown.
+  Run.Outputs.FlushEachLine = true;
+  auto Outputs = std::make_unique<CaptureSink>(std::move(Run.Outputs), Window->Pictures());
+  Window->AddFrameObserver(*Outputs);
+  Window->ScreenshotsTo(*Outputs);
+  Opened.Outputs = std::move(Outputs);
   // F8 switches to the enhanced picture also when it is not shown first.
   Opened.Enhanced = std::make_unique<EnhancedPictures>(*Window, Run.Threads, Options.EnhancedWidth,
                                                        Options.EnhancedHeight);
-  Window->ShowPicturesOf(*Opened.Enhanced);
-  if (!Options.Enhanced) Window->SwitchPictures();
+  Window->Pictures().Choose(*Opened.Enhanced);
+  if (!Options.Enhanced) Window->Pictures().Switch();
   if (!SettingsFile.empty())
     Opened.Landed = [Shown = Window.get(), SettingsFile, Remembered] {
       Remember(SettingsFile, Remembered, Shown->Changes());
@@ -185,19 +202,21 @@ int OpenTerminal(Preparations& Run, OpenedBackend& Opened, std::string& Error) {
 int OpenHeadless(Preparations& Run, OpenedBackend& Opened, std::string& Error) {
   const CommandLineOptions& Options = Run.Options;
   HeadlessOptions Headless;
-  Headless.PngDirectory = Options.PngDirectory;
-  Headless.ScreenshotPath = Options.ScreenshotPath;
   if (!Options.ScriptPath.empty()) Headless.Script = std::move(Run.Script);
   if (!StartRecorder(Run, Error)) return UsageExitCode;
-  Headless.Trace = Run.Outputs.Trace;
-  Headless.TracePath = Run.Outputs.TracePath;
-  Headless.Recorder = Run.Recorder.get();
   auto Flight = std::make_unique<HeadlessMachine>(Run.Machine, std::move(Headless));
-  if (Options.Enhanced) {
+  if (Options.Enhanced)
     Opened.Enhanced = std::make_unique<EnhancedPictures>(
         *Flight, Run.Threads, Options.EnhancedWidth, Options.EnhancedHeight);
-    Flight->ShowPicturesOf(*Opened.Enhanced);
-  }
+  // The outputs take the picture of the run: the exact one or the enhanced.
+  Run.Outputs.RecordFps = Run.Machine.Fps;
+  Run.Outputs.PngDirectory = Options.PngDirectory;
+  Run.Outputs.ScreenshotPath = Options.ScreenshotPath;
+  const PictureSource& Pictures =
+      Opened.Enhanced ? *Opened.Enhanced : static_cast<const PictureSource&>(*Flight);
+  auto Outputs = std::make_unique<CaptureSink>(std::move(Run.Outputs), Pictures);
+  Flight->AddFrameObserver(*Outputs);
+  Opened.Outputs = std::move(Outputs);
   Opened.Machine = std::move(Flight);
   return 0;
 }
@@ -240,11 +259,23 @@ int main(int Count, char** Arguments) {
   if (Options.Enhanced && Options.EnhancedWidth == 0 && Options.Backend == BackendKind::Headless)
     return Fail("--enhanced needs a size in a headless run: --enhanced=WxH");
 
+  // The landscape: maps of the user's own, read before anything is made
+  // or opened, or a seed; a screensaver flies a new world at each start.
+  LoadedWorld Loaded;
+  if (!Options.HeightMapPath.empty() &&
+      !LoadMaps(Options.HeightMapPath, Options.ColourMapPath, Loaded, Error))
+    return Fail(Error);
+  if (Options.RandomSeed || (Options.WindowId && !Options.Seed && Options.HeightMapPath.empty()))
+    Options.Seed = SaidSeedFromClock();
+  const WorldChoice World = Options.HeightMapPath.empty()
+                                ? WorldChoice{.Seed = Options.Seed.value_or(0)}
+                                : Loaded.Choice();
+
   if (!Options.ExportDirectory.empty()) {
     if (!IsDirectory(Options.ExportDirectory))
       return Fail(Options.ExportDirectory + ": " + NotAFolder(Options.ExportDirectory));
     HeadlessMachine Builder(Run.Machine, {});
-    return ExportMaps(Builder, Options.ExportDirectory);
+    return ExportMaps(Builder, Options.ExportDirectory, World);
   }
 
   // Everything that could stop the run is found before it: the script, and
@@ -265,5 +296,5 @@ int main(int Count, char** Arguments) {
     std::fprintf(stderr, "flyover: %s\n", Escaped(Error).c_str());
     return Code;
   }
-  return Fly(Opened, Options);
+  return Fly(Opened, Options, World);
 }

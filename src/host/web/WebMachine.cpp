@@ -36,20 +36,25 @@ void WebMachine::SetVideoMode(U8 Mode) {
   if (Mode == GraphicsMode) Show();
 }
 
-void WebMachine::FramePresented(const PresentedFrame& Frame) {
+void WebMachine::ShowFrame(const PresentedFrame& Frame) {
   if (Settings.Trace) PageWriteTrace(TraceLine(Frame).c_str());
   Fresh = true;
+  ShownNumber = Frame.Number;
+  ShownHeading = Frame.Heading;
   const int Fps = Settings.Trace ? 0 : PageFps();
   if (Fps > 0) {
-    ShowAtRefreshes(Frame, Fps, Settings.Smooth && !ShowsExactPicture());
-  } else {
-    Schedule.reset();
-    Show();
-    PageFrameShown(Frame.Number, Frame.Heading);
-    Yield();
+    ShowAtRefreshes(Fps);
+    // A tick passed undrawn: the next was due at the same refresh.
+    if (Fresh) PageFrameShown(ShownNumber, ShownHeading);
+    return;
   }
-  PollInput();
-  SamplePad();
+  Schedule.reset();
+  Show();
+  PageFrameShown(Frame.Number, Frame.Heading);
+  if (PageNow() - LastYield >= YieldInterval) {
+    PageYield();
+    LastYield = PageNow();
+  }
 }
 
 int WebMachine::WriteStandardOutput(const char* Text, std::size_t Length) {
@@ -64,7 +69,7 @@ void WebMachine::WriteStandardError(const char* Text, std::size_t Length) {
   PageWriteText(Text, static_cast<int>(Length), 1);
 }
 
-int WebMachine::Finish(int ExitCode) {
+int WebMachine::Close(int ExitCode) {
   PageFinished(ExitCode);
   return ExitCode;
 }
@@ -105,7 +110,7 @@ void WebMachine::TakeKeys() {
   }
 }
 
-void WebMachine::SamplePad() {
+void WebMachine::SampleGamepad() {
   if (Settings.Trace) return;
   std::array<double, PadAxisCount> Axes{};
   std::array<bool, StandardButtons> Pressed{};
@@ -123,25 +128,25 @@ void WebMachine::SamplePad() {
 
 void WebMachine::Show() {
   Fresh = false;
-  if (!ShowsExactPicture()) {
+  if (!Choice.ShowsExact()) {
     int Width = 0, Height = 0;
     PageShownSize(&Width, &Height);
     const auto [W, H] = WithinPixels(Width, Height, MostPixels);
-    ShowPicturesAt(W, H);
+    Choice.ShownAt(W, H);
   }
   // A picture the module's memory cannot hold is drawn smaller, and at the
   // smallest the exact picture is shown instead: the page says so and flies on.
   try {
     Draw();
   } catch (const std::bad_alloc&) {
-    const Picture Failed = ShownPicture();
+    const Picture Failed = Choice.Current();
     Rgba = {};
     const long long Pixels = static_cast<long long>(Failed.Width) * Failed.Height;
     if (const auto Smaller = SmallerBudget(Pixels, LeastPixels)) {
       MostPixels = *Smaller;
       PageNotice("The enhanced picture is drawn smaller: the page ran out of memory for it.");
     } else {
-      SwitchPictures();
+      Choice.Switch();
       PageNotice("The page ran out of memory for the enhanced picture: it shows the exact one.");
     }
     Show();
@@ -149,7 +154,7 @@ void WebMachine::Show() {
 }
 
 void WebMachine::Draw() {
-  const Picture Shown = ShownPicture();
+  const Picture Shown = Choice.Current();
   const PaletteTable& Colours = *Shown.Palette;
   const std::size_t Count =
       static_cast<std::size_t>(Shown.Width) * static_cast<std::size_t>(Shown.Height);
@@ -168,44 +173,43 @@ void WebMachine::Draw() {
 void WebMachine::AwaitAnimationFrame() {
   LastRefresh = PageAwaitAnimationFrame();
   LastYield = PageNow();
+  Refreshed = false;
 }
 
-void WebMachine::ShowAtRefreshes(const PresentedFrame& Frame, int Fps, bool Between) {
+I64 WebMachine::Clock() const { return static_cast<I64>(LastRefresh * 1e6) + Ahead; }
+
+void WebMachine::ShowAtRefreshes(int Fps) {
   // The ticks' clock is the display's: each refresh runs the ticks due by
-  // it and then shows one picture. Between ticks the picture is blended at
-  // the refresh's time; else it is the tick nearest the refresh, the clock
-  // read half a tick ahead.
-  const I64 Ahead = Between ? 0 : 500'000'000 / Fps;
-  const auto Clock = [&] { return static_cast<I64>(LastRefresh * 1e6) + Ahead; };
+  // it, undrawn, and then shows one picture, so that none is drawn that the
+  // display does not show. Between ticks the picture is blended at the
+  // refresh's time; else it is the tick nearest the refresh, the clock read
+  // half a tick ahead.
+  Between = Settings.Smooth && !Choice.ShowsExact();
+  Ahead = Between ? 0 : 500'000'000 / Fps;
   if (!Schedule || Fps != ScheduledFps) {
     if (LastRefresh == 0) AwaitAnimationFrame();
     Schedule.emplace(Fps, Clock());
     Schedule->Next(Clock(), Clock(), true);  // this frame's tick, due at once
     ScheduledFps = Fps;
   }
-  // Ticks due at this refresh run first, undrawn: no picture is drawn that
-  // the display does not show. A hidden page has no refreshes: it waits.
-  for (;;) {
-    const SmoothSchedule::Step Step = Schedule->Next(Clock(), Clock(), true);
-    const bool First = Fresh;
-    if (Step.Tick) {
-      if (First) PageFrameShown(Frame.Number, Frame.Heading);  // passed undrawn
-      return;
-    }
-    if (Step.Draw && Between) {
-      ShowPicturesBetween(Step.Weight);
-      Show();
-    } else if (Fresh) {
-      Show();
-    }
-    if (First) PageFrameShown(Frame.Number, Frame.Heading);
-    AwaitAnimationFrame();
-  }
+  DrawUntilTick(*Schedule, *this);
 }
 
-void WebMachine::Yield() {
-  if (PageNow() - LastYield >= YieldInterval) {
-    PageYield();
-    LastYield = PageNow();
+// The refresh a picture is drawn for: the one the page is at until it has
+// shown one, then the next. A hidden page has no refreshes: it waits.
+SmoothHost::Moment WebMachine::Look() {
+  if (Refreshed) AwaitAnimationFrame();
+  return {Clock(), Clock(), true};
+}
+
+void WebMachine::DrawBetween(U32 Weight) {
+  Refreshed = true;
+  const bool First = Fresh;
+  if (Between) {
+    Choice.ShownBetween(Weight);
+    Show();
+  } else if (Fresh) {
+    Show();
   }
+  if (First) PageFrameShown(ShownNumber, ShownHeading);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/common/PictureChoice.h"
 #include "host/common/SmoothSchedule.h"
 #include "platform/BasicMachine.h"
 #include "platform/Gamepad.h"
@@ -22,41 +23,57 @@ struct WebOptions {
   bool Smooth = false;
 };
 
-class WebMachine : public BasicMachine {
+class WebMachine : public BasicMachine, private SmoothHost {
  public:
   WebMachine(const MachineOptions& Machine, const WebOptions& Options);
 
+  // What the canvas shows: the exact picture unless the entry point
+  // chooses another.
+  PictureChoice& Pictures() { return Choice; }
+
   void SetVideoMode(U8 Mode) override;
-  void FramePresented(const PresentedFrame& Frame) override;
   int WriteStandardOutput(const char* Text, std::size_t Length) override;
   void WriteStandardError(const char* Text, std::size_t Length) override;
-  int Finish(int ExitCode) override;
 
  protected:
+  void ShowFrame(const PresentedFrame& Frame) override;
   void WaitForKeystroke() override;
   void PollInput() override;
+  void SampleGamepad() override;
+  int Close(int ExitCode) override;
 
  private:
   void Show();
   void Draw();
-  void ShowAtRefreshes(const PresentedFrame& Frame, int Fps, bool Between);
-  void Yield();
+  void ShowAtRefreshes(int Fps);
+  // The page cannot sleep: the loop between ticks waits for each refresh.
+  Moment Look() override;
+  void WaitUntil(I64) override {}
+  void DrawBetween(U32 Weight) override;
   void AwaitAnimationFrame();
+  I64 Clock() const;
   void TakeKeys();
-  void SamplePad();
 
   WebOptions Settings;
   std::vector<U8> Rgba;
   // The enhanced picture's size at most, in pixels.
   long long MostPixels;
-  // A tick ran since the last picture was shown.
+  // The frame last presented, and whether it is yet to be shown.
+  U32 ShownNumber = 0;
+  I16 ShownHeading = 0;
   bool Fresh = false;
+  // A picture was shown at the refresh the page is at.
+  bool Refreshed = false;
   double LastRefresh = 0;
   double LastYield = 0;
-  // A paced run's ticks, on the display's clock; restarted when the rate
-  // changes.
+  // A paced run's ticks on the display's clock, restarted when the rate
+  // changes; with Between (?smooth) pictures between them, else the tick
+  // nearest each refresh, the clock read Ahead nanoseconds on.
   std::optional<SmoothSchedule> Schedule;
   int ScheduledFps = 0;
+  bool Between = false;
+  I64 Ahead = 0;
   PauseLatch Latch;
   Gamepad Pad;
+  PictureChoice Choice{*this};
 };
