@@ -543,6 +543,14 @@ try {
   await threadsPage.goto(`${isolated}/?trace=${frames}`);
   await threadsPage.waitForSelector('body[data-exit-code]', { timeout: 60000 });
   check('the threaded build\'s traced run gives the exact trace', await threadsPage.textContent('#trace') === nativeTrace);
+  // Both builds fly the golden idle flight (no input, its frames) to its trace.
+  const golden = readFileSync(new URL('../tests/fixtures/golden/idle.trace', import.meta.url), 'utf8');
+  const goldenFrames = golden.trim().split('\n').length;
+  for (const [server, build] of [[origin, 'one-thread'], [isolated, 'threaded']]) {
+    await threadsPage.goto(`${server}/?trace=${goldenFrames}`);
+    await threadsPage.waitForSelector('body[data-exit-code]', { timeout: 60000 }).catch(() => {});
+    check(`the ${build} build gives the golden idle flight's trace`, await threadsPage.textContent('#trace') === golden);
+  }
   check('served plainly, the page runs its one-thread build', await page.getAttribute('body', 'data-build') === 'single');
   await threadsPage.close();
 
