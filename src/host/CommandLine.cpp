@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/capture/RecordingKind.h"
 #include "host/common/ExitCodes.h"
 #include "host/common/Quoted.h"
 #include "platform/ConventionalMemory.h"
@@ -159,6 +160,24 @@ Setter EnhancedInto() {
   };
 }
 
+// The size of a film: even, for the encoders that halve the colours'
+// resolution.
+Setter RecordSizeInto() {
+  return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+    const std::size_t By = Text.find('x');
+    long long W = 0, H = 0;
+    if (By == std::string_view::npos || !WholeNumber(Text.substr(0, By), 16, LargestWidth, W) ||
+        !WholeNumber(Text.substr(By + 1), 16, LargestHeight, H) || W % 2 || H % 2) {
+      Error = Quoted(Text) + " is not a size WxH of even numbers from 16x16 to " +
+              std::to_string(LargestWidth) + "x" + std::to_string(LargestHeight);
+      return false;
+    }
+    O.RecordWidth = static_cast<int>(W);
+    O.RecordHeight = static_cast<int>(H);
+    return true;
+  };
+}
+
 // Line breaks Text into lines of at most Width characters, the first after
 // First and the others after Indent.
 std::string Wrapped(std::string_view Text, std::string_view First, std::size_t Indent) {
@@ -239,9 +258,19 @@ const std::vector<OptionRule>& OptionTable() {
        "where F12 writes its screenshots (default: the current folder)", "",
        TextInto(&O::ScreenshotDirectory)},
       {"--record", "", "FILE", Recorded,
-       "record every presented frame into an animated GIF, timed as shown (headless: at the rate "
-       "of --fps)",
-       "", TextInto(&O::RecordPath)},
+       "record every presented frame, timed as shown (headless: at the rate of --fps): FILE.gif "
+       "an animated GIF, FILE.mp4 H.264, FILE.webm VP9, FILE.mkv lossless FFV1",
+       "The film's picture is the exact picture enlarged to 1600x1200 (whole factors, 4:3), or "
+       "the enhanced picture at its size; headless, the same flight gives the same pictures on "
+       "every run, and the same bytes (README: Films of a flight).",
+       TextInto(&O::RecordPath)},
+      {"--record-quality", "", "N", Recorded,
+       "a film's constant rate factor: lower is finer and larger (.mp4 0 to 51, default 20; .webm "
+       "0 to 63, default 32; .mkv is lossless)",
+       "", NumberInto(&O::RecordQuality, 0, 63)},
+      {"--record-size", "", "WxH", Recorded,
+       "a film of W x H pixels (even, 16x16 to 7680x4320), the picture scaled to it", "",
+       RecordSizeInto()},
       {"--trace", "", "FILE", Recorded, "one line per presented frame; '-' is standard output",
        "Each line gives the frame's number, the flight state it was drawn with and the CRC-32 of "
        "the frame buffer and of video memory (docs/flight-scripts.md).",
@@ -255,6 +284,12 @@ const std::vector<OptionRule>& OptionTable() {
        TextInto(&O::PngDirectory)},
       {"--screenshot", "", "FILE", Headless, "the last presented frame as a PNG", "",
        TextInto(&O::ScreenshotPath)},
+      {"--record-rate", "", "N", Headless,
+       "a film of N pictures a second of flight time (1 to 240), blended between the ticks as "
+       "--smooth blends them",
+       "With --enhanced the pictures lag one tick, as --smooth shows them; the exact picture is "
+       "the latest tick's.",
+       NumberInto(&O::RecordRate, 1, 240)},
       {"--autopilot", "", "", Piloted,
        "fly by itself, endlessly, through the program's own keys and mouse; a real key or mouse "
        "motion hands the flight back",
@@ -314,6 +349,40 @@ const std::vector<OptionRule>& OptionTable() {
 }
 
 namespace {
+
+// What --record makes, and the options of a film.
+bool CheckRecording(const CommandLineOptions& O, std::string& Error) {
+  const RecordingKind Kind = RecordingKindOf(O.RecordPath);
+  for (auto [Given, Name] : {std::pair{O.RecordRate > 0, "--record-rate"},
+                             std::pair{O.RecordQuality.has_value(), "--record-quality"},
+                             std::pair{O.RecordWidth > 0, "--record-size"}})
+    if (Given && !IsFilm(Kind)) {
+      Error = std::string(Name) + " needs --record with a film: .mp4, .webm or .mkv";
+      return false;
+    }
+  if (O.RecordRate && O.Backend != BackendKind::Headless) {
+    Error = "--record-rate is for headless runs: the window records what it shows";
+    return false;
+  }
+  if (O.RecordRate && O.Fps == 0) {
+    Error = "--record-rate needs ticks at a steady rate: not with --fps 0";
+    return false;
+  }
+  if (IsFilm(Kind) && !O.RecordRate && O.Fps == 0 && O.Backend == BackendKind::Headless) {
+    Error = "--record " + O.RecordPath + " needs a rate: --fps N or --record-rate N";
+    return false;
+  }
+  if (O.RecordQuality && Kind == RecordingKind::Mkv) {
+    Error = "--record-quality: an .mkv film is lossless";
+    return false;
+  }
+  if (O.RecordQuality && *O.RecordQuality > MostFilmQuality(Kind)) {
+    Error = "--record-quality: " + std::to_string(*O.RecordQuality) + " is past the largest " +
+            std::to_string(MostFilmQuality(Kind)) + " of " + O.RecordPath;
+    return false;
+  }
+  return true;
+}
 
 const OptionRule* RuleNamed(std::string_view Name) {
   for (const OptionRule& Rule : OptionTable())
@@ -490,6 +559,7 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
     Error = "--smooth needs ticks at a steady rate: not with --fps 0";
     return false;
   }
+  if (!CheckRecording(O, Error)) return false;
   // A screensaver flies by itself.
   if (O.WindowId || O.Root) O.Autopilot = true;
   if (O.Autopilot && !O.ScriptPath.empty()) {

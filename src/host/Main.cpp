@@ -17,6 +17,7 @@
 #include "host/OutputFiles.h"
 #include "host/Settings.h"
 #include "host/capture/CaptureSink.h"
+#include "host/capture/FilmRecorder.h"
 #include "host/capture/GifRecorder.h"
 #include "host/common/ExitCodes.h"
 #include "host/common/Quoted.h"
@@ -88,6 +89,29 @@ void Remember(const std::string& Path, Settings Values, const WindowChanges& Cha
 }
 #endif
 
+// The film --record asks for: the exact picture enlarged by whole factors
+// to 4:3 (5 x 6: a person saw the old display's pixels a fifth taller than
+// wide), or the enhanced picture at its size.
+FilmSettings FilmSettingsOf(const CommandLineOptions& O) {
+  FilmSettings Film{.Path = O.RecordPath,
+                    .Kind = RecordingKindOf(O.RecordPath),
+                    .Rate = O.RecordRate ? O.RecordRate
+                            : O.Fps > 0  ? O.Fps
+                                         : 60,
+                    .Quality = O.RecordQuality.value_or(-1)};
+  if (O.RecordWidth) {
+    Film.Width = O.RecordWidth;
+    Film.Height = O.RecordHeight;
+  } else if (!O.Enhanced) {
+    Film.Width = ScreenWidth * 5;
+    Film.Height = ScreenHeight * 6;
+  } else if (O.EnhancedWidth) {
+    Film.Width = O.EnhancedWidth & ~1;
+    Film.Height = O.EnhancedHeight & ~1;
+  }
+  return Film;
+}
+
 // The screensaver's window: --window-id, or the one XSCREENSAVER_WINDOW
 // names for --root or when nothing else was asked for.
 bool FindExistingWindow(CommandLineOptions& O, std::string& Error) {
@@ -144,13 +168,24 @@ int main(int Count, char** Arguments) {
   FlightScript Script;
   if (!O.ScriptPath.empty() && !LoadFlightScript(O.ScriptPath, Script, Error)) return Fail(Error);
   if (const std::string Why = CheckOutputFiles(O); !Why.empty()) return Fail(Why);
+  // What the recording is, once its file is known to be free to write.
+  const RecordingKind Kind = RecordingKindOf(O.RecordPath);
+  if (!O.RecordPath.empty() && Kind == RecordingKind::Unknown)
+    return Fail("--record " + O.RecordPath +
+                ": not a kind of recording flyover makes; it makes .gif, .mp4, .webm and .mkv");
+  const bool Filmed = IsFilm(Kind);
+  if (const std::string Why = Filmed ? FilmEncoderMissing(Kind) : ""; !Why.empty())
+    return Fail("--record " + O.RecordPath + ": " + Why);
   std::unique_ptr<GifRecorder> Recorder;
+  std::unique_ptr<FilmRecorder> Film;
   CaptureOptions Outputs{.Trace = O.TracePath == "-" ? stdout : nullptr,
                          .TracePath = O.TracePath == "-" ? "" : O.TracePath};
   auto StartRecorder = [&]() {
-    if (!O.RecordPath.empty() && !(Recorder = GifRecorder::Open(O.RecordPath, Error)))
+    if (Filmed && !(Film = FilmRecorder::Open(FilmSettingsOf(O), Error))) return Fail(Error);
+    if (!O.RecordPath.empty() && !Filmed && !(Recorder = GifRecorder::Open(O.RecordPath, Error)))
       return Fail(Error);
     Outputs.Recorder = Recorder.get();
+    Outputs.Film = Film.get();
     return 0;
   };
 
@@ -221,6 +256,8 @@ int main(int Count, char** Arguments) {
   Headless.Trace = Outputs.Trace;
   Headless.TracePath = Outputs.TracePath;
   Headless.Recorder = Recorder.get();
+  Headless.Film = Film.get();
+  Headless.FilmRate = O.RecordRate;
   HeadlessMachine Flight(Machine, std::move(Headless));
   if (O.Autopilot) Flight.FlyByAutopilot(O.AutopilotSeed);
   if (!O.Enhanced) return Fly(Flight);

@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <cinttypes>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 
+#include "host/capture/FilmRecorder.h"
 #include "host/capture/GifRecorder.h"
 #include "host/capture/HalfWritten.h"
 #include "host/capture/PngFile.h"
@@ -50,6 +52,13 @@ void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platfor
       Seconds = *Settings.RecordFps > 0 ? (Frame.Number - 1.0) / *Settings.RecordFps : 0;
     Settings.Recorder->AddFrame(Shown.Width, Shown.Height, Shown.Pixels, *Shown.Palette, Seconds);
   }
+  if (Settings.Film && !Settings.FilmDrawnByHost) {
+    // One picture a tick, numbered by the tick where the ticks are steady.
+    const double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
+    Settings.Film->AddFrame(Shown, Settings.RecordFps
+                                       ? I64{Frame.Number} - 1
+                                       : std::llround(Seconds * Settings.Film->Rate()));
+  }
   if (!Settings.PngDirectory.empty()) {
     char Name[32];
     std::snprintf(Name, sizeof Name, "/frame-%06" PRIu32 ".png", Frame.Number);
@@ -71,6 +80,11 @@ void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platfor
       Machine.ExitProcess(OutputFailedExitCode);
     }
   }
+}
+
+bool CaptureSink::KeepsPictures() const {
+  return Settings.Recorder || (Settings.Film && !Settings.FilmDrawnByHost) ||
+         !Settings.PngDirectory.empty() || !Settings.ScreenshotPath.empty();
 }
 
 void CaptureSink::Screenshot(const std::string& Folder, const Picture& Shown, Platform& Machine) {
@@ -100,6 +114,10 @@ int CaptureSink::Finish(int ExitCode, Platform& Machine) {
     const std::string Error = Settings.Recorder->Close();
     if (!Error.empty()) Failed(Error);
   }
+  if (Settings.Film) {
+    const std::string Error = Settings.Film->Close();
+    if (!Error.empty()) Failed(Error);
+  }
   if (!Settings.ScreenshotPath.empty() && !LastPixels.empty()) {
     const std::string Error =
         WritePng(Settings.ScreenshotPath, LastWidth, LastHeight, LastPixels.data(), &LastPalette);
@@ -119,6 +137,7 @@ int CaptureSink::Finish(int ExitCode, Platform& Machine) {
     std::vector<std::string> Missing;
     if (!Settings.TracePath.empty()) Missing.push_back(Settings.TracePath);
     if (Settings.Recorder) Missing.push_back(Settings.Recorder->Path());
+    if (Settings.Film) Missing.push_back(Settings.Film->Path());
     if (!Settings.PngDirectory.empty()) Missing.push_back(Settings.PngDirectory + "/frame-*.png");
     if (!Settings.ScreenshotPath.empty()) Missing.push_back(Settings.ScreenshotPath);
     std::string Line = "flyover: no frame was shown, so nothing was written to";

@@ -17,6 +17,7 @@
 #include "platform/Picture.h"
 #include "platform/Platform.h"
 
+class FilmRecorder;
 class GifRecorder;
 
 struct CaptureOptions {
@@ -24,8 +25,10 @@ struct CaptureOptions {
   std::string TracePath{};          // or the file of those lines, made with the first frame
   bool FlushEachLine = false;       // the trace can be followed while flying
   GifRecorder* Recorder = nullptr;  // every presented frame; not owned
+  FilmRecorder* Film = nullptr;     // or a film of them; not owned
+  bool FilmDrawnByHost = false;     // the host adds the film's pictures itself
   // The recording's timing: frames at this rate (0: no delays), or, when
-  // not given, as they were shown.
+  // not given, as they were shown (a film's pictures at its own rate).
   std::optional<int> RecordFps = std::nullopt;
   std::string PngDirectory{};    // every presented frame, when not empty
   std::string ScreenshotPath{};  // the last presented frame, when not empty
@@ -38,6 +41,9 @@ class CaptureSink {
   // Frame has just been presented on Machine and Shown is its picture.
   // Ends the run (exit code 4) when the trace cannot take its line.
   void Add(const PresentedFrame& Frame, const Picture& Shown, Platform& Machine);
+  // Whether Add looks at the picture at all: a host need not draw one that
+  // nothing keeps.
+  bool KeepsPictures() const;
 
   // A PNG of Shown in Folder, named for the local time; one line on
   // standard error of Machine says where, or why not (and a run that

@@ -1,11 +1,16 @@
 #include "host/headless/HeadlessMachine.h"
 
+#include "host/capture/FilmRecorder.h"
+#include "host/common/FilmFrames.h"
+
 HeadlessMachine::HeadlessMachine(const MachineOptions& Machine, HeadlessOptions Options)
     : BasicMachine(Machine),
       Settings(std::move(Options)),
       Capture({.Trace = Settings.Trace,
                .TracePath = Settings.TracePath,
                .Recorder = Settings.Recorder,
+               .Film = Settings.Film,
+               .FilmDrawnByHost = Settings.FilmRate > 0,
                .RecordFps = Machine.Fps,
                .PngDirectory = Settings.PngDirectory,
                .ScreenshotPath = Settings.ScreenshotPath}) {}
@@ -43,8 +48,19 @@ void HeadlessMachine::WaitForKeystroke() {
 }
 
 void HeadlessMachine::FramePresented(const PresentedFrame& Frame) {
-  Capture.Add(Frame, ShownPicture(), *this);
+  // A picture is drawn only for what keeps it.
+  Capture.Add(Frame, Capture.KeepsPictures() ? ShownPicture() : Picture{}, *this);
+  if (Settings.Film && Settings.FilmRate > 0) FilmBetween(Frame.Number);
   Steer(Frame);
+}
+
+void HeadlessMachine::FilmBetween(U32 Tick) {
+  const int Fps = Options().Fps;
+  const FilmSpan Span = FilmPicturesOfTick(Tick, Fps, Settings.FilmRate);
+  for (I64 K = Span.First; K < Span.End; ++K) {
+    ShowPicturesBetween(FilmBlendWeight(K, Tick, Fps, Settings.FilmRate));
+    Settings.Film->AddFrame(ShownPicture(), K);
+  }
 }
 
 int HeadlessMachine::Finish(int ExitCode) { return Capture.Finish(ExitCode, *this); }

@@ -12,6 +12,7 @@
 #include "host/headless/FlightScript.h"
 #include "platform/BasicMachine.h"
 
+class FilmRecorder;
 class GifRecorder;
 
 struct HeadlessOptions {
@@ -21,6 +22,10 @@ struct HeadlessOptions {
   std::string PngDirectory;         // every presented frame, when not empty
   std::string ScreenshotPath;       // the last presented frame, when not empty
   GifRecorder* Recorder = nullptr;  // every presented frame, when set; not owned
+  FilmRecorder* Film = nullptr;     // or a film of them, when set; not owned
+  // The film's pictures a second of flight time, blended between the ticks
+  // as smooth motion blends them; 0: one picture a tick.
+  int FilmRate = 0;
 };
 
 class HeadlessMachine : public BasicMachine {
@@ -40,6 +45,8 @@ class HeadlessMachine : public BasicMachine {
   // Applies the next command; false when the script is exhausted.
   bool ApplyNextCommand(bool Waiting);
   [[noreturn]] void EndOfRun();
+  // The film's pictures from tick Tick's time until the next tick's.
+  void FilmBetween(U32 Tick);
 
   HeadlessOptions Settings;
   std::size_t NextCommand = 0;
