@@ -265,7 +265,7 @@ const std::vector<OptionRule>& OptionTable() {
        "every run, and the same bytes (README: Films of a flight).",
        TextInto(&O::RecordPath)},
       {"--record-quality", "", "N", Recorded,
-       "a film's constant rate factor: lower is finer and larger (.mp4 0 to 51, default 20; .webm "
+       "a film's constant rate factor: lower is finer and larger (.mp4 0 to 51, default 17; .webm "
        "0 to 63, default 32; .mkv is lossless)",
        "", NumberInto(&O::RecordQuality, 0, 63)},
       {"--record-size", "", "WxH", Recorded,

@@ -31,5 +31,5 @@ inline bool IsFilm(RecordingKind Kind) {
 
 // A film's constant rate factor (lower is finer): its default for Kind,
 // and the largest Kind takes. Matroska's films are lossless and take none.
-inline int DefaultFilmQuality(RecordingKind Kind) { return Kind == RecordingKind::WebM ? 32 : 20; }
+inline int DefaultFilmQuality(RecordingKind Kind) { return Kind == RecordingKind::WebM ? 32 : 17; }
 inline int MostFilmQuality(RecordingKind Kind) { return Kind == RecordingKind::WebM ? 63 : 51; }
