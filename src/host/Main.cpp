@@ -92,12 +92,13 @@ void Remember(const std::string& Path, Settings Values, const WindowChanges& Cha
 // The film --record asks for: the exact picture enlarged by whole factors
 // to 4:3 (5 x 6: a person saw the old display's pixels a fifth taller than
 // wide), or the enhanced picture at its size.
-FilmSettings FilmSettingsOf(const CommandLineOptions& O) {
+// Its rate: --record-rate's, or the display's (DisplayRate, 0 when the
+// pictures are the ticks), or that of the ticks.
+FilmSettings FilmSettingsOf(const CommandLineOptions& O, int DisplayRate) {
+  const int Rate = O.RecordRate ? O.RecordRate : DisplayRate ? DisplayRate : O.Fps > 0 ? O.Fps : 60;
   FilmSettings Film{.Path = O.RecordPath,
                     .Kind = RecordingKindOf(O.RecordPath),
-                    .Rate = O.RecordRate ? O.RecordRate
-                            : O.Fps > 0  ? O.Fps
-                                         : 60,
+                    .Rate = Rate,
                     .Quality = O.RecordQuality.value_or(-1)};
   if (O.RecordWidth) {
     Film.Width = O.RecordWidth;
@@ -180,8 +181,9 @@ int main(int Count, char** Arguments) {
   std::unique_ptr<FilmRecorder> Film;
   CaptureOptions Outputs{.Trace = O.TracePath == "-" ? stdout : nullptr,
                          .TracePath = O.TracePath == "-" ? "" : O.TracePath};
-  auto StartRecorder = [&]() {
-    if (Filmed && !(Film = FilmRecorder::Open(FilmSettingsOf(O), Error))) return Fail(Error);
+  auto StartRecorder = [&](int DisplayRate) {
+    if (Filmed && !(Film = FilmRecorder::Open(FilmSettingsOf(O, DisplayRate), Error)))
+      return Fail(Error);
     if (!O.RecordPath.empty() && !Filmed && !(Recorder = GifRecorder::Open(O.RecordPath, Error)))
       return Fail(Error);
     Outputs.Recorder = Recorder.get();
@@ -209,7 +211,7 @@ int main(int Count, char** Arguments) {
         SettingsFile.clear();
       }
       if (auto Opened = WindowMachine::Open(Machine, WindowOptionsOf(O, Remembered), Error)) {
-        if (int Code = StartRecorder()) return Code;
+        if (int Code = StartRecorder(O.Smooth ? Opened->DisplayRate() : 0)) return Code;
         Opened->RecordTo(Outputs);
         // F8 switches to the enhanced picture also when it is not shown first.
         Enhanced.emplace(*Opened, Threads, O.EnhancedWidth, O.EnhancedHeight);
@@ -252,7 +254,7 @@ int main(int Count, char** Arguments) {
   Headless.PngDirectory = O.PngDirectory;
   Headless.ScreenshotPath = O.ScreenshotPath;
   if (!O.ScriptPath.empty()) Headless.Script = std::move(Script);
-  if (int Code = StartRecorder()) return Code;
+  if (int Code = StartRecorder(0)) return Code;
   Headless.Trace = Outputs.Trace;
   Headless.TracePath = Outputs.TracePath;
   Headless.Recorder = Recorder.get();

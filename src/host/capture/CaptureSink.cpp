@@ -26,20 +26,31 @@ void CaptureSink::TraceFailed(int Cause) {
   if (TraceMade) DiscardHalfWritten(Settings.TracePath);
 }
 
-void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platform& Machine) {
-  const auto Now = std::chrono::steady_clock::now();
-  if (!FirstShown) {
-    FirstShown = Now;
-    if (!Settings.TracePath.empty()) {
-      TraceFile.reset(std::fopen(Settings.TracePath.c_str(), "w"));
-      if (!TraceFile) {
-        TraceFailed(errno);
-        Machine.ExitProcess(OutputFailedExitCode);
-      }
-      Settings.Trace = TraceFile.get();
-      TraceMade = true;
+void CaptureSink::Begin(std::chrono::steady_clock::time_point Now, Platform& Machine) {
+  FirstShown = Now;
+  if (!Settings.TracePath.empty()) {
+    TraceFile.reset(std::fopen(Settings.TracePath.c_str(), "w"));
+    if (!TraceFile) {
+      TraceFailed(errno);
+      Machine.ExitProcess(OutputFailedExitCode);
     }
+    Settings.Trace = TraceFile.get();
+    TraceMade = true;
   }
+}
+
+void CaptureSink::FilmShown(const Picture& Shown, Platform& Machine) {
+  const auto Now = std::chrono::steady_clock::now();
+  if (!FirstShown) Begin(Now, Machine);
+  if (!Settings.Film) return;
+  const double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
+  Settings.Film->AddFrame(Shown, std::llround(Seconds * Settings.Film->Rate()));
+}
+
+void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platform& Machine,
+                      bool Filmed) {
+  const auto Now = std::chrono::steady_clock::now();
+  if (!FirstShown) Begin(Now, Machine);
   if (!Settings.ScreenshotPath.empty()) {
     LastWidth = Shown.Width;
     LastHeight = Shown.Height;
@@ -52,7 +63,7 @@ void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platfor
       Seconds = *Settings.RecordFps > 0 ? (Frame.Number - 1.0) / *Settings.RecordFps : 0;
     Settings.Recorder->AddFrame(Shown.Width, Shown.Height, Shown.Pixels, *Shown.Palette, Seconds);
   }
-  if (Settings.Film && !Settings.FilmDrawnByHost) {
+  if (Settings.Film && Filmed) {
     // One picture a tick, numbered by the tick where the ticks are steady.
     const double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
     Settings.Film->AddFrame(Shown, Settings.RecordFps
@@ -82,9 +93,9 @@ void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platfor
   }
 }
 
-bool CaptureSink::KeepsPictures() const {
-  return Settings.Recorder || (Settings.Film && !Settings.FilmDrawnByHost) ||
-         !Settings.PngDirectory.empty() || !Settings.ScreenshotPath.empty();
+bool CaptureSink::KeepsPictures(bool Filmed) const {
+  return Settings.Recorder || (Settings.Film && Filmed) || !Settings.PngDirectory.empty() ||
+         !Settings.ScreenshotPath.empty();
 }
 
 void CaptureSink::Screenshot(const std::string& Folder, const Picture& Shown, Platform& Machine) {

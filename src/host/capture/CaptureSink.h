@@ -26,7 +26,6 @@ struct CaptureOptions {
   bool FlushEachLine = false;       // the trace can be followed while flying
   GifRecorder* Recorder = nullptr;  // every presented frame; not owned
   FilmRecorder* Film = nullptr;     // or a film of them; not owned
-  bool FilmDrawnByHost = false;     // the host adds the film's pictures itself
   // The recording's timing: frames at this rate (0: no delays), or, when
   // not given, as they were shown (a film's pictures at its own rate).
   std::optional<int> RecordFps = std::nullopt;
@@ -38,12 +37,17 @@ class CaptureSink {
  public:
   explicit CaptureSink(CaptureOptions Options);
 
-  // Frame has just been presented on Machine and Shown is its picture.
-  // Ends the run (exit code 4) when the trace cannot take its line.
-  void Add(const PresentedFrame& Frame, const Picture& Shown, Platform& Machine);
+  // Frame has just been presented on Machine and Shown is its picture,
+  // which goes into the film unless the host films the pictures it shows
+  // between ticks itself (Filmed false). Ends the run (exit code 4) when
+  // the trace cannot take its line.
+  void Add(const PresentedFrame& Frame, const Picture& Shown, Platform& Machine,
+           bool Filmed = true);
   // Whether Add looks at the picture at all: a host need not draw one that
   // nothing keeps.
-  bool KeepsPictures() const;
+  bool KeepsPictures(bool Filmed = true) const;
+  // Shown was shown between two ticks: into the film, timed as shown.
+  void FilmShown(const Picture& Shown, Platform& Machine);
 
   // A PNG of Shown in Folder, named for the local time; one line on
   // standard error of Machine says where, or why not (and a run that
@@ -56,6 +60,8 @@ class CaptureSink {
   int Finish(int ExitCode, Platform& Machine);
 
  private:
+  // The first picture was shown Now: the files are made.
+  void Begin(std::chrono::steady_clock::time_point Now, Platform& Machine);
   void Failed(const std::string& What);
   // The trace's write failed with error number Cause: named, and a file
   // cut short removed.

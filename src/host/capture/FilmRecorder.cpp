@@ -7,6 +7,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+#include <array>
 #include <system_error>
 #include <vector>
 
@@ -196,10 +198,13 @@ struct FilmRecorder::Encoder {
     // The palette's colours, then scaled and converted to the encoder's
     // pixels: pixel for pixel by whole factors, smoothly otherwise; exact
     // rounding, the same on every processor.
-    Rgb.resize(static_cast<std::size_t>(F.Width) * static_cast<std::size_t>(F.Height) * 3);
+    std::array<std::array<U8, 3>, 256> Colours;
+    for (std::size_t E = 0; E < Colours.size(); ++E)
+      for (std::size_t C = 0; C < 3; ++C) Colours[E][C] = WidenComponent(F.Palette[E * 3 + C]);
+    Rgb.resize(F.Pixels.size() * 3);
     U8* Out = Rgb.data();
     for (const U8 Index : F.Pixels)
-      for (int C = 0; C < 3; ++C) *Out++ = WidenComponent(F.Palette[Index * 3u + C]);
+      Out = std::copy(Colours[Index].begin(), Colours[Index].end(), Out);
     const bool Whole = Context->width % F.Width == 0 && Context->height % F.Height == 0;
     Scaler = sws_getCachedContext(
         Scaler, F.Width, F.Height, AV_PIX_FMT_RGB24, Context->width, Context->height,

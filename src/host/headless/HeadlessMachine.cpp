@@ -10,7 +10,6 @@ HeadlessMachine::HeadlessMachine(const MachineOptions& Machine, HeadlessOptions 
                .TracePath = Settings.TracePath,
                .Recorder = Settings.Recorder,
                .Film = Settings.Film,
-               .FilmDrawnByHost = Settings.FilmRate > 0,
                .RecordFps = Machine.Fps,
                .PngDirectory = Settings.PngDirectory,
                .ScreenshotPath = Settings.ScreenshotPath}) {}
@@ -49,8 +48,9 @@ void HeadlessMachine::WaitForKeystroke() {
 
 void HeadlessMachine::FramePresented(const PresentedFrame& Frame) {
   // A picture is drawn only for what keeps it.
-  Capture.Add(Frame, Capture.KeepsPictures() ? ShownPicture() : Picture{}, *this);
-  if (Settings.Film && Settings.FilmRate > 0) FilmBetween(Frame.Number);
+  const bool Between = Settings.Film && Settings.FilmRate > 0;
+  Capture.Add(Frame, Capture.KeepsPictures(!Between) ? ShownPicture() : Picture{}, *this, !Between);
+  if (Between) FilmBetween(Frame.Number);
   Steer(Frame);
 }
 

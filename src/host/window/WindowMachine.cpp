@@ -132,11 +132,13 @@ void WindowMachine::SetVideoMode(U8 Mode) {
 }
 
 void WindowMachine::FramePresented(const PresentedFrame& Frame) {
-  if (Settings.Smooth && !ShowsExactPicture())
+  // Smooth, the film has the pictures shown between the ticks.
+  const bool Smooth = Settings.Smooth && !ShowsExactPicture();
+  if (Smooth)
     ShowUntilTick();
   else
     ShowTick();
-  Outputs.Add(Frame, ShownPicture(), *this);
+  Outputs.Add(Frame, ShownPicture(), *this, !Smooth);
   PollInput();
   // The gamepad once a frame: its mickeys are a frame's motion.
   const PadMotion Motion = Pad.Sample(SDL_GetTicks(), Keys());
@@ -320,13 +322,15 @@ I64 Nanoseconds() {
 }
 }  // namespace
 
+int WindowMachine::DisplayRate() const {
+  SDL_DisplayMode Mode{};
+  return SDL_GetWindowDisplayMode(Window, &Mode) == 0 && Mode.refresh_rate > 0 ? Mode.refresh_rate
+                                                                               : 60;
+}
+
 void WindowMachine::ShowUntilTick() {
   if (!Schedule) {
-    SDL_DisplayMode Mode{};
-    const int Hz = SDL_GetWindowDisplayMode(Window, &Mode) == 0 && Mode.refresh_rate > 0
-                       ? Mode.refresh_rate
-                       : 60;
-    RefreshPeriod = 1'000'000'000 / Hz;
+    RefreshPeriod = 1'000'000'000 / DisplayRate();
     Refreshes = Nanoseconds();
     Schedule.emplace(Options().Fps, Refreshes);
     Schedule->Next(Refreshes, Refreshes, true);  // this frame's tick, due at once
@@ -345,6 +349,7 @@ void WindowMachine::ShowUntilTick() {
     if (!Step.Draw) continue;
     ShowPicturesBetween(Step.Weight);
     Show();
+    Outputs.FilmShown(ShownPicture(), *this);
   }
 }
 

@@ -55,6 +55,9 @@ class WindowMachine : public BasicMachine {
 
   // Trace lines and a recording of every presented frame.
   void RecordTo(CaptureOptions Options);
+  // The refreshes a second of the display the window is on (60 where it
+  // does not say): the rate of the pictures shown with Smooth.
+  int DisplayRate() const;
 
   const WindowChanges& Changes() const { return Changed; }
 
