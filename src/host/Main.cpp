@@ -53,24 +53,24 @@ std::string NotAFolder(const std::string& Path) {
 #ifdef FLYOVER_WINDOW
 // The window as the command line, the settings file and a screensaver's
 // window ask for it: the command line wins over the file.
-WindowOptions WindowOptionsOf(const CommandLineOptions& O, const Settings& Remembered) {
+WindowOptions WindowOptionsOf(const CommandLineOptions& Options, const Settings& Remembered) {
   WindowOptions Window;
-  Window.ScaleGiven = O.Scale.has_value();
-  if (O.Scale) {
-    Window.Scale = *O.Scale;
+  Window.ScaleGiven = Options.Scale.has_value();
+  if (Options.Scale) {
+    Window.Scale = *Options.Scale;
   } else if (Remembered.Width && Remembered.Height) {
     Window.Width = *Remembered.Width;
     Window.Height = *Remembered.Height;
   }
-  Window.Fullscreen = O.Fullscreen || Remembered.Fullscreen.value_or(false);
-  Window.IntegerScale = O.IntegerScale || Remembered.IntegerScale.value_or(false);
-  Window.SquarePixels = O.SquarePixels || Remembered.SquarePixels.value_or(false);
-  Window.Vsync = O.Vsync.value_or(true);
-  Window.ScreenshotDirectory = O.ScreenshotDirectory;
-  Window.PauseUnfocused = O.PauseUnfocused;
-  Window.Widescreen = O.Widescreen;
-  Window.Smooth = O.Smooth;
-  Window.ExistingWindow = O.WindowId.value_or(0);
+  Window.Fullscreen = Options.Fullscreen || Remembered.Fullscreen.value_or(false);
+  Window.IntegerScale = Options.IntegerScale || Remembered.IntegerScale.value_or(false);
+  Window.SquarePixels = Options.SquarePixels || Remembered.SquarePixels.value_or(false);
+  Window.Vsync = Options.Vsync.value_or(true);
+  Window.ScreenshotDirectory = Options.ScreenshotDirectory;
+  Window.PauseUnfocused = Options.PauseUnfocused;
+  Window.Widescreen = Options.Widescreen;
+  Window.Smooth = Options.Smooth;
+  Window.ExistingWindow = Options.WindowId.value_or(0);
   return Window;
 }
 
@@ -91,179 +91,225 @@ void Remember(const std::string& Path, Settings Values, const WindowChanges& Cha
 
 // The film --record asks for: the exact picture enlarged by whole factors
 // to 4:3 (5 x 6: a person saw the old display's pixels a fifth taller than
-// wide), or the enhanced picture at its size.
-// Its rate: --record-rate's, or the display's (DisplayRate, 0 when the
-// pictures are the ticks), or that of the ticks.
-FilmSettings FilmSettingsOf(const CommandLineOptions& O, int DisplayRate) {
-  const int Rate = O.RecordRate ? O.RecordRate : DisplayRate ? DisplayRate : O.Fps > 0 ? O.Fps : 60;
-  FilmSettings Film{.Path = O.RecordPath,
-                    .Kind = RecordingKindOf(O.RecordPath),
+// wide), or the enhanced picture at its size. Its rate: --record-rate's,
+// or the display's (DisplayRate, 0 when the pictures are the ticks), or
+// that of the ticks.
+FilmSettings FilmSettingsOf(const CommandLineOptions& Options, int DisplayRate) {
+  const int Rate = Options.RecordRate ? Options.RecordRate
+                   : DisplayRate      ? DisplayRate
+                   : Options.Fps > 0  ? Options.Fps
+                                      : 60;
+  FilmSettings Film{.Path = Options.RecordPath,
+                    .Kind = RecordingKindOf(Options.RecordPath),
                     .Rate = Rate,
-                    .Quality = O.RecordQuality.value_or(-1)};
-  if (O.RecordWidth) {
-    Film.Width = O.RecordWidth;
-    Film.Height = O.RecordHeight;
-  } else if (!O.Enhanced) {
+                    .Quality = Options.RecordQuality.value_or(-1)};
+  if (Options.RecordWidth) {
+    Film.Width = Options.RecordWidth;
+    Film.Height = Options.RecordHeight;
+  } else if (!Options.Enhanced) {
     Film.Width = ScreenWidth * 5;
     Film.Height = ScreenHeight * 6;
-  } else if (O.EnhancedWidth) {
-    Film.Width = O.EnhancedWidth & ~1;
-    Film.Height = O.EnhancedHeight & ~1;
+  } else if (Options.EnhancedWidth) {
+    Film.Width = Options.EnhancedWidth & ~1;
+    Film.Height = Options.EnhancedHeight & ~1;
   }
   return Film;
 }
 
 // The screensaver's window: --window-id, or the one XSCREENSAVER_WINDOW
 // names for --root or when nothing else was asked for.
-bool FindExistingWindow(CommandLineOptions& O, std::string& Error) {
+bool FindExistingWindow(CommandLineOptions& Options, std::string& Error) {
   const char* Named = std::getenv("XSCREENSAVER_WINDOW");
-  const bool Asked = O.Root || (O.Backend == BackendKind::Automatic && Named && *Named);
-  if (O.WindowId || !Asked) return true;
-  O.WindowId = Named ? WindowIdOf(Named) : std::nullopt;
-  if (!O.WindowId) {
+  const bool Asked = Options.Root || (Options.Backend == BackendKind::Automatic && Named && *Named);
+  if (Options.WindowId || !Asked) return true;
+  Options.WindowId = Named ? WindowIdOf(Named) : std::nullopt;
+  if (!Options.WindowId) {
     Error = Named
                 ? "XSCREENSAVER_WINDOW: " + Quoted(Named) + " is not a window id"
                 : "--root needs XSCREENSAVER_WINDOW, the window to draw into (or give --window-id)";
     return false;
   }
-  O.Backend = BackendKind::Window;
-  O.Autopilot = true;
+  Options.Backend = BackendKind::Window;
+  Options.Autopilot = true;
   return true;
 }
+
+// What every backend opens from: the options, and what was made of them
+// before any backend opened.
+struct Preparations {
+  const CommandLineOptions& Options;
+  MachineOptions Machine;
+  int Threads = 1;
+  FlightScript Script = {};
+  CaptureOptions Outputs = {};
+  std::unique_ptr<GifRecorder> Recorder = nullptr;
+  std::unique_ptr<FilmRecorder> Film = nullptr;
+};
+
+// The recording starts once the backend that shows it is open; a film at
+// DisplayRate pictures a second where the backend shows them at the
+// display's rate (0: at that of the ticks).
+bool StartRecorder(Preparations& Run, std::string& Error, int DisplayRate = 0) {
+  const std::string& Path = Run.Options.RecordPath;
+  if (IsFilm(RecordingKindOf(Path))) {
+    if (!(Run.Film = FilmRecorder::Open(FilmSettingsOf(Run.Options, DisplayRate), Error)))
+      return false;
+  } else if (!Path.empty() && !(Run.Recorder = GifRecorder::Open(Path, Error))) {
+    return false;
+  }
+  Run.Outputs.Recorder = Run.Recorder.get();
+  Run.Outputs.Film = Run.Film.get();
+  return true;
+}
+
+// Each backend opens itself into Opened and returns 0, or says why not in
+// Error and returns the exit code: NoDisplayExitCode when it has no
+// display (the next backend of an automatic choice is tried).
+using Opener = int (*)(Preparations& Run, OpenedBackend& Opened, std::string& Error);
+
+int OpenWindow([[maybe_unused]] Preparations& Run, [[maybe_unused]] OpenedBackend& Opened,
+               std::string& Error) {
+#ifdef FLYOVER_WINDOW
+  const CommandLineOptions& Options = Run.Options;
+  // A screensaver neither reads nor writes the settings.
+  std::string SettingsFile = Options.WindowId ? "" : SettingsPath();
+  std::string Warning;
+  Settings Remembered;
+  if (!SettingsFile.empty()) Remembered = LoadSettings(SettingsFile, Warning);
+  if (!Warning.empty()) {
+    std::fprintf(stderr, "flyover: %s\n", Warning.c_str());
+    SettingsFile.clear();
+  }
+  auto Window = WindowMachine::Open(Run.Machine, WindowOptionsOf(Options, Remembered), Error);
+  if (!Window) return NoDisplayExitCode;
+  if (!StartRecorder(Run, Error, Options.Smooth ? Window->DisplayRate() : 0)) return UsageExitCode;
+  Window->RecordTo(Run.Outputs);
+  // F8 switches to the enhanced picture also when it is not shown first.
+  Opened.Enhanced = std::make_unique<EnhancedPictures>(*Window, Run.Threads, Options.EnhancedWidth,
+                                                       Options.EnhancedHeight);
+  Window->ShowPicturesOf(*Opened.Enhanced);
+  if (!Options.Enhanced) Window->SwitchPictures();
+  if (!SettingsFile.empty())
+    Opened.Landed = [Shown = Window.get(), SettingsFile, Remembered] {
+      Remember(SettingsFile, Remembered, Shown->Changes());
+    };
+  Opened.Machine = std::move(Window);
+  return 0;
+#else
+  Error =
+      "no display for the window: this build has none (it was built without SDL2) (try "
+      "--headless, see --help)";
+  return NoDisplayExitCode;
+#endif
+}
+
+int OpenTerminal(Preparations& Run, OpenedBackend& Opened, std::string& Error) {
+  const CommandLineOptions& Options = Run.Options;
+  std::optional<ColourDepth> Depth;
+  if (Options.Colours != TerminalColours::FromEnvironment)
+    Depth = Options.Colours == TerminalColours::Xterm256 ? ColourDepth::Xterm256
+                                                         : ColourDepth::TrueColour;
+  Opened.Machine = OpenTerminalMachine(Run.Machine, Depth, Error);
+  if (Opened.Machine) return 0;
+  if (Options.Backend == BackendKind::Automatic)
+    Error = "no display for the window, and " + Error +
+            "; to fly headless, give --headless with --frames N or --script FILE (see --help)";
+  else
+    Error += " (try --headless, see --help)";
+  return NoDisplayExitCode;
+}
+
+int OpenHeadless(Preparations& Run, OpenedBackend& Opened, std::string& Error) {
+  const CommandLineOptions& Options = Run.Options;
+  HeadlessOptions Headless;
+  Headless.PngDirectory = Options.PngDirectory;
+  Headless.ScreenshotPath = Options.ScreenshotPath;
+  if (!Options.ScriptPath.empty()) Headless.Script = std::move(Run.Script);
+  if (!StartRecorder(Run, Error)) return UsageExitCode;
+  Headless.Trace = Run.Outputs.Trace;
+  Headless.TracePath = Run.Outputs.TracePath;
+  Headless.Recorder = Run.Recorder.get();
+  Headless.Film = Run.Film.get();
+  Headless.FilmRate = Options.RecordRate;
+  auto Flight = std::make_unique<HeadlessMachine>(Run.Machine, std::move(Headless));
+  if (Options.Enhanced) {
+    Opened.Enhanced = std::make_unique<EnhancedPictures>(
+        *Flight, Run.Threads, Options.EnhancedWidth, Options.EnhancedHeight);
+    Flight->ShowPicturesOf(*Opened.Enhanced);
+  }
+  Opened.Machine = std::move(Flight);
+  return 0;
+}
+
+// The native backends, in the order that a choice at run time tries them.
+struct BackendRow {
+  BackendKind Kind;
+  Opener Open;
+};
+constexpr BackendRow BackendTable[] = {
+    {BackendKind::Window, OpenWindow},
+    {BackendKind::Terminal, OpenTerminal},
+    {BackendKind::Headless, OpenHeadless},
+};
 
 }  // namespace
 
 int main(int Count, char** Arguments) {
   HoldClosedStandardStreams();
   InstallInterruptHandlers();
-  CommandLineOptions O;
+  CommandLineOptions Options;
   std::string Error;
-  if (!ParseCommandLine(Count, Arguments, O, Error)) return Fail(Error);
-  if (O.Help) {
+  if (!ParseCommandLine(Count, Arguments, Options, Error)) return Fail(Error);
+  if (Options.Help) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
   }
-  if (O.Version) {
+  if (Options.Version) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
 
-  if (!FindExistingWindow(O, Error)) return Fail(Error);
+  if (!FindExistingWindow(Options, Error)) return Fail(Error);
   // A screensaver shows the enhanced picture, at the window's size unless
   // one was given.
-  if (O.WindowId) O.Enhanced = true;
-  const MachineOptions Machine = MachineOptionsOf(O);
-  const int Threads = O.Threads.value_or(DefaultRenderThreads());
-  if (O.Enhanced && O.EnhancedWidth == 0 && O.Backend == BackendKind::Headless)
+  if (Options.WindowId) Options.Enhanced = true;
+  Preparations Run{.Options = Options,
+                   .Machine = MachineOptionsOf(Options),
+                   .Threads = Options.Threads.value_or(DefaultRenderThreads())};
+  if (Options.Enhanced && Options.EnhancedWidth == 0 && Options.Backend == BackendKind::Headless)
     return Fail("--enhanced needs a size in a headless run: --enhanced=WxH");
 
-  if (!O.ExportDirectory.empty()) {
-    if (!IsDirectory(O.ExportDirectory))
-      return Fail(O.ExportDirectory + ": " + NotAFolder(O.ExportDirectory));
-    HeadlessMachine Builder(Machine, {});
-    return ExportMaps(Builder, O.ExportDirectory);
+  if (!Options.ExportDirectory.empty()) {
+    if (!IsDirectory(Options.ExportDirectory))
+      return Fail(Options.ExportDirectory + ": " + NotAFolder(Options.ExportDirectory));
+    HeadlessMachine Builder(Run.Machine, {});
+    return ExportMaps(Builder, Options.ExportDirectory);
   }
 
   // Everything that could stop the run is found before it: the script, and
   // the outputs, none of which is made before its first frame.
-  FlightScript Script;
-  if (!O.ScriptPath.empty() && !LoadFlightScript(O.ScriptPath, Script, Error)) return Fail(Error);
-  if (const std::string Why = CheckOutputFiles(O); !Why.empty()) return Fail(Why);
+  if (!Options.ScriptPath.empty() && !LoadFlightScript(Options.ScriptPath, Run.Script, Error))
+    return Fail(Error);
+  if (const std::string Why = CheckOutputFiles(Options); !Why.empty()) return Fail(Why);
   // What the recording is, once its file is known to be free to write.
-  const RecordingKind Kind = RecordingKindOf(O.RecordPath);
-  if (!O.RecordPath.empty() && Kind == RecordingKind::Unknown)
-    return Fail("--record " + O.RecordPath +
+  const RecordingKind Kind = RecordingKindOf(Options.RecordPath);
+  if (!Options.RecordPath.empty() && Kind == RecordingKind::Unknown)
+    return Fail("--record " + Options.RecordPath +
                 ": not a kind of recording flyover makes; it makes .gif, .mp4, .webm and .mkv");
-  const bool Filmed = IsFilm(Kind);
-  if (const std::string Why = Filmed ? FilmEncoderMissing(Kind) : ""; !Why.empty())
-    return Fail("--record " + O.RecordPath + ": " + Why);
-  std::unique_ptr<GifRecorder> Recorder;
-  std::unique_ptr<FilmRecorder> Film;
-  CaptureOptions Outputs{.Trace = O.TracePath == "-" ? stdout : nullptr,
-                         .TracePath = O.TracePath == "-" ? "" : O.TracePath};
-  auto StartRecorder = [&](int DisplayRate) {
-    if (Filmed && !(Film = FilmRecorder::Open(FilmSettingsOf(O, DisplayRate), Error)))
-      return Fail(Error);
-    if (!O.RecordPath.empty() && !Filmed && !(Recorder = GifRecorder::Open(O.RecordPath, Error)))
-      return Fail(Error);
-    Outputs.Recorder = Recorder.get();
-    Outputs.Film = Film.get();
-    return 0;
-  };
+  if (const std::string Why = IsFilm(Kind) ? FilmEncoderMissing(Kind) : ""; !Why.empty())
+    return Fail("--record " + Options.RecordPath + ": " + Why);
+  Run.Outputs = {.Trace = Options.TracePath == "-" ? stdout : nullptr,
+                 .TracePath = Options.TracePath == "-" ? "" : Options.TracePath};
 
-  if (O.Backend != BackendKind::Headless) {
-    std::unique_ptr<BasicMachine> Display;
-    // The window's enhanced picture, gone before the window it draws for.
-    std::optional<EnhancedPictures> Enhanced;
-#ifdef FLYOVER_WINDOW
-    const WindowMachine* Window = nullptr;
-    std::string SettingsFile;
-    Settings Remembered;
-#endif
-#ifdef FLYOVER_WINDOW
-    if (O.Backend != BackendKind::Terminal) {
-      // A screensaver neither reads nor writes the settings.
-      if (!O.WindowId) SettingsFile = SettingsPath();
-      std::string Warning;
-      if (!SettingsFile.empty()) Remembered = LoadSettings(SettingsFile, Warning);
-      if (!Warning.empty()) {
-        std::fprintf(stderr, "flyover: %s\n", Warning.c_str());
-        SettingsFile.clear();
-      }
-      if (auto Opened = WindowMachine::Open(Machine, WindowOptionsOf(O, Remembered), Error)) {
-        if (int Code = StartRecorder(O.Smooth ? Opened->DisplayRate() : 0)) return Code;
-        Opened->RecordTo(Outputs);
-        // F8 switches to the enhanced picture also when it is not shown first.
-        Enhanced.emplace(*Opened, Threads, O.EnhancedWidth, O.EnhancedHeight);
-        Opened->ShowPicturesOf(*Enhanced);
-        if (!O.Enhanced) Opened->SwitchPictures();
-        Window = Opened.get();
-        Display = std::move(Opened);
-      }
-    }
-#else
-    Error =
-        "no display for the window: this build has none (it was built without SDL2) (try "
-        "--headless, see --help)";
-#endif
-    if (!Display && O.Backend != BackendKind::Window) {
-      std::optional<ColourDepth> Depth;
-      if (O.Colours != TerminalColours::FromEnvironment)
-        Depth = O.Colours == TerminalColours::Xterm256 ? ColourDepth::Xterm256
-                                                       : ColourDepth::TrueColour;
-      Display = OpenTerminalMachine(Machine, Depth, Error);
-      if (!Display && O.Backend == BackendKind::Automatic)
-        Error = "no display for the window, and " + Error +
-                "; to fly headless, give --headless with --frames N or --script FILE (see --help)";
-      else if (!Display)
-        Error += " (try --headless, see --help)";
-    }
-    if (!Display) {
-      std::fprintf(stderr, "flyover: %s\n", Escaped(Error).c_str());
-      return NoDisplayExitCode;
-    }
-    if (O.Autopilot) Display->FlyByAutopilot(O.AutopilotSeed);
-    const int Code = Enhanced ? FlyEnhanced(*Display, *Enhanced) : Fly(*Display);
-#ifdef FLYOVER_WINDOW
-    if (Window && !SettingsFile.empty()) Remember(SettingsFile, Remembered, Window->Changes());
-#endif
+  OpenedBackend Opened;
+  int Code = NoDisplayExitCode;
+  for (const BackendRow& Row : BackendTable)
+    if (BackendsOf(Options.Backend).Has(BackendsOf(Row.Kind)) &&
+        (Code = Row.Open(Run, Opened, Error)) != NoDisplayExitCode)
+      break;
+  if (Code != 0) {
+    std::fprintf(stderr, "flyover: %s\n", Escaped(Error).c_str());
     return Code;
   }
-
-  HeadlessOptions Headless;
-  Headless.PngDirectory = O.PngDirectory;
-  Headless.ScreenshotPath = O.ScreenshotPath;
-  if (!O.ScriptPath.empty()) Headless.Script = std::move(Script);
-  if (int Code = StartRecorder(0)) return Code;
-  Headless.Trace = Outputs.Trace;
-  Headless.TracePath = Outputs.TracePath;
-  Headless.Recorder = Recorder.get();
-  Headless.Film = Film.get();
-  Headless.FilmRate = O.RecordRate;
-  HeadlessMachine Flight(Machine, std::move(Headless));
-  if (O.Autopilot) Flight.FlyByAutopilot(O.AutopilotSeed);
-  if (!O.Enhanced) return Fly(Flight);
-  EnhancedPictures Enhanced(Flight, Threads, O.EnhancedWidth, O.EnhancedHeight);
-  Flight.ShowPicturesOf(Enhanced);
-  return FlyEnhanced(Flight, Enhanced);
+  return Fly(Opened, Options);
 }

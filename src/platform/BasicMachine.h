@@ -68,7 +68,7 @@ class BasicMachine : public Platform, public PictureSource {
   // The fraction is dropped when the pointer is let go.
   void DropPointerFraction();
 
-  const MachineOptions& Options() const { return Settings; }
+  const MachineOptions& Options() const { return Setup; }
 
   // The autopilot flies from the next presented frame on, with Seed, until
   // real input hands the flight back.
@@ -109,7 +109,7 @@ class BasicMachine : public Platform, public PictureSource {
   void Steer(const PresentedFrame& Frame);
 
  private:
-  MachineOptions Settings;
+  MachineOptions Setup;  // the options it was opened with
   ConventionalMemory Memory;
   U8 CurrentMode = TextMode;
   PaletteTable Colours;

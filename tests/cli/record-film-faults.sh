@@ -27,7 +27,7 @@ a rate for a GIF|--record f.gif --record-rate 60|--record-rate needs --record wi
 a quality for a lossless film|--record f.mkv --record-quality 10|--record-quality: an .mkv film is lossless
 a quality past H.264's|--record f.mp4 --record-quality 52|--record-quality: 52 is past the largest 51 of f.mp4
 an odd size|--record f.webm --record-size 321x240|--record-size: '321x240' is not a size WxH of even numbers from 16x16 to 7680x4320
-a rate in the window|--window --record f.mp4 --record-rate 60|--record-rate is for headless runs: the window records what it shows
+a rate in the window|--window --record f.mp4 --record-rate 60|--record-rate needs --headless
 no rate for a film|--record f.mp4 --fps 0|--record f.mp4 needs a rate: --fps N or --record-rate N
 a rate for unpaced ticks|--record f.mp4 --fps 0 --record-rate 60|--record-rate needs ticks at a steady rate: not with --fps 0
 CASES
