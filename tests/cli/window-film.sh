@@ -10,12 +10,13 @@ start_xvfb 1024x768
 # probe FILM: "width height rate pictures", as ffprobe decodes it.
 probe() {
   ffprobe -v error -count_frames -select_streams v:0 -of csv=p=0 \
-    -show_entries stream=width,height,avg_frame_rate,nb_read_frames "$1" | tr , ' '
+    -show_entries stream=width,height,r_frame_rate,nb_read_frames "$1" | tr , ' '
 }
 
-# Each case: the options, and the film's size and rate. The window shows
-# at most one picture a tick, or with --smooth one a refresh: between one
-# picture and that many, by when each was shown.
+# Each case: the film's size and rate, the most pictures it may have, and
+# the options. The window shows at most one picture a tick, or with
+# --smooth one a refresh, each at the time it was shown (one late for its
+# place leaves a gap): between one picture and that many.
 while read -r size rate most options; do
   rm -f "$work/f.mp4" "$work/trace"
   read -ra args <<<"$options"

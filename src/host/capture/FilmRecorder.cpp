@@ -1,18 +1,26 @@
 #include "host/capture/FilmRecorder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <array>
 #include <system_error>
 #include <vector>
 
 #include "host/capture/HalfWritten.h"
+
+struct FilmRecorder::Frame {
+  int Width, Height;
+  std::vector<U8> Pixels;
+  PaletteTable Palette;
+  I64 Index;
+};
+
+#ifdef FLYOVER_FILM
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
 
 namespace {
 
@@ -65,13 +73,6 @@ std::string FilmEncoderMissing(RecordingKind Kind) {
   return std::string(Wanted.Extension) + " needs the " + Wanted.Named + " encoder " +
          Wanted.Encoder + ", which the installed FFmpeg libraries lack; they record " + Available;
 }
-
-struct FilmRecorder::Frame {
-  int Width, Height;
-  std::vector<U8> Pixels;
-  PaletteTable Palette;
-  I64 Index;
-};
 
 // The file, the encoder and the converter; used by the worker thread only.
 struct FilmRecorder::Encoder {
@@ -245,10 +246,27 @@ struct FilmRecorder::Encoder {
   }
 };
 
+#else
+// A build without FFmpeg's libraries (a cross-build) records no film.
+std::string FilmEncoderMissing(RecordingKind) {
+  return "this build was made without FFmpeg's libraries; it records .gif";
+}
+
+struct FilmRecorder::Encoder {
+  FilmSettings Settings;
+  std::string Error = Settings.Path + ": " + FilmEncoderMissing(Settings.Kind);
+  explicit Encoder(FilmSettings S) : Settings(std::move(S)) {}
+  void Write(const Frame&) {}
+  void Finish() {}
+};
+#endif
+
 std::unique_ptr<FilmRecorder> FilmRecorder::Open(const FilmSettings& Settings, std::string& Error) {
+#ifdef FLYOVER_FILM
   // The libraries' own chatter would break the rule of one line a fault:
   // their failures are told by what they return.
   av_log_set_level(AV_LOG_QUIET);
+#endif
   auto Output = std::make_unique<Encoder>(Settings);
   try {
     return std::unique_ptr<FilmRecorder>(new FilmRecorder(std::move(Output)));
