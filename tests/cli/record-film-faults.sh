@@ -32,6 +32,20 @@ no rate for a film|--record f.mp4 --fps 0|--record f.mp4 needs a rate: --fps N o
 a rate for unpaced ticks|--record f.mp4 --fps 0 --record-rate 60|--record-rate needs ticks at a steady rate: not with --fps 0
 CASES
 
+# An encoder that the installed libraries lack: refused, naming the others.
+hide=${HIDE_ENCODER:?the hide_encoder library}
+while read -r encoder named format others; do
+  LD_PRELOAD=$hide FLYOVER_HIDDEN_ENCODER=$encoder ASAN_OPTIONS=${ASAN_OPTIONS:-}:verify_asan_link_order=0 \
+    "$flyover" --headless --frames 3 --record "f.$format" >"$work/out" 2>"$work/err" </dev/null
+  code=$?
+  [[ ! -e f.$format ]] || fail "no $encoder: f.$format was made"
+  check "no $encoder" 2 "" "flyover: --record f.$format: .$format needs the $named encoder $encoder, which the installed FFmpeg libraries lack; they record $others\n"
+done <<'CASES'
+libx264 H.264 mp4 .gif, .webm, .mkv
+libvpx-vp9 VP9 webm .gif, .mp4, .mkv
+ffv1 FFV1 mkv .gif, .mp4, .webm
+CASES
+
 # No frame shown: no film, and one line says so.
 attempt --headless --frames 0 --record f.mp4
 [[ ! -e f.mp4 ]] || fail "no frame: f.mp4 was made"
