@@ -14,12 +14,16 @@
 int Fly(BasicMachine& Machine);
 
 // A backend opened from the options: its machine, the enhanced picture it
-// shows (none when it shows only the exact one), and what it does once the
-// flight is over.
+// shows (none when it shows only the exact one), its outputs, and what it
+// does once the flight is over.
 struct OpenedBackend {
   std::unique_ptr<BasicMachine> Machine;
   // Declared after the machine: gone before the machine it draws for.
   std::unique_ptr<EnhancedPictures> Enhanced;
+  // What becomes of the frames besides the screen (a CaptureSink), hung on
+  // the machine as a frame observer; none for a backend that captures
+  // nothing.
+  std::unique_ptr<FrameObserver> Outputs;
   std::function<void()> Landed;
 };
 

@@ -183,12 +183,18 @@ int OpenWindow([[maybe_unused]] Preparations& Run, [[maybe_unused]] OpenedBacken
   auto Window = WindowMachine::Open(Run.Machine, WindowOptionsOf(Options, Remembered), Error);
   if (!Window) return NoDisplayExitCode;
   if (!StartRecorder(Run, Error, Options.Smooth ? Window->DisplayRate() : 0)) return UsageExitCode;
-  Window->RecordTo(Run.Outputs);
+  // Flushed at once, so that the trace can be followed while flying; the
+  // recording is timed as the frames were shown.
+  Run.Outputs.FlushEachLine = true;
+  auto Outputs = std::make_unique<CaptureSink>(std::move(Run.Outputs), Window->Pictures());
+  Window->AddFrameObserver(*Outputs);
+  Window->ScreenshotsTo(*Outputs);
+  Opened.Outputs = std::move(Outputs);
   // F8 switches to the enhanced picture also when it is not shown first.
   Opened.Enhanced = std::make_unique<EnhancedPictures>(*Window, Run.Threads, Options.EnhancedWidth,
                                                        Options.EnhancedHeight);
-  Window->ShowPicturesOf(*Opened.Enhanced);
-  if (!Options.Enhanced) Window->SwitchPictures();
+  Window->Pictures().Choose(*Opened.Enhanced);
+  if (!Options.Enhanced) Window->Pictures().Switch();
   if (!SettingsFile.empty())
     Opened.Landed = [Shown = Window.get(), SettingsFile, Remembered] {
       Remember(SettingsFile, Remembered, Shown->Changes());
@@ -222,21 +228,22 @@ int OpenTerminal(Preparations& Run, OpenedBackend& Opened, std::string& Error) {
 int OpenHeadless(Preparations& Run, OpenedBackend& Opened, std::string& Error) {
   const CommandLineOptions& Options = Run.Options;
   HeadlessOptions Headless;
-  Headless.PngDirectory = Options.PngDirectory;
-  Headless.ScreenshotPath = Options.ScreenshotPath;
   if (!Options.ScriptPath.empty()) Headless.Script = std::move(Run.Script);
   if (!StartRecorder(Run, Error)) return UsageExitCode;
-  Headless.Trace = Run.Outputs.Trace;
-  Headless.TracePath = Run.Outputs.TracePath;
-  Headless.Recorder = Run.Recorder.get();
-  Headless.Film = Run.Film.get();
-  Headless.FilmRate = Options.RecordRate;
   auto Flight = std::make_unique<HeadlessMachine>(Run.Machine, std::move(Headless));
-  if (Options.Enhanced) {
+  if (Options.Enhanced)
     Opened.Enhanced = std::make_unique<EnhancedPictures>(
         *Flight, Run.Threads, Options.EnhancedWidth, Options.EnhancedHeight);
-    Flight->ShowPicturesOf(*Opened.Enhanced);
-  }
+  // The outputs take the picture of the run: the exact one or the enhanced.
+  Run.Outputs.RecordFps = Run.Machine.Fps;
+  Run.Outputs.PngDirectory = Options.PngDirectory;
+  Run.Outputs.ScreenshotPath = Options.ScreenshotPath;
+  Run.Outputs.FilmRate = Options.RecordRate;
+  PictureSource& Pictures =
+      Opened.Enhanced ? *Opened.Enhanced : static_cast<PictureSource&>(*Flight);
+  auto Outputs = std::make_unique<CaptureSink>(std::move(Run.Outputs), Pictures);
+  Flight->AddFrameObserver(*Outputs);
+  Opened.Outputs = std::move(Outputs);
   Opened.Machine = std::move(Flight);
   return 0;
 }

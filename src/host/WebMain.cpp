@@ -46,7 +46,7 @@ int main(int Count, char** Arguments) {
     // The page has no threads: the enhanced picture is drawn on one.
     Opened.Enhanced =
         std::make_unique<EnhancedPictures>(*Page, 1, Options.EnhancedWidth, Options.EnhancedHeight);
-    Page->ShowPicturesOf(*Opened.Enhanced);
+    Page->Pictures().Choose(*Opened.Enhanced);
   }
   Opened.Machine = std::move(Page);
   return Fly(Opened, Options);

@@ -56,12 +56,6 @@ void BasicMachine::SetVideoMode(U8 Mode) {
   if (Mode == GraphicsMode) EnterGraphicsPhase();
 }
 
-bool BasicMachine::SwitchPictures() {
-  if (Chosen == this) return false;
-  Shown = Shown == this ? Chosen : this;
-  return true;
-}
-
 void BasicMachine::StartPaletteWrite(U8 Index) {
   DacEntry = Index;
   DacComponent = 0;
@@ -125,6 +119,20 @@ void BasicMachine::AddPointerMotion(double DX, double DY) {
 void BasicMachine::DropPointerFraction() {
   PointerRestX = 0;
   PointerRestY = 0;
+}
+
+void BasicMachine::FramePresented(const PresentedFrame& Frame) {
+  for (FrameObserver* Observer : Observers) Observer->Presented(Frame);
+  ShowFrame(Frame);
+  for (FrameObserver* Observer : Observers) Observer->Shown(Frame, *this);
+  PollInput();
+  SampleGamepad();
+  Steer(Frame);
+}
+
+int BasicMachine::FinishObservers(int ExitCode) {
+  for (FrameObserver* Observer : Observers) ExitCode = Observer->Finish(ExitCode, *this);
+  return ExitCode;
 }
 
 void BasicMachine::FlyByAutopilot(U32 Seed) { Pilot.emplace(Seed, Setup.MouseInstalled); }

@@ -13,8 +13,10 @@
 #include "host/capture/PngFile.h"
 #include "host/capture/TraceLine.h"
 #include "host/common/ExitCodes.h"
+#include "host/common/FilmFrames.h"
 
-CaptureSink::CaptureSink(CaptureOptions Options) : Settings(std::move(Options)) {}
+CaptureSink::CaptureSink(CaptureOptions Options, PictureSource& Pictures)
+    : Settings(std::move(Options)), Pictures(Pictures) {}
 
 void CaptureSink::Failed(const std::string& What) { Errors.push_back(What); }
 
@@ -39,48 +41,65 @@ void CaptureSink::Begin(std::chrono::steady_clock::time_point Now, Platform& Mac
   }
 }
 
-void CaptureSink::FilmShown(const Picture& Shown, Platform& Machine) {
+void CaptureSink::ShownBetween(Platform& Machine) {
   const auto Now = std::chrono::steady_clock::now();
   if (!FirstShown) Begin(Now, Machine);
   if (!Settings.Film) return;
   const double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
-  Settings.Film->AddFrame(Shown, std::llround(Seconds * Settings.Film->Rate()));
+  Settings.Film->AddFrame(Pictures.Current(), std::llround(Seconds * Settings.Film->Rate()));
+  FilmedBetween = true;
 }
 
-void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platform& Machine,
-                      bool Filmed) {
+void CaptureSink::FilmBetween(U32 Tick) {
+  const int Fps = Settings.RecordFps.value_or(0);
+  const FilmSpan Span = FilmPicturesOfTick(Tick, Fps, Settings.FilmRate);
+  for (I64 K = Span.First; K < Span.End; ++K) {
+    Pictures.ShownBetween(FilmBlendWeight(K, Tick, Fps, Settings.FilmRate));
+    Settings.Film->AddFrame(Pictures.Current(), K);
+  }
+}
+
+void CaptureSink::Shown(const PresentedFrame& Frame, Platform& Machine) {
+  // The tick's own picture, drawn only for what keeps it.
+  const bool FilmsTick = Settings.Film && !Settings.FilmRate && !FilmedBetween;
+  const bool Kept = Settings.Recorder || FilmsTick || !Settings.PngDirectory.empty() ||
+                    !Settings.ScreenshotPath.empty();
+  const Picture Image = Kept ? Pictures.Current() : Picture{};
   const auto Now = std::chrono::steady_clock::now();
   if (!FirstShown) Begin(Now, Machine);
   if (!Settings.ScreenshotPath.empty()) {
-    LastWidth = Shown.Width;
-    LastHeight = Shown.Height;
-    LastPixels.assign(Shown.Pixels, Shown.Pixels + Shown.Width * Shown.Height);
-    LastPalette = *Shown.Palette;
+    LastWidth = Image.Width;
+    LastHeight = Image.Height;
+    LastPixels.assign(Image.Pixels, Image.Pixels + Image.Width * Image.Height);
+    LastPalette = *Image.Palette;
   }
   if (Settings.Recorder) {
     double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
     if (Settings.RecordFps)
       Seconds = *Settings.RecordFps > 0 ? (Frame.Number - 1.0) / *Settings.RecordFps : 0;
-    Settings.Recorder->AddFrame(Shown.Width, Shown.Height, Shown.Pixels, *Shown.Palette, Seconds);
-  }
-  if (Settings.Film && Filmed) {
-    // One picture a tick, numbered by the tick where the ticks are steady.
-    const double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
-    Settings.Film->AddFrame(Shown, Settings.RecordFps
-                                       ? I64{Frame.Number} - 1
-                                       : std::llround(Seconds * Settings.Film->Rate()));
+    Settings.Recorder->AddFrame(Image.Width, Image.Height, Image.Pixels, *Image.Palette, Seconds);
   }
   if (!Settings.PngDirectory.empty()) {
     char Name[32];
     std::snprintf(Name, sizeof Name, "/frame-%06" PRIu32 ".png", Frame.Number);
-    const std::string Error = WritePng(Settings.PngDirectory + Name, Shown.Width, Shown.Height,
-                                       Shown.Pixels, Shown.Palette);
+    const std::string Error = WritePng(Settings.PngDirectory + Name, Image.Width, Image.Height,
+                                       Image.Pixels, Image.Palette);
     if (!Error.empty()) {
       Failed(Error);
       // A picture that cannot be written will not be the last: stop trying.
       Settings.PngDirectory.clear();
     }
   }
+  if (FilmsTick) {
+    // One picture a tick, numbered by the tick where the ticks are steady.
+    const double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
+    Settings.Film->AddFrame(Image, Settings.RecordFps
+                                       ? I64{Frame.Number} - 1
+                                       : std::llround(Seconds * Settings.Film->Rate()));
+  }
+  // After the tick's own picture has gone to the other outputs.
+  if (Settings.Film && Settings.FilmRate > 0) FilmBetween(Frame.Number);
+  FilmedBetween = false;
   // Last, so that a run ended by it has traced no frame it did not capture.
   if (Settings.Trace) {
     const std::string Line = TraceLine(Frame) + "\n";
@@ -93,12 +112,8 @@ void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platfor
   }
 }
 
-bool CaptureSink::KeepsPictures(bool Filmed) const {
-  return Settings.Recorder || (Settings.Film && Filmed) || !Settings.PngDirectory.empty() ||
-         !Settings.ScreenshotPath.empty();
-}
-
-void CaptureSink::Screenshot(const std::string& Folder, const Picture& Shown, Platform& Machine) {
+void CaptureSink::Screenshot(const std::string& Folder, Platform& Machine) {
+  const Picture Image = Pictures.Current();
   const std::time_t Now = std::time(nullptr);
   std::tm Local{};
   localtime_r(&Now, &Local);
@@ -113,7 +128,7 @@ void CaptureSink::Screenshot(const std::string& Folder, const Picture& Shown, Pl
   for (int N = 2; std::filesystem::exists(Path, Unreadable); ++N)
     Path = Where / (std::string(Stamp) + "-" + std::to_string(N) + ".png");
   const std::string Error =
-      WritePng(Path.string(), Shown.Width, Shown.Height, Shown.Pixels, Shown.Palette);
+      WritePng(Path.string(), Image.Width, Image.Height, Image.Pixels, Image.Palette);
   const std::string Line = Error.empty() ? "flyover: screenshot written to " + Path.string() + "\n"
                                          : "flyover: screenshot not written: " + Error + "\n";
   if (!Error.empty()) ScreenshotFailed = true;

@@ -4,7 +4,9 @@
 // once (nobody reads it), each failed output is named once on standard
 // error when the run ends, and a run that ended well then ends with exit
 // code 4. Files are made with the first frame: a run that shows none
-// leaves none, and says so when it ended well.
+// leaves none, and says so when it ended well. The entry point hangs it on
+// the machine as a frame observer, with the pictures it takes: what the
+// backend shows.
 #pragma once
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FrameObserver.h"
 #include "platform/Picture.h"
 #include "platform/Platform.h"
 
@@ -26,6 +29,10 @@ struct CaptureOptions {
   bool FlushEachLine = false;       // the trace can be followed while flying
   GifRecorder* Recorder = nullptr;  // every presented frame; not owned
   FilmRecorder* Film = nullptr;     // or a film of them; not owned
+  // Headless: the film's pictures a second of flight time, blended between
+  // the ticks as smooth motion blends them; 0: one a tick (or those shown
+  // between the ticks, where the host shows them).
+  int FilmRate = 0;
   // The recording's timing: frames at this rate (0: no delays), or, when
   // not given, as they were shown (a film's pictures at its own rate).
   std::optional<int> RecordFps = std::nullopt;
@@ -33,41 +40,42 @@ struct CaptureOptions {
   std::string ScreenshotPath{};  // the last presented frame, when not empty
 };
 
-class CaptureSink {
+class CaptureSink : public FrameObserver {
  public:
-  explicit CaptureSink(CaptureOptions Options);
+  // The outputs of Options, with the pictures of Pictures.
+  CaptureSink(CaptureOptions Options, PictureSource& Pictures);
 
-  // Frame has just been presented on Machine and Shown is its picture,
-  // which goes into the film unless the host films the pictures it shows
-  // between ticks itself (Filmed false). Ends the run (exit code 4) when
-  // the trace cannot take its line.
-  void Add(const PresentedFrame& Frame, const Picture& Shown, Platform& Machine,
-           bool Filmed = true);
-  // Whether Add looks at the picture at all: a host need not draw one that
-  // nothing keeps.
-  bool KeepsPictures(bool Filmed = true) const;
-  // Shown was shown between two ticks: into the film, timed as shown.
-  void FilmShown(const Picture& Shown, Platform& Machine);
+  // Frame has just been shown on Machine, as the current picture of
+  // Pictures. Ends the run (exit code 4) when the trace cannot take its line.
+  void Shown(const PresentedFrame& Frame, Platform& Machine) override;
+  // The host showed the current picture of Pictures between two ticks:
+  // into the film, timed as shown, which then has those pictures and not
+  // the ticks'.
+  void ShownBetween(Platform& Machine);
 
-  // A PNG of Shown in Folder, named for the local time; one line on
+  // A PNG of the current picture in Folder, named for the local time; one line on
   // standard error of Machine says where, or why not (and a run that
   // ended well then ends with exit code 4).
-  void Screenshot(const std::string& Folder, const Picture& Shown, Platform& Machine);
+  void Screenshot(const std::string& Folder, Platform& Machine);
 
   // The run is over with ExitCode: closes the recording, writes the
   // screenshot, flushes the trace and names each failed output on standard
   // error of Machine. Returns the exit code to end the process with.
-  int Finish(int ExitCode, Platform& Machine);
+  int Finish(int ExitCode, Platform& Machine) override;
 
  private:
   // The first picture was shown Now: the files are made.
   void Begin(std::chrono::steady_clock::time_point Now, Platform& Machine);
+  // The film's pictures from tick Tick's time until the next tick's.
+  void FilmBetween(U32 Tick);
   void Failed(const std::string& What);
   // The trace's write failed with error number Cause: named, and a file
   // cut short removed.
   void TraceFailed(int Cause);
 
   CaptureOptions Settings;
+  PictureSource& Pictures;
+  bool FilmedBetween = false;  // since the last tick
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> TraceFile{nullptr, std::fclose};
   bool TraceMade = false;  // TracePath was created by this run
   std::optional<std::chrono::steady_clock::time_point> FirstShown;

@@ -1,18 +1,7 @@
 #include "host/headless/HeadlessMachine.h"
 
-#include "host/capture/FilmRecorder.h"
-#include "host/common/FilmFrames.h"
-
 HeadlessMachine::HeadlessMachine(const MachineOptions& Machine, HeadlessOptions Options)
-    : BasicMachine(Machine),
-      Settings(std::move(Options)),
-      Capture({.Trace = Settings.Trace,
-               .TracePath = Settings.TracePath,
-               .Recorder = Settings.Recorder,
-               .Film = Settings.Film,
-               .RecordFps = Machine.Fps,
-               .PngDirectory = Settings.PngDirectory,
-               .ScreenshotPath = Settings.ScreenshotPath}) {}
+    : BasicMachine(Machine), Settings(std::move(Options)) {}
 
 bool HeadlessMachine::ApplyNextCommand(bool Waiting) {
   if (!Settings.Script || NextCommand >= Settings.Script->Commands.size()) return false;
@@ -45,22 +34,3 @@ void HeadlessMachine::WaitForKeystroke() {
   FrameBudget = 0;
   if (!ApplyNextCommand(true)) EndOfRun();
 }
-
-void HeadlessMachine::FramePresented(const PresentedFrame& Frame) {
-  // A picture is drawn only for what keeps it.
-  const bool Between = Settings.Film && Settings.FilmRate > 0;
-  Capture.Add(Frame, Capture.KeepsPictures(!Between) ? ShownPicture() : Picture{}, *this, !Between);
-  if (Between) FilmBetween(Frame.Number);
-  Steer(Frame);
-}
-
-void HeadlessMachine::FilmBetween(U32 Tick) {
-  const int Fps = Options().Fps;
-  const FilmSpan Span = FilmPicturesOfTick(Tick, Fps, Settings.FilmRate);
-  for (I64 K = Span.First; K < Span.End; ++K) {
-    ShowPicturesBetween(FilmBlendWeight(K, Tick, Fps, Settings.FilmRate));
-    Settings.Film->AddFrame(ShownPicture(), K);
-  }
-}
-
-int HeadlessMachine::Finish(int ExitCode) { return Capture.Finish(ExitCode, *this); }
