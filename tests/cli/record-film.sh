@@ -105,6 +105,13 @@ webm exact 60 1600x1200
 webm enhanced - 320x240
 CASES
 
+# A film changes nothing of the flight: the trace is the golden one.
+golden=${FIXTURES:?the fixtures folder}/golden/n1-chaos
+"$flyover" --headless --script "$golden.flight" --enhanced=320x240 --record-rate 60 \
+  --record "$work/golden.mkv" --trace "$work/golden.trace" >/dev/null </dev/null
+cmp -s "$work/golden.trace" "$golden.trace" && echo "ok   the golden trace with a film" ||
+  fail "the trace of n1-chaos with a film differs from the golden one"
+
 # A film's pictures, and its bytes, are the same on every run and whatever
 # the enhanced picture's threads.
 for format in mp4 webm mkv; do
