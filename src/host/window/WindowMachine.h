@@ -37,6 +37,7 @@ struct WindowOptions {
   int Height = 0;
   unsigned long ExistingWindow = 0;  // the X window of a screensaver, or 0
   bool Smooth = false;               // the enhanced picture at every refresh, between two ticks
+  std::string World;  // the landscape, as the title names one other than the original
 };
 
 // What the user changed while flying, for the settings file.
