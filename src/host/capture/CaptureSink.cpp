@@ -11,6 +11,7 @@
 #include "host/capture/PngFile.h"
 #include "host/capture/TraceLine.h"
 #include "host/common/ExitCodes.h"
+#include "platform/Signals.h"
 
 CaptureSink::CaptureSink(CaptureOptions Options) : Settings(std::move(Options)) {}
 
@@ -18,7 +19,9 @@ void CaptureSink::Failed(const std::string& What) { Errors.push_back(What); }
 
 void CaptureSink::TraceFailed(int Cause) {
   Failed((Settings.TracePath.empty() ? std::string("standard output") : Settings.TracePath) + ": " +
-         (Cause ? std::strerror(Cause) : "cannot be written"));
+         (Cause == StalledCause ? "not finished: the output took nothing more"
+          : Cause               ? std::strerror(Cause)
+                                : "cannot be written"));
   Settings.Trace = nullptr;
   TraceFile.reset();
   if (TraceMade) DiscardHalfWritten(Settings.TracePath);
@@ -48,7 +51,10 @@ void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platfor
     double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
     if (Settings.RecordFps)
       Seconds = *Settings.RecordFps > 0 ? (Frame.Number - 1.0) / *Settings.RecordFps : 0;
-    Settings.Recorder->AddFrame(Shown.Width, Shown.Height, Shown.Pixels, *Shown.Palette, Seconds);
+    // While the recording holds up the frame loop, the run can still be
+    // ended: by an interrupt, or by the host's own way (the window's close).
+    Settings.Recorder->AddFrame(Shown.Width, Shown.Height, Shown.Pixels, *Shown.Palette, Seconds,
+                                [&Machine] { Machine.KeyWaiting(); });
   }
   if (!Settings.PngDirectory.empty()) {
     char Name[32];
@@ -67,8 +73,11 @@ void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platfor
     errno = 0;
     if (std::fputs(Line.c_str(), Settings.Trace) < 0 ||
         (Settings.FlushEachLine && std::fflush(Settings.Trace) != 0)) {
-      TraceFailed(errno);
-      Machine.ExitProcess(OutputFailedExitCode);
+      // Blocked in a write nobody took until an interrupt ended the wait:
+      // the run was interrupted, and the trace is the output it cut short.
+      const bool Interrupted = errno == EINTR && InterruptRequested();
+      TraceFailed(Interrupted ? StalledCause : errno);
+      Machine.ExitProcess(Interrupted ? InterruptExitCode : OutputFailedExitCode);
     }
   }
 }

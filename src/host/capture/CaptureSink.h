@@ -51,8 +51,10 @@ class CaptureSink {
 
  private:
   void Failed(const std::string& What);
-  // The trace's write failed with error number Cause: named, and a file
-  // cut short removed.
+  // The trace's write failed with error number Cause (StalledCause: it
+  // took nothing until the run was interrupted): named, and a file cut
+  // short removed.
+  static constexpr int StalledCause = -1;
   void TraceFailed(int Cause);
 
   CaptureOptions Settings;
