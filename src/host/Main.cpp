@@ -106,11 +106,7 @@ bool FindExistingWindow(CommandLineOptions& O, std::string& Error) {
   return true;
 }
 
-}  // namespace
-
-int main(int Count, char** Arguments) {
-  HoldClosedStandardStreams();
-  InstallInterruptHandlers();
+int Run(int Count, char** Arguments) {
   CommandLineOptions O;
   std::string Error;
   if (!ParseCommandLine(Count, Arguments, O, Error)) return Fail(Error);
@@ -227,4 +223,15 @@ int main(int Count, char** Arguments) {
   EnhancedPictures Enhanced(Flight, Threads, O.EnhancedWidth, O.EnhancedHeight);
   Flight.ShowPicturesOf(Enhanced);
   return FlyEnhanced(Flight, Enhanced);
+}
+
+}  // namespace
+
+int main(int Count, char** Arguments) {
+  HoldClosedStandardStreams();
+  InstallInterruptHandlers();
+  const int Code = Run(Count, Arguments);
+  // The outputs are finished: a signal that ended the run takes its course.
+  TakeSignalCourse();
+  return Code;
 }

@@ -7,12 +7,11 @@
 
 namespace {
 
-// Every signal whose default ends the process, but for the interrupts that
-// end the run through the backend (SIGINT, SIGTERM, SIGHUP, SIGQUIT) and
-// SIGPIPE, which is ignored.
+// Every signal whose default ends the process, but for those that end the
+// run through the backend (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU,
+// SIGALRM, SIGUSR1, SIGUSR2) and those that are ignored (SIGPIPE, SIGXFSZ).
 constexpr int CrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,    SIGILL,
-                                SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ,   SIGALRM,
-                                SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM, SIGIO};
+                                SIGTRAP, SIGSYS,  SIGPROF, SIGVTALRM, SIGIO};
 constexpr int CrashSignalCount = sizeof CrashSignals / sizeof CrashSignals[0];
 
 // A signal handler reaches nothing but globals: what it needs is copied
