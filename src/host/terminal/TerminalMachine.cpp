@@ -170,7 +170,9 @@ class TerminalMachine : public BasicMachine {
     }
     pollfd Ready{Input, POLLIN, 0};
     if (poll(&Ready, 1, WaitMilliseconds) == 1) {
-      if (Ready.revents & (POLLHUP | POLLERR | POLLNVAL)) End(0);  // the terminal was closed
+      // The terminal was closed: a hang-up, whether or not its SIGHUP came
+      // first.
+      if (Ready.revents & (POLLHUP | POLLERR | POLLNVAL)) End(InterruptExitCode);
       char Bytes[512];
       ssize_t Count;
       while ((Count = read(Input, Bytes, sizeof Bytes)) > 0) {
