@@ -1,11 +1,7 @@
 // The entry point: reads the command line, opens the chosen backend and
 // runs the program on it.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -35,18 +31,6 @@ namespace {
 int Fail(const std::string& Message) {
   std::fprintf(stderr, "flyover: %s\n", Escaped(Message).c_str());
   return UsageExitCode;
-}
-
-bool IsDirectory(const std::string& Path) {
-  struct stat Info {};
-  return stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
-}
-
-// Why Path, which is not a folder, cannot be written into.
-std::string NotAFolder(const std::string& Path) {
-  struct stat Info {};
-  if (stat(Path.c_str(), &Info) == 0) return "not a directory";
-  return errno == ENOENT ? "no such directory" : std::strerror(errno);
 }
 
 #ifdef FLYOVER_WINDOW
@@ -129,8 +113,7 @@ int Run(int Count, char** Arguments) {
     return Fail("--enhanced needs a size in a headless run: --enhanced=WxH");
 
   if (!O.ExportDirectory.empty()) {
-    if (!IsDirectory(O.ExportDirectory))
-      return Fail(O.ExportDirectory + ": " + NotAFolder(O.ExportDirectory));
+    if (const std::string Why = CheckOutputFiles(O); !Why.empty()) return Fail(Why);
     HeadlessMachine Builder(Machine, {});
     return ExportMaps(Builder, O.ExportDirectory);
   }

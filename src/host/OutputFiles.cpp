@@ -215,6 +215,15 @@ std::string CheckOutputFiles(const CommandLineOptions& O) {
       return Error;
     Frames = FramesIn(O.PngDirectory);
   }
+  // The maps: two files of fixed names in a folder that must exist.
+  if (!O.ExportDirectory.empty()) {
+    std::string Folder;
+    if (!LocateFolder(O.ExportDirectory, Folder, Error)) return Error;
+    for (const char* Name : {"/height.png", "/colour.png"}) {
+      Place Map;
+      if (!LocateOutput("--export-maps", O.ExportDirectory + Name, Map, Error)) return Error;
+    }
+  }
   if (!O.ScreenshotDirectory.empty()) {
     std::string Folder;
     if (!LocateFolder(O.ScreenshotDirectory, Folder, Error)) return Error;
