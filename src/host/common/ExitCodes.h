@@ -45,7 +45,11 @@ inline constexpr ExitCodeNote ExitCodeNotes[] = {
      "the display went away while the window was open (the X server gone, the window "
      "destroyed or its client killed from outside)"},
     {"203", "conventional memory exhausted"},
-    {"255", "interrupted (Ctrl-C in the terminal, SIGINT, SIGTERM, SIGHUP or SIGQUIT)"},
-    {"128 + N", "ended by another signal N that ends a process"},
+    {"255",
+     "interrupted (Ctrl-C in the terminal, SIGINT, SIGTERM, SIGHUP or SIGQUIT, or the terminal "
+     "closed); an output that stalled is named as not finished"},
+    {"128 + N",
+     "ended by another signal N that ends a process (SIGXCPU, SIGUSR1, SIGUSR2 and SIGALRM once "
+     "the outputs are finished)"},
     {"other", "the error number of a progress dot that could not be written"},
 };
