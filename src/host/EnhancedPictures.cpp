@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/Fly.h"
 #include "shell/Startup.h"
 
 namespace {
@@ -52,6 +53,12 @@ EnhancedPictures::EnhancedPictures(const BasicMachine& Machine, int Threads, int
       Width(FollowsHost ? EnhancedMinWidth : Width),
       Height(FollowsHost ? EnhancedMinWidth * 3 / 4 : Height) {}
 
+void EnhancedPictures::Prepare() {
+  if (!Renderer) Renderer = std::make_unique<EnhancedRenderer>(Threads);
+  if (!FollowsHost)
+    Frame.Pixels.reserve(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height));
+}
+
 void EnhancedPictures::Presented(const PresentedFrame& Presented) {
   Before = SceneNumber == 0 ? SceneOf(Presented) : Scene;
   Scene = SceneOf(Presented);
@@ -94,5 +101,5 @@ int FlyEnhanced(BasicMachine& Machine, EnhancedPictures& Enhanced) {
   PresentedTo Host(Machine, Enhanced);
   Program P(Host);
   Enhanced.Attach(P);
-  return Machine.Finish(RunProgram(P));
+  return Machine.Finish(RunCaught(P));
 }

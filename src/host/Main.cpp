@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
+#include <string>
+#include <system_error>
 
 #include "enhanced/RenderWorkers.h"
 #include "host/CommandLine.h"
@@ -71,6 +74,23 @@ void Remember(const std::string& Path, Settings Values, const WindowChanges& Cha
     std::fprintf(stderr, "flyover: the window's settings were not saved: %s\n", Error.c_str());
 }
 #endif
+
+// The enhanced picture's threads and its picture, started before the run,
+// so that a machine short of them is found before anything is written.
+bool Prepared(EnhancedPictures& Enhanced, const CommandLineOptions& O, int Threads,
+              std::string& Error) {
+  try {
+    Enhanced.Prepare();
+    return true;
+  } catch (const std::bad_alloc&) {
+    Error = "--enhanced=" + std::to_string(O.EnhancedWidth) + "x" +
+            std::to_string(O.EnhancedHeight) + ": not enough memory for the picture";
+  } catch (const std::system_error& Failure) {
+    Error = "the enhanced picture's " + std::to_string(Threads) +
+            " threads cannot start: " + Failure.code().message() + " (try fewer with --threads)";
+  }
+  return false;
+}
 
 // The screensaver's window: --window-id, or the one XSCREENSAVER_WINDOW
 // names for --root or when nothing else was asked for.
@@ -157,6 +177,7 @@ int Run(int Count, char** Arguments) {
         Opened->RecordTo(Outputs);
         // F8 switches to the enhanced picture also when it is not shown first.
         Enhanced.emplace(*Opened, Threads, O.EnhancedWidth, O.EnhancedHeight);
+        if (O.Enhanced && !Prepared(*Enhanced, O, Threads, Error)) return Fail(Error);
         Opened->ShowPicturesOf(*Enhanced);
         if (!O.Enhanced) Opened->SwitchPictures();
         Window = Opened.get();
@@ -204,6 +225,7 @@ int Run(int Count, char** Arguments) {
   if (O.Autopilot) Flight.FlyByAutopilot(O.AutopilotSeed);
   if (!O.Enhanced) return Fly(Flight);
   EnhancedPictures Enhanced(Flight, Threads, O.EnhancedWidth, O.EnhancedHeight);
+  if (!Prepared(Enhanced, O, Threads, Error)) return Fail(Error);
   Flight.ShowPicturesOf(Enhanced);
   return FlyEnhanced(Flight, Enhanced);
 }

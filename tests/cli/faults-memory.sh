@@ -21,4 +21,44 @@ code=$?
 : >"$work/out"
 check "--memory 0 with standard output on /dev/full" 203 "" "Runtime error 203 at 0001:0001.\r\n"
 
+# Out of address space (ulimit -v, in KiB): what can be foreseen is found
+# before the run (exit code 2, one line, nothing written); what cannot ends
+# the run with 6, one line, the trace and the recording finished.
+# limited KIB ARGS...: the program under the limit, in $work/out, err, code.
+limited() {
+  local kib=$1
+  shift
+  # The threads' stacks at the size the cases count on.
+  (ulimit -s 8192 && ulimit -v "$kib" && exec "$flyover" "$@") >"$work/out" 2>"$work/err" </dev/null
+  code=$?
+}
+limited 400000 --version
+if ((code != 0)); then
+  # A build whose runtime reserves more than that (a sanitizer's shadow memory).
+  echo "skip ulimit -v: the program cannot start under 400 MB of address space"
+else
+  while IFS='|' read -r kib message arguments; do
+    read -ra words <<<"$arguments"
+    limited "$kib" "${words[@]}" --trace "$work/t.trace"
+    check "ulimit -v $kib, $arguments" 2 "" "flyover: $message\n"
+    [[ -e "$work/t.trace" ]] && fail "ulimit -v $kib, $arguments: a trace was written"
+  done <<EOT
+40000|--enhanced=7680x4320: not enough memory for the picture|--headless --frames 5 --threads 1 --enhanced=7680x4320
+60000|the enhanced picture's 8 threads cannot start: Resource temporarily unavailable (try fewer with --threads)|--headless --frames 5 --threads 8 --enhanced=320x200
+EOT
+  gif_frames=${GIF_FRAMES:?the gif_frames tool}
+  rm -f "$work/t.trace" "$work/r.gif"
+  limited 400000 --headless --frames 100 --enhanced=7680x4320 --record "$work/r.gif" --trace "$work/t.trace"
+  lines=$(wc -l <"$work/t.trace")
+  frames=$("$gif_frames" "$work/r.gif" 2>&1)
+  last=$(tail -c 1 "$work/t.trace" | od -An -c | tr -d ' ')
+  if [[ $code == 6 && "$(<"$work/err")" == "flyover: out of memory while flying" && $lines -gt 0 &&
+    "$frames" == "$lines" && "$last" == '\n' ]]; then
+    echo "ok   ulimit -v 400000, a 7680 x 4320 recording: 6 after $lines frames, both files whole"
+  else
+    fail "ulimit -v 400000, a 7680 x 4320 recording: exit code $code, $lines trace lines ending" \
+      "in '$last', GIF: $frames, stderr '$(<"$work/err")'"
+  fi
+fi
+
 finish

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -230,7 +231,13 @@ void GifRecorder::Encode() {
       QueuedBytes -= Next->Pixels.size();
     }
     Room.notify_one();
-    Output->Take(std::move(Next));
+    try {
+      Output->Take(std::move(Next));
+    } catch (const std::bad_alloc&) {
+      // No memory for a frame scaled to the recording's size: the recording
+      // is cut short, and the frames still queued are let go.
+      if (Output->Error.empty()) Output->Error = Output->Path + ": not finished: out of memory";
+    }
   }
   Output->Finish();
 }
