@@ -99,6 +99,7 @@ class TerminalMachine : public BasicMachine {
     Raw.c_cc[VMIN] = 0;
     Raw.c_cc[VTIME] = 0;
     ArmCrashRestore(Input, Original, Output);
+    ArmStopNotes();
     tcsetattr(Input, TCSANOW, &Raw);
     OnScreen = true;
     Frame.assign(EnterScreenSequence);
@@ -111,8 +112,23 @@ class TerminalMachine : public BasicMachine {
   void LeaveScreen() {
     if (!OnScreen) return;
     OnScreen = false;
+    DisarmStopNotes();
     DisarmCrashRestore();
     RestoreTerminal(Input, Original, Output);
+  }
+
+  // Told to stop (SIGTSTP): the terminal is given back while stopped, as
+  // after Esc. Continued: it is taken again and drawn anew, whatever the
+  // shell wrote on it meanwhile.
+  void FollowStops() {
+    if (!OnScreen) return;
+    const bool Stop = StopNoted();
+    if (!Stop && !ContinueNoted()) return;
+    LeaveScreen();
+    if (Stop) StopAsTold();
+    EnterScreen();
+    ContinueNoted();
+    Show();
   }
 
   // The terminal's size now; 80 x 24 when it does not say.
@@ -132,6 +148,7 @@ class TerminalMachine : public BasicMachine {
 
   void Show() {
     if (!OnScreen) return;
+    FollowStops();
     FollowSize();
     // A terminal still busy with earlier output is not given another frame;
     // the next one it takes carries every change since.
@@ -162,6 +179,7 @@ class TerminalMachine : public BasicMachine {
   // Reads what the terminal has sent, waiting up to WaitMilliseconds for it.
   void ReadInput(int WaitMilliseconds) {
     if (!OnScreen) return;
+    FollowStops();
     const auto Now = Clock::now();
     if (Decoder.Waiting()) {
       const auto Left =

@@ -26,3 +26,16 @@ void RestoreTerminal(int Input, const termios& Original, int Output);
 // with the handler that was there before; a signal ignored stays ignored.
 void ArmCrashRestore(int Input, const termios& Original, int Output);
 void DisarmCrashRestore();
+
+// While armed, SIGTSTP and SIGCONT are only noted: the backend gives the
+// terminal back and stops at its next chance (StopNoted), and takes the
+// terminal again, drawing all of it anew, once continued (ContinueNoted;
+// also after a SIGSTOP, which no program can catch). Each returns whether
+// it was noted since it was last asked, and forgets it.
+void ArmStopNotes();
+void DisarmStopNotes();
+bool StopNoted();
+bool ContinueNoted();
+
+// Stops the process as SIGTSTP does by default; returns once continued.
+void StopAsTold();
