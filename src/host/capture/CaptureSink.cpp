@@ -1,5 +1,8 @@
 #include "host/capture/CaptureSink.h"
 
+#include <poll.h>
+#include <stdio_ext.h>
+
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
@@ -8,6 +11,7 @@
 
 #include "host/capture/GifRecorder.h"
 #include "host/capture/HalfWritten.h"
+#include "host/capture/OutputThread.h"
 #include "host/capture/PngFile.h"
 #include "host/capture/TraceLine.h"
 #include "host/common/ExitCodes.h"
@@ -114,8 +118,25 @@ int CaptureSink::Finish(int ExitCode, Platform& Machine) {
         WritePng(Settings.ScreenshotPath, LastWidth, LastHeight, LastPixels.data(), &LastPalette);
     if (!Error.empty()) Failed(Error);
   }
+  // Interrupted, the run does not wait on a trace that nobody takes any
+  // more (a pipe nobody reads): what it still holds is let go, and named.
+  if (Settings.Trace && InterruptRequested()) {
+    pollfd Room{fileno(Settings.Trace), POLLOUT, 0};
+    const auto Wait =
+        std::chrono::duration_cast<std::chrono::milliseconds>(OutputThread::StallLimit);
+    if (poll(&Room, 1, static_cast<int>(Wait.count())) != 1 || !(Room.revents & POLLOUT)) {
+      __fpurge(Settings.Trace);
+      TraceFailed(StalledCause);
+      if (ExitCode == 0) ExitCode = InterruptExitCode;
+    }
+  }
   errno = 0;
-  if (Settings.Trace && std::fflush(Settings.Trace) != 0) TraceFailed(errno);
+  if (Settings.Trace && std::fflush(Settings.Trace) != 0) {
+    // Blocked in the last write until an interrupt came.
+    const bool Interrupted = errno == EINTR && InterruptRequested();
+    TraceFailed(Interrupted ? StalledCause : errno);
+    if (Interrupted && ExitCode == 0) ExitCode = InterruptExitCode;
+  }
   if (TraceFile) {
     errno = 0;
     if (std::fclose(TraceFile.release()) != 0) TraceFailed(errno);
