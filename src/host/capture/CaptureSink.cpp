@@ -17,7 +17,8 @@
 #include "host/common/ExitCodes.h"
 #include "platform/Signals.h"
 
-CaptureSink::CaptureSink(CaptureOptions Options) : Settings(std::move(Options)) {}
+CaptureSink::CaptureSink(CaptureOptions Options, const PictureSource& Pictures)
+    : Settings(std::move(Options)), Pictures(Pictures) {}
 
 void CaptureSink::Failed(const std::string& What) { Errors.push_back(What); }
 
@@ -31,7 +32,8 @@ void CaptureSink::TraceFailed(int Cause) {
   if (TraceMade) DiscardHalfWritten(Settings.TracePath);
 }
 
-void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platform& Machine) {
+void CaptureSink::Shown(const PresentedFrame& Frame, Platform& Machine) {
+  const Picture Image = Pictures.Current();
   const auto Now = std::chrono::steady_clock::now();
   if (!FirstShown) {
     FirstShown = Now;
@@ -46,10 +48,10 @@ void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platfor
     }
   }
   if (!Settings.ScreenshotPath.empty()) {
-    LastWidth = Shown.Width;
-    LastHeight = Shown.Height;
-    LastPixels.assign(Shown.Pixels, Shown.Pixels + Shown.Width * Shown.Height);
-    LastPalette = *Shown.Palette;
+    LastWidth = Image.Width;
+    LastHeight = Image.Height;
+    LastPixels.assign(Image.Pixels, Image.Pixels + Image.Width * Image.Height);
+    LastPalette = *Image.Palette;
   }
   if (Settings.Recorder) {
     double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
@@ -57,14 +59,14 @@ void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platfor
       Seconds = *Settings.RecordFps > 0 ? (Frame.Number - 1.0) / *Settings.RecordFps : 0;
     // While the recording holds up the frame loop, the run can still be
     // ended: by an interrupt, or by the host's own way (the window's close).
-    Settings.Recorder->AddFrame(Shown.Width, Shown.Height, Shown.Pixels, *Shown.Palette, Seconds,
+    Settings.Recorder->AddFrame(Image.Width, Image.Height, Image.Pixels, *Image.Palette, Seconds,
                                 [&Machine] { Machine.KeyWaiting(); });
   }
   if (!Settings.PngDirectory.empty()) {
     char Name[32];
     std::snprintf(Name, sizeof Name, "/frame-%06" PRIu32 ".png", Frame.Number);
-    const std::string Error = WritePng(Settings.PngDirectory + Name, Shown.Width, Shown.Height,
-                                       Shown.Pixels, Shown.Palette);
+    const std::string Error = WritePng(Settings.PngDirectory + Name, Image.Width, Image.Height,
+                                       Image.Pixels, Image.Palette);
     if (!Error.empty()) {
       Failed(Error);
       // A picture that cannot be written will not be the last: stop trying.
@@ -86,7 +88,8 @@ void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platfor
   }
 }
 
-void CaptureSink::Screenshot(const std::string& Folder, const Picture& Shown, Platform& Machine) {
+void CaptureSink::Screenshot(const std::string& Folder, Platform& Machine) {
+  const Picture Image = Pictures.Current();
   const std::time_t Now = std::time(nullptr);
   std::tm Local{};
   localtime_r(&Now, &Local);
@@ -101,7 +104,7 @@ void CaptureSink::Screenshot(const std::string& Folder, const Picture& Shown, Pl
   for (int N = 2; std::filesystem::exists(Path, Unreadable); ++N)
     Path = Where / (std::string(Stamp) + "-" + std::to_string(N) + ".png");
   const std::string Error =
-      WritePng(Path.string(), Shown.Width, Shown.Height, Shown.Pixels, Shown.Palette);
+      WritePng(Path.string(), Image.Width, Image.Height, Image.Pixels, Image.Palette);
   const std::string Line = Error.empty() ? "flyover: screenshot written to " + Path.string() + "\n"
                                          : "flyover: screenshot not written: " + Error + "\n";
   if (!Error.empty()) ScreenshotFailed = true;

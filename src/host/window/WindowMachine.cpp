@@ -92,16 +92,9 @@ void WindowMachine::DisplayLost(const std::string& What) {
   // end of the run, but the display is not touched again.
   const std::string Line = "flyover: " + What + "\n";
   WriteStandardError(Line.c_str(), Line.size());
-  const int Code = Outputs.Finish(DisplayLostExitCode, *this);
+  const int Code = FinishObservers(DisplayLostExitCode);
   EndOutputLine();
   std::_Exit(Code);
-}
-
-void WindowMachine::RecordTo(CaptureOptions Options) {
-  // Flushed at once, so that the trace can be followed while flying; the
-  // recording is timed as the frames were shown.
-  Options.FlushEachLine = true;
-  Outputs = CaptureSink(std::move(Options));
 }
 
 void WindowMachine::Destroy() {
@@ -131,25 +124,30 @@ void WindowMachine::SetVideoMode(U8 Mode) {
   Refresh = RefreshGate(Screen->Vsync() ? RefreshRateOf(Window) : 0, Options().Fps);
 }
 
-void WindowMachine::FramePresented(const PresentedFrame& Frame) {
-  if (Settings.Smooth && !ShowsExactPicture())
+void WindowMachine::StartFrame(U32) {
+  // The timing view counts the program's time for a tick from here.
+  if (Timing) TickBegan = Frames.Clock().Now();
+  PollInput();
+}
+
+void WindowMachine::ShowFrame(const PresentedFrame&) {
+  if (Settings.Smooth && !Choice.ShowsExact())
     ShowUntilTick();
   else
     ShowTick();
-  Outputs.Add(Frame, ShownPicture(), *this);
-  PollInput();
+}
+
+void WindowMachine::SampleGamepad() {
   // The gamepad once a frame: its mickeys are a frame's motion.
   const PadMotion Motion = Pad.Sample(SDL_GetTicks(), Keys());
   AddMouseMotion(Motion.DX, Motion.DY);
-  Steer(Frame);
-  if (Timing) TickBegan = Frames.Clock().Now();
 }
 
-int WindowMachine::Finish(int ExitCode) {
+int WindowMachine::Close(int ExitCode) {
   Destroy();
   // A screensaver is ended by SIGTERM as a matter of course.
   if (Settings.ExistingWindow && ExitCode == InterruptExitCode) ExitCode = 0;
-  return Outputs.Finish(ExitCode, *this);
+  return ExitCode;
 }
 
 void WindowMachine::PollInput() {
@@ -212,7 +210,7 @@ void WindowMachine::Handle(const SDL_Event& Event) {
           if (!Repeat) ToggleFullscreen();
           return;
         case WindowCommand::Screenshot:
-          if (!Repeat) Outputs.Screenshot(Settings.ScreenshotDirectory, ShownPicture(), *this);
+          if (!Repeat && Screenshots) Screenshots->Screenshot(Settings.ScreenshotDirectory, *this);
           return;
         case WindowCommand::ReleaseMouse: Capture(false); return;
         case WindowCommand::SwitchPictures:
@@ -257,7 +255,7 @@ void WindowMachine::Handle(const SDL_Event& Event) {
 
 void WindowMachine::Show() {
   if (!Visible) return;
-  const bool Exact = ShowsExactPicture();
+  const bool Exact = Choice.ShowsExact();
   if (!Exact) {
     Extent Size = Screen->OutputSize();
     // Drawn at the size shown: the 4:3 part of the window, or all of it.
@@ -266,9 +264,9 @@ void WindowMachine::Show() {
       Size.Height = std::min(Size.Height, Size.Width * 3 / 4);
       Size.Width = Wide;
     }
-    ShowPicturesAt(Size.Width, Size.Height);
+    Choice.ShownAt(Size.Width, Size.Height);
   }
-  const Picture Shown = ShownPicture();
+  const Picture Shown = Choice.Current();
   Screen->Show(Shown, Exact ? Fit::Shape : Fit::Own);
   if (!Exact && (Shown.Width != TitledWidth || Shown.Height != TitledHeight)) ShowTitle();
 }
@@ -307,7 +305,7 @@ void WindowMachine::ToggleTiming() {
 }
 
 void WindowMachine::SwitchShownPictures() {
-  if (!SwitchPictures()) return;
+  if (!Choice.Switch()) return;
   Show();
   ShowTitle();
 }
@@ -331,21 +329,27 @@ void WindowMachine::ShowUntilTick() {
     Schedule.emplace(Options().Fps, Refreshes);
     Schedule->Next(Refreshes, Refreshes, true);  // this frame's tick, due at once
   }
-  // A picture at each refresh of the display, on a timer at its rate, until
-  // the next tick is due; the frame loop then runs it.
-  for (;;) {
-    const I64 Now = Nanoseconds();
-    const I64 Refresh =
-        Refreshes + (Now - Refreshes + RefreshPeriod - 1) / RefreshPeriod * RefreshPeriod;
-    const bool Shown =
-        Visible && !(SDL_GetWindowFlags(Window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
-    const SmoothSchedule::Step Step = Schedule->Next(Now, Refresh, Shown);
-    if (Step.Tick) return;
-    std::this_thread::sleep_for(std::chrono::nanoseconds((Step.Draw ? Refresh : Step.Until) - Now));
-    if (!Step.Draw) continue;
-    ShowPicturesBetween(Step.Weight);
-    Show();
-  }
+  DrawUntilTick(*Schedule, *this);
+}
+
+// The display's refreshes are a timer at its rate: the window draws for
+// the next one and sleeps until it.
+SmoothHost::Moment WindowMachine::Look() {
+  const I64 Now = Nanoseconds();
+  const I64 Refresh =
+      Refreshes + (Now - Refreshes + RefreshPeriod - 1) / RefreshPeriod * RefreshPeriod;
+  const bool Shown =
+      Visible && !(SDL_GetWindowFlags(Window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+  return {Now, Refresh, Shown};
+}
+
+void WindowMachine::WaitUntil(I64 When) {
+  std::this_thread::sleep_for(std::chrono::nanoseconds(When - Nanoseconds()));
+}
+
+void WindowMachine::DrawBetween(U32 Weight) {
+  Choice.ShownBetween(Weight);
+  Show();
 }
 
 void WindowMachine::Capture(bool On) {
@@ -365,8 +369,8 @@ void WindowMachine::ShowTitle() {
     SDL_SetWindowTitle(Window, "flyover - paused, press a key to go on");
     return;
   }
-  if (!ShowsExactPicture()) {
-    const Picture Shown = ShownPicture();
+  if (!Choice.ShowsExact()) {
+    const Picture Shown = Choice.Current();
     TitledWidth = Shown.Width;
     TitledHeight = Shown.Height;
     Title += " - enhanced " + std::to_string(Shown.Width) + "x" + std::to_string(Shown.Height);
