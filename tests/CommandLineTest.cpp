@@ -144,6 +144,42 @@ TEST(CommandLine, TheAutopilotAndTheScreensaversWindow) {
   }
 }
 
+// A seed in decimal or hexadecimal, or from the clock; a height map with or
+// without the colour map after it.
+TEST(CommandLine, TheLandscapeBySeedOrByMaps) {
+  struct Case {
+    std::vector<const char*> Arguments;
+    std::optional<U32> Seed;
+    bool Random;
+    const char* Heights;
+    const char* Colours;
+  };
+  const Case Cases[] = {
+      {{}, std::nullopt, false, "", ""},
+      {{"--seed", "0"}, 0u, false, "", ""},
+      {{"--seed=4294967295"}, 0xFFFFFFFFu, false, "", ""},
+      {{"--seed", "0xDEADBEEF"}, 0xDEADBEEFu, false, "", ""},
+      {{"--seed", "0Xff"}, 255u, false, "", ""},
+      {{"--seed", "random"}, std::nullopt, true, "", ""},
+      {{"--seed", "random", "--seed", "7"}, 7u, false, "", ""},
+      {{"--map", "h.png"}, std::nullopt, false, "h.png", ""},
+      {{"--map", "h.png", "c.png"}, std::nullopt, false, "h.png", "c.png"},
+      {{"--map=h.png", "c.png", "--fps", "5"}, std::nullopt, false, "h.png", "c.png"},
+      {{"--map", "h.png", "--fps", "5"}, std::nullopt, false, "h.png", ""},
+      {{"--map", "a.png", "b.png", "--map", "h.png"}, std::nullopt, false, "h.png", ""},
+  };
+  for (const Case& C : Cases) {
+    CommandLineOptions O;
+    std::string Error;
+    ASSERT_TRUE(Parse(C.Arguments, O, Error)) << Error;
+    const std::string Named = C.Arguments.empty() ? "(none)" : C.Arguments.back();
+    EXPECT_EQ(O.Seed, C.Seed) << Named;
+    EXPECT_EQ(O.RandomSeed, C.Random) << Named;
+    EXPECT_EQ(O.HeightMapPath, C.Heights) << Named;
+    EXPECT_EQ(O.ColourMapPath, C.Colours) << Named;
+  }
+}
+
 TEST(CommandLine, ValuesAsNextArgumentOrAfterEquals) {
   CommandLineOptions O;
   std::string Error;
@@ -220,6 +256,22 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--window", "--colours", "256"}, "--colours is for the terminal only"},
       {{"--headless", "--frames=1", "--colours=256"}, "--colours is for the terminal only"},
       {{"--scale", "2", "--colours", "256"}, "--colours is for the terminal only"},
+      {{"--seed", "4294967296"},
+       "--seed: '4294967296' is not random or a whole number from 0 to 4294967295 (decimal, or "
+       "hexadecimal after 0x)"},
+      {{"--seed=-1"},
+       "--seed: '-1' is not random or a whole number from 0 to 4294967295 (decimal, or "
+       "hexadecimal after 0x)"},
+      {{"--seed", "0x1G"},
+       "--seed: '0x1G' is not random or a whole number from 0 to 4294967295 (decimal, or "
+       "hexadecimal after 0x)"},
+      {{"--seed", "Random"},
+       "--seed: 'Random' is not random or a whole number from 0 to 4294967295 (decimal, or "
+       "hexadecimal after 0x)"},
+      {{"--map"}, "--map needs a value HEIGHT.png [COLOUR.png]"},
+      {{"--map="}, "--map: needs a non-empty value"},
+      {{"--map", "h.png", "--seed", "1"},
+       "--seed and --map both choose the landscape: give one of them"},
       {{"--window-id", "0"},
        "--window-id: '0' is not a window id (decimal, or hexadecimal after 0x)"},
       {{"--window-id", "0x"},
@@ -291,10 +343,13 @@ TEST(CommandLine, EachBackendTakesExactlyTheOptionsItsRowsName) {
   };
   // A valid value for each kind of value, and what an option needs beside it.
   const std::map<std::string_view, const char*> Values = {
-      {"N", "2"},   {"F", "1.5"}, {"DEPTH", "256"},   {"FILE", "f"},
-      {"DIR", "d"}, {"ID", "7"},  {"BYTES", "300000"}};
+      {"N", "2"},        {"F", "1.5"}, {"DEPTH", "256"},    {"FILE", "f"},
+      {"DIR", "d"},      {"ID", "7"},  {"BYTES", "300000"}, {"HEIGHT.png [COLOUR.png]", "h.png"},
+      {"WxH", "640x480"}};
   const std::map<std::string_view, const char*> Needs = {
-      {"--headless", "--frames=1"}, {"--smooth", "--enhanced"}, {"--widescreen", "--enhanced"}};
+      {"--headless", "--frames=1"},           {"--smooth", "--enhanced"},
+      {"--widescreen", "--enhanced"},         {"--record-rate", "--record=f.mp4"},
+      {"--record-quality", "--record=f.mp4"}, {"--record-size", "--record=f.mp4"}};
   for (const OptionRule& Rule : OptionTable()) {
     const std::string Name(Rule.Name);
     std::string Option = Name;
@@ -315,10 +370,12 @@ TEST(CommandLine, EachBackendTakesExactlyTheOptionsItsRowsName) {
       std::string Error;
       const bool Taken = Parse(Arguments, O, Error, B.Program);
       EXPECT_EQ(Taken, Rule.Serves.Has(B.Serving)) << Name << " in the " << B.Name << ": " << Error;
-      // Refused for itself, or for what it needs beside it.
+      // Refused for itself, or for the option it needs beside it.
       if (!Taken) {
+        const std::string_view Needed = Need != Needs.end() ? Need->second : "";
         EXPECT_TRUE(Error.starts_with(Name + " ") ||
-                    (Need != Needs.end() && Error.starts_with(Need->second)))
+                    (!Needed.empty() &&
+                     Error.starts_with(std::string(Needed.substr(0, Needed.find('='))) + " ")))
             << Error;
       }
     }

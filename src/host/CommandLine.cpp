@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/capture/RecordingKind.h"
 #include "host/common/ExitCodes.h"
 #include "host/common/Quoted.h"
 #include "platform/ConventionalMemory.h"
@@ -89,6 +90,7 @@ constexpr std::string_view Headless = "Headless:";
 constexpr std::string_view Enhanced = "Enhanced picture (window and headless):";
 constexpr std::string_view Machine = "Machine:";
 constexpr std::string_view Piloted = "Autopilot and screensaver:";
+constexpr std::string_view Worlds = "Landscape (every backend):";
 constexpr std::string_view Other = "Other:";
 
 Setter ColoursInto() {
@@ -106,6 +108,31 @@ Setter AutopilotSeedInto() {
   return [](CommandLineOptions& Options, std::string_view Text, std::string& Error) {
     Options.Autopilot = true;
     return NumberInto(&CommandLineOptions::AutopilotSeed, 0, 0xFFFFFFFFll)(Options, Text, Error);
+  };
+}
+
+Setter SeedInto() {
+  return [](CommandLineOptions& Options, std::string_view Text, std::string& Error) {
+    Options.RandomSeed = Text == "random";
+    Options.Seed = Options.RandomSeed ? std::nullopt : SeedOf(Text);
+    if (!Options.RandomSeed && !Options.Seed)
+      Error = Quoted(Text) +
+              " is not random or a whole number from 0 to 4294967295 (decimal, or "
+              "hexadecimal after 0x)";
+    return Options.RandomSeed || Options.Seed;
+  };
+}
+
+// The height map, and the colour map when a second file follows it (the
+// parser joins the two with a NUL, which no path holds).
+Setter MapInto() {
+  return [](CommandLineOptions& Options, std::string_view Text, std::string& Error) {
+    const std::size_t Split = Text.find('\0');
+    Options.HeightMapPath = std::string(Text.substr(0, Split));
+    Options.ColourMapPath =
+        Split == std::string_view::npos ? "" : std::string(Text.substr(Split + 1));
+    if (Options.HeightMapPath.empty()) Error = "needs a non-empty value";
+    return !Options.HeightMapPath.empty();
   };
 }
 
@@ -156,6 +183,24 @@ Setter EnhancedInto() {
     }
     Options.EnhancedWidth = static_cast<int>(W);
     Options.EnhancedHeight = static_cast<int>(H);
+    return true;
+  };
+}
+
+// The size of a film: even, for the encoders that halve the colours'
+// resolution.
+Setter RecordSizeInto() {
+  return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+    const std::size_t By = Text.find('x');
+    long long W = 0, H = 0;
+    if (By == std::string_view::npos || !WholeNumber(Text.substr(0, By), 16, LargestWidth, W) ||
+        !WholeNumber(Text.substr(By + 1), 16, LargestHeight, H) || W % 2 || H % 2) {
+      Error = Quoted(Text) + " is not a size WxH of even numbers from 16x16 to " +
+              std::to_string(LargestWidth) + "x" + std::to_string(LargestHeight);
+      return false;
+    }
+    O.RecordWidth = static_cast<int>(W);
+    O.RecordHeight = static_cast<int>(H);
     return true;
   };
 }
@@ -242,9 +287,19 @@ const std::vector<OptionRule>& OptionTable() {
        "where F12 writes its screenshots (default: the current folder)", "",
        TextInto(&Options::ScreenshotDirectory), Writes::AFile},
       {"--record", "", "FILE", Recorded, WindowBackend | HeadlessBackend,
-       "record every presented frame into an animated GIF, timed as shown (headless: at the rate "
-       "of --fps)",
-       "", TextInto(&Options::RecordPath), Writes::AFile},
+       "record every presented frame, timed as shown (headless: at the rate of --fps): FILE.gif "
+       "an animated GIF, FILE.mp4 H.264, FILE.webm VP9, FILE.mkv lossless FFV1",
+       "The film's picture is the exact picture enlarged to 1600x1200 (whole factors, 4:3), or "
+       "the enhanced picture at its size; headless, the same flight gives the same pictures on "
+       "every run, and the same bytes (README: Films of a flight).",
+       TextInto(&Options::RecordPath), Writes::AFile},
+      {"--record-quality", "", "N", Recorded, WindowBackend | HeadlessBackend,
+       "a film's constant rate factor: lower is finer and larger (.mp4 0 to 51, default 17; .webm "
+       "0 to 63, default 32; .mkv is lossless)",
+       "", NumberInto(&Options::RecordQuality, 0, 63)},
+      {"--record-size", "", "WxH", Recorded, WindowBackend | HeadlessBackend,
+       "a film of W x H pixels (even, 16x16 to 7680x4320), the picture scaled to it", "",
+       RecordSizeInto()},
       {"--trace", "", "FILE", Recorded, WindowBackend | HeadlessBackend,
        "one line per presented frame; '-' is standard output",
        "Each line gives the frame's number, the flight state it was drawn with and the CRC-32 of "
@@ -262,6 +317,12 @@ const std::vector<OptionRule>& OptionTable() {
        Writes::AFile},
       {"--screenshot", "", "FILE", Headless, HeadlessBackend, "the last presented frame as a PNG",
        "", TextInto(&Options::ScreenshotPath), Writes::AFile},
+      {"--record-rate", "", "N", Headless, HeadlessBackend,
+       "a film of N pictures a second of flight time (1 to 240), blended between the ticks as "
+       "--smooth blends them",
+       "With --enhanced the pictures lag one tick, as --smooth shows them; the exact picture is "
+       "the latest tick's.",
+       NumberInto(&Options::RecordRate, 1, 240)},
       {"--autopilot", "", "", Piloted, NativeBackends,
        "fly by itself, endlessly, through the program's own keys and mouse; a real key or mouse "
        "motion hands the flight back",
@@ -307,6 +368,22 @@ const std::vector<OptionRule>& OptionTable() {
        "--trace is the same. Pictures the machine has no time for are left out, never ticks; a "
        "hidden or minimised window draws none while the flight goes on.",
        Flag(&Options::Smooth)},
+      {"--seed", "", "N", Worlds, EveryBackend,
+       "grow the landscape from seed N (0 to 4294967295, or 0x hex; default 0, the original "
+       "world); random: a seed from the clock, said on standard error",
+       "Every seed is another world, the same on every run, machine and backend: the terrain, "
+       "its colours and every frame follow from it. The screensaver flies a new world at each "
+       "start unless a seed is given. The window's title names a seed other than 0.",
+       SeedInto()},
+      {"--map", "", "HEIGHT.png [COLOUR.png]", Worlds, NativeBackends,
+       "fly over a height map of your own (greyscale 8 or 16 bits, or RGB by its luminance; 16 x "
+       "16 to 8192 x 8192), coloured by COLOUR.png of the same size or shaded from the heights",
+       "A map of another size is resampled to the program's 256 x 256 (averaged over the cells "
+       "it covers when reducing, bilinear when enlarging, the map wrapping at its edges); the "
+       "full range of grey levels spans the heights 0 to 255, and each colour becomes the "
+       "palette's nearest in OKLab. Maps that --export-maps wrote fly their landscape again "
+       "exactly.",
+       MapInto()},
       {"--memory", "", "BYTES", Machine, EveryBackend,
        "conventional memory for the maps and the frame buffer (default and most 589824; 195072 "
        "are needed)",
@@ -394,6 +471,36 @@ const OptionRule* FirstNotServing(const CommandLineOptions& Options, BackendSet 
 // Why the native program refuses Rule with the backend chosen: the
 // backends it serves, or the one a headless option needs named (headless
 // runs are never chosen for the user).
+// What --record makes, and the options of a film.
+bool CheckRecording(const CommandLineOptions& O, std::string& Error) {
+  const RecordingKind Kind = RecordingKindOf(O.RecordPath);
+  for (auto [Given, Name] : {std::pair{O.RecordRate > 0, "--record-rate"},
+                             std::pair{O.RecordQuality.has_value(), "--record-quality"},
+                             std::pair{O.RecordWidth > 0, "--record-size"}})
+    if (Given && !IsFilm(Kind)) {
+      Error = std::string(Name) + " needs --record with a film: .mp4, .webm or .mkv";
+      return false;
+    }
+  if (O.RecordRate && O.Fps == 0) {
+    Error = "--record-rate needs ticks at a steady rate: not with --fps 0";
+    return false;
+  }
+  if (IsFilm(Kind) && !O.RecordRate && O.Fps == 0 && O.Backend == BackendKind::Headless) {
+    Error = "--record " + O.RecordPath + " needs a rate: --fps N or --record-rate N";
+    return false;
+  }
+  if (O.RecordQuality && Kind == RecordingKind::Mkv) {
+    Error = "--record-quality: an .mkv film is lossless";
+    return false;
+  }
+  if (O.RecordQuality && *O.RecordQuality > MostFilmQuality(Kind)) {
+    Error = "--record-quality: " + std::to_string(*O.RecordQuality) + " is past the largest " +
+            std::to_string(MostFilmQuality(Kind)) + " of " + O.RecordPath;
+    return false;
+  }
+  return true;
+}
+
 std::string NotServed(const OptionRule& Rule) {
   const std::string Name(Rule.Name);
   if (!Rule.Serves.Has(WindowBackend | TerminalBackend)) return Name + " needs --headless";
@@ -463,8 +570,14 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       Error = std::string(Name) + " needs a value " + std::string(Rule->Value);
       return false;
     }
+    // A placeholder such as "HEIGHT.png [COLOUR.png]": a second value may
+    // follow as the next argument.
+    std::string Values(Value);
+    if (Rule->Value.find(" [") != std::string_view::npos && K + 1 < Count &&
+        !std::string_view(Arguments[K + 1]).starts_with("-"))
+      Values.append(1, '\0').append(Arguments[++K]);
     std::string Why;
-    if (!Rule->Apply(Options, Value, Why)) {
+    if (!Rule->Apply(Options, Values, Why)) {
       Error = std::string(Name) + ": " + Why;
       return false;
     }
@@ -510,6 +623,7 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
     Error = "--smooth needs ticks at a steady rate: not with --fps 0";
     return false;
   }
+  if (!CheckRecording(Options, Error)) return false;
   // A screensaver flies by itself.
   if (Options.WindowId || Options.Root) Options.Autopilot = true;
   if (Options.Autopilot && !Options.ScriptPath.empty()) {
@@ -522,6 +636,10 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
   }
   if (Options.Widescreen && Options.EnhancedWidth != 0) {
     Error = "--widescreen needs --enhanced without a size: a picture of WxH keeps its shape";
+    return false;
+  }
+  if (!Options.HeightMapPath.empty() && (Options.Seed || Options.RandomSeed)) {
+    Error = "--seed and --map both choose the landscape: give one of them";
     return false;
   }
   if (Headless && Options.ScriptPath.empty() && !Options.Frames) {
@@ -580,6 +698,19 @@ std::optional<unsigned long> WindowIdOf(std::string_view Text) {
   if (Text.empty() || Status != std::errc() || Stop != End || Id == 0 || Id > 0xFFFFFFFFul)
     return std::nullopt;
   return Id;
+}
+
+std::optional<U32> SeedOf(std::string_view Text) {
+  int Base = 10;
+  if (Text.starts_with("0x") || Text.starts_with("0X")) {
+    Text.remove_prefix(2);
+    Base = 16;
+  }
+  U32 Seed = 0;
+  const char* End = Text.data() + Text.size();
+  auto [Stop, Status] = std::from_chars(Text.data(), End, Seed, Base);
+  if (Text.empty() || Status != std::errc() || Stop != End) return std::nullopt;
+  return Seed;
 }
 
 std::string HelpText() {

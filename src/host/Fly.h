@@ -10,9 +10,9 @@
 #include "platform/BasicMachine.h"
 #include "state/Program.h"
 
-// Runs the program on Machine; the backend then writes what it still has
+// Runs the program on Machine over World; the backend then writes what it still has
 // to write (which may turn a clean end into a failed output's exit code).
-int Fly(BasicMachine& Machine);
+int Fly(BasicMachine& Machine, const WorldChoice& World = {});
 
 // RunProgram(P), but a machine short of memory or threads mid-run (what
 // could not be foreseen before it) ends it with one line on standard error
@@ -33,6 +33,6 @@ struct OpenedBackend {
   std::function<void()> Landed;
 };
 
-// Flies Backend as Options ask (by autopilot or not), then lets it land;
-// returns the exit code of the process.
-int Fly(OpenedBackend& Backend, const CommandLineOptions& Options);
+// Flies Backend over World as Options ask (by autopilot or not), then lets
+// it land; returns the exit code of the process.
+int Fly(OpenedBackend& Backend, const CommandLineOptions& Options, const WorldChoice& World = {});

@@ -13,9 +13,11 @@
 #include "host/EnhancedPictures.h"
 #include "host/ExportMaps.h"
 #include "host/Fly.h"
+#include "host/LoadedMaps.h"
 #include "host/OutputFiles.h"
 #include "host/Settings.h"
 #include "host/capture/CaptureSink.h"
+#include "host/capture/FilmRecorder.h"
 #include "host/capture/GifRecorder.h"
 #include "host/common/ExitCodes.h"
 #include "host/common/Quoted.h"
@@ -57,6 +59,8 @@ WindowOptions WindowOptionsOf(const CommandLineOptions& Options, const Settings&
   Window.Widescreen = Options.Widescreen;
   Window.Smooth = Options.Smooth;
   Window.ExistingWindow = Options.WindowId.value_or(0);
+  if (Options.Seed.value_or(0) != 0) Window.World = "seed " + std::to_string(*Options.Seed);
+  if (!Options.HeightMapPath.empty()) Window.World = "map " + Options.HeightMapPath;
   return Window;
 }
 
@@ -92,6 +96,33 @@ bool Prepared(EnhancedPictures& Enhanced, const CommandLineOptions& Options, int
   return false;
 }
 
+// The film --record asks for: the exact picture enlarged by whole factors
+// to 4:3 (5 x 6: a person saw the old display's pixels a fifth taller than
+// wide), or the enhanced picture at its size. Its rate: --record-rate's,
+// or the display's (DisplayRate, 0 when the pictures are the ticks), or
+// that of the ticks.
+FilmSettings FilmSettingsOf(const CommandLineOptions& Options, int DisplayRate) {
+  const int Rate = Options.RecordRate ? Options.RecordRate
+                   : DisplayRate      ? DisplayRate
+                   : Options.Fps > 0  ? Options.Fps
+                                      : 60;
+  FilmSettings Film{.Path = Options.RecordPath,
+                    .Kind = RecordingKindOf(Options.RecordPath),
+                    .Rate = Rate,
+                    .Quality = Options.RecordQuality.value_or(-1)};
+  if (Options.RecordWidth) {
+    Film.Width = Options.RecordWidth;
+    Film.Height = Options.RecordHeight;
+  } else if (!Options.Enhanced) {
+    Film.Width = ScreenWidth * 5;
+    Film.Height = ScreenHeight * 6;
+  } else if (Options.EnhancedWidth) {
+    Film.Width = Options.EnhancedWidth & ~1;
+    Film.Height = Options.EnhancedHeight & ~1;
+  }
+  return Film;
+}
+
 // The screensaver's window: --window-id, or the one XSCREENSAVER_WINDOW
 // names for --root or when nothing else was asked for.
 bool FindExistingWindow(CommandLineOptions& Options, std::string& Error) {
@@ -110,6 +141,14 @@ bool FindExistingWindow(CommandLineOptions& Options, std::string& Error) {
   return true;
 }
 
+// A seed from the clock, said on standard error so that the world can be
+// flown again.
+U32 SaidSeedFromClock() {
+  const U32 Seed = SeedFromClock();
+  std::fprintf(stderr, "flyover: the world of --seed %u\n", static_cast<unsigned>(Seed));
+  return Seed;
+}
+
 // What every backend opens from: the options, and what was made of them
 // before any backend opened.
 struct Preparations {
@@ -119,13 +158,22 @@ struct Preparations {
   FlightScript Script = {};
   CaptureOptions Outputs = {};
   std::unique_ptr<GifRecorder> Recorder = nullptr;
+  std::unique_ptr<FilmRecorder> Film = nullptr;
 };
 
-// The recording starts once the backend that shows it is open.
-bool StartRecorder(Preparations& Run, std::string& Error) {
+// The recording starts once the backend that shows it is open; a film at
+// DisplayRate pictures a second where the backend shows them at the
+// display's rate (0: at that of the ticks).
+bool StartRecorder(Preparations& Run, std::string& Error, int DisplayRate = 0) {
   const std::string& Path = Run.Options.RecordPath;
-  if (!Path.empty() && !(Run.Recorder = GifRecorder::Open(Path, Error))) return false;
+  if (IsFilm(RecordingKindOf(Path))) {
+    if (!(Run.Film = FilmRecorder::Open(FilmSettingsOf(Run.Options, DisplayRate), Error)))
+      return false;
+  } else if (!Path.empty() && !(Run.Recorder = GifRecorder::Open(Path, Error))) {
+    return false;
+  }
   Run.Outputs.Recorder = Run.Recorder.get();
+  Run.Outputs.Film = Run.Film.get();
   return true;
 }
 
@@ -149,7 +197,7 @@ int OpenWindow([[maybe_unused]] Preparations& Run, [[maybe_unused]] OpenedBacken
   }
   auto Window = WindowMachine::Open(Run.Machine, WindowOptionsOf(Options, Remembered), Error);
   if (!Window) return NoDisplayExitCode;
-  if (!StartRecorder(Run, Error)) return UsageExitCode;
+  if (!StartRecorder(Run, Error, Options.Smooth ? Window->DisplayRate() : 0)) return UsageExitCode;
   // Flushed at once, so that the trace can be followed while flying; the
   // recording is timed as the frames were shown.
   Run.Outputs.FlushEachLine = true;
@@ -209,8 +257,9 @@ int OpenHeadless(Preparations& Run, OpenedBackend& Opened, std::string& Error) {
   Run.Outputs.RecordFps = Run.Machine.Fps;
   Run.Outputs.PngDirectory = Options.PngDirectory;
   Run.Outputs.ScreenshotPath = Options.ScreenshotPath;
-  const PictureSource& Pictures =
-      Opened.Enhanced ? *Opened.Enhanced : static_cast<const PictureSource&>(*Flight);
+  Run.Outputs.FilmRate = Options.RecordRate;
+  PictureSource& Pictures =
+      Opened.Enhanced ? *Opened.Enhanced : static_cast<PictureSource&>(*Flight);
   auto Outputs = std::make_unique<CaptureSink>(std::move(Run.Outputs), Pictures);
   Flight->AddFrameObserver(*Outputs);
   Opened.Outputs = std::move(Outputs);
@@ -252,10 +301,22 @@ int FlyFromCommandLine(int Count, char** Arguments) {
   if (Options.Enhanced && Options.EnhancedWidth == 0 && Options.Backend == BackendKind::Headless)
     return Fail("--enhanced needs a size in a headless run: --enhanced=WxH");
 
+  // The landscape: maps of the user's own, read before anything is made
+  // or opened, or a seed; a screensaver flies a new world at each start.
+  LoadedWorld Loaded;
+  if (!Options.HeightMapPath.empty() &&
+      !LoadMaps(Options.HeightMapPath, Options.ColourMapPath, Loaded, Error))
+    return Fail(Error);
+  if (Options.RandomSeed || (Options.WindowId && !Options.Seed && Options.HeightMapPath.empty()))
+    Options.Seed = SaidSeedFromClock();
+  const WorldChoice World = Options.HeightMapPath.empty()
+                                ? WorldChoice{.Seed = Options.Seed.value_or(0)}
+                                : Loaded.Choice();
+
   if (!Options.ExportDirectory.empty()) {
     if (const std::string Why = CheckOutputFiles(Options); !Why.empty()) return Fail(Why);
     HeadlessMachine Builder(Run.Machine, {});
-    return ExportMaps(Builder, Options.ExportDirectory);
+    return ExportMaps(Builder, Options.ExportDirectory, World);
   }
 
   // Everything that could stop the run is found before it: the script, and
@@ -263,6 +324,13 @@ int FlyFromCommandLine(int Count, char** Arguments) {
   if (!Options.ScriptPath.empty() && !LoadFlightScript(Options.ScriptPath, Run.Script, Error))
     return Fail(Error);
   if (const std::string Why = CheckOutputFiles(Options); !Why.empty()) return Fail(Why);
+  // What the recording is, once its file is known to be free to write.
+  const RecordingKind Kind = RecordingKindOf(Options.RecordPath);
+  if (!Options.RecordPath.empty() && Kind == RecordingKind::Unknown)
+    return Fail("--record " + Options.RecordPath +
+                ": not a kind of recording flyover makes; it makes .gif, .mp4, .webm and .mkv");
+  if (const std::string Why = IsFilm(Kind) ? FilmEncoderMissing(Kind) : ""; !Why.empty())
+    return Fail("--record " + Options.RecordPath + ": " + Why);
   Run.Outputs = {.Trace = Options.TracePath == "-" ? stdout : nullptr,
                  .TracePath = Options.TracePath == "-" ? "" : Options.TracePath};
 
@@ -276,7 +344,7 @@ int FlyFromCommandLine(int Count, char** Arguments) {
     std::fprintf(stderr, "flyover: %s\n", Escaped(Error).c_str());
     return Code;
   }
-  return Fly(Opened, Options);
+  return Fly(Opened, Options, World);
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
-# A stalled output never holds the process: with the recording going into a
-# FIFO nobody opens or a pipe nobody reads, the frame loop waits once the
+# A stalled output never holds the process: with the recording (a GIF, or
+# a film where the build has FFmpeg's libraries) going into a FIFO nobody
+# opens or a pipe nobody reads, the frame loop waits once the
 # recorder's queue is full, and an interrupt still ends the run within a
 # bound: exit code 255, the trace whole, the recording named as not
 # finished. A trace written into a pipe nobody reads, interrupted, ends
 # with 255 too.
 source "$(dirname "$0")/faults.bash"
 
-mkfifo "$work/unopened" "$work/unread"
-# Held open for reading (and never read) by the test.
-exec 4<>"$work/unread"
+kinds=(gif)
+"$flyover" --headless --frames 0 --record "$work/probe.mkv" >/dev/null 2>&1 && kinds+=(mkv)
+for kind in "${kinds[@]}"; do
+  mkfifo "$work/unopened.$kind" "$work/unread.$kind"
+  # Held open for reading (and never read) by the test.
+  exec {held}<>"$work/unread.$kind"
+done
 
 # main_waits PID: until the frame loop's thread sleeps in futex(2), waiting
 # for room in the queue (or for the encoder's end); 1 when it never does.
@@ -40,7 +45,8 @@ ends_within() {
   fi
 }
 
-for output in unopened unread; do
+for output in {unopened,unread}.{gif,mkv}; do
+  [[ -p "$work/$output" ]] || continue
   for signal in INT TERM; do
     what="recording into a FIFO $output, SIG$signal"
     rm -f "$work/t.trace"

@@ -200,19 +200,12 @@ void GifRecorder::AddFrame(int Width, int Height, const U8* Pixels, const Palett
     // large pictures, the frame loop waits for it rather than queueing the
     // whole flight in memory.
     std::unique_lock<std::mutex> Guard(Lock);
-    const auto HasRoom = [this] {
-      return Queue.empty() || (Queue.size() < MostQueued && QueuedBytes < MostQueuedBytes);
-    };
-    while (!Room.wait_for(Guard, std::chrono::milliseconds(20), HasRoom)) {
-      Guard.unlock();
-      try {
-        if (Waiting) Waiting();
-      } catch (...) {
-        Worker.EndedWhileWaiting();
-        throw;
-      }
-      Guard.lock();
-    }
+    Worker.WaitForRoom(
+        Guard, Room,
+        [this] {
+          return Queue.empty() || (Queue.size() < MostQueued && QueuedBytes < MostQueuedBytes);
+        },
+        Waiting);
     QueuedBytes += F->Pixels.size();
     Queue.push_back(std::move(F));
   }

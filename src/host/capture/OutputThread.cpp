@@ -45,6 +45,22 @@ void OutputThread::Start(std::function<void()> Body) {
   });
 }
 
+void OutputThread::WaitForRoom(std::unique_lock<std::mutex>& Guard, std::condition_variable& Room,
+                               const std::function<bool()>& HasRoom,
+                               const std::function<void()>& Waiting) {
+  while (!Room.wait_for(Guard, std::chrono::milliseconds(20), HasRoom)) {
+    Guard.unlock();
+    try {
+      if (Waiting) Waiting();
+    } catch (...) {
+      // The run ended while the frame loop waited for the output.
+      Impatient = true;
+      throw;
+    }
+    Guard.lock();
+  }
+}
+
 void OutputThread::Join() {
   constexpr std::chrono::milliseconds Slice{10};
   unsigned long Seen = Progress.load();

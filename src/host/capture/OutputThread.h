@@ -32,8 +32,12 @@ class OutputThread {
   void Progressed() { Progress.fetch_add(1, std::memory_order_relaxed); }
   bool GivenUp() const { return Abandoned.load(); }
 
-  // The run ended while the frame loop waited for the output.
-  void EndedWhileWaiting() { Impatient.store(true); }
+  // The frame loop's side: waits under Guard on Room until HasRoom. While
+  // it waits, Waiting (when given) is called every few milliseconds; it may
+  // end the run by throwing, and the output is then given up once it
+  // stands still.
+  void WaitForRoom(std::unique_lock<std::mutex>& Guard, std::condition_variable& Room,
+                   const std::function<bool()>& HasRoom, const std::function<void()>& Waiting);
 
   // Waits for Body to return, as above.
   void Join();

@@ -318,13 +318,15 @@ I64 Nanoseconds() {
 }
 }  // namespace
 
+int WindowMachine::DisplayRate() const {
+  SDL_DisplayMode Mode{};
+  return SDL_GetWindowDisplayMode(Window, &Mode) == 0 && Mode.refresh_rate > 0 ? Mode.refresh_rate
+                                                                               : 60;
+}
+
 void WindowMachine::ShowUntilTick() {
   if (!Schedule) {
-    SDL_DisplayMode Mode{};
-    const int Hz = SDL_GetWindowDisplayMode(Window, &Mode) == 0 && Mode.refresh_rate > 0
-                       ? Mode.refresh_rate
-                       : 60;
-    RefreshPeriod = 1'000'000'000 / Hz;
+    RefreshPeriod = 1'000'000'000 / DisplayRate();
     Refreshes = Nanoseconds();
     Schedule.emplace(Options().Fps, Refreshes);
     Schedule->Next(Refreshes, Refreshes, true);  // this frame's tick, due at once
@@ -350,6 +352,7 @@ void WindowMachine::WaitUntil(I64 When) {
 void WindowMachine::DrawBetween(U32 Weight) {
   Choice.ShownBetween(Weight);
   Show();
+  if (Screenshots) Screenshots->ShownBetween(*this);
 }
 
 void WindowMachine::Capture(bool On) {
@@ -364,6 +367,7 @@ void WindowMachine::ShowTitle() {
   // A screensaver's window keeps the title it was given.
   if (Settings.ExistingWindow) return;
   std::string Title = "flyover";
+  if (!Settings.World.empty()) Title += " - " + Settings.World;
   TitledWidth = TitledHeight = 0;
   if (Latch.Paused()) {
     SDL_SetWindowTitle(Window, "flyover - paused, press a key to go on");
