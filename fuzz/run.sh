@@ -2,7 +2,8 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs them side by side for SECONDS each
 # (default 60), starting from the seed corpora in fuzz/seeds/.
-#   fuzz/run.sh [SECONDS [TARGET...]]    TARGET: FlightScript, RenderFrame
+#   fuzz/run.sh [SECONDS [TARGET...]]    TARGET: FlightScript, RenderFrame,
+#                                        CommandLine, Settings, Enhanced
 # Inputs that reach new code are kept in fuzz/corpus-TARGET/ (not
 # committed). A finding fails the run; the input that caused it is left in
 # build/fuzz/findings/ and the report in build/fuzz/TARGET.log.
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift $(($# > 0 ? 1 : 0))
 targets=("$@")
-((${#targets[@]})) || targets=(FlightScript RenderFrame)
+((${#targets[@]})) || targets=(FlightScript RenderFrame CommandLine Settings Enhanced)
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLYOVER_FUZZ=ON \
   -DFLYOVER_TESTS=OFF -DFLYOVER_BENCHMARKS=OFF >/dev/null

@@ -104,15 +104,21 @@ constexpr U16 PilotKeys[] = {Keystroke(0, 0x4B), Keystroke(0, 0x4D), Keystroke(0
 }  // namespace
 
 TEST(Autopilot, SameSeedSameFlightOtherSeedOtherFlight) {
-  const Flight First = Recorded(FlyPiloted(1, 1500, true, {}, 0, true));
-  const Flight Again = Recorded(FlyPiloted(1, 1500, true, {}, 0, true));
-  const Flight Other = Recorded(FlyPiloted(2, 1500, true, {}, 0, true));
-  EXPECT_EQ(First.Inputs, Again.Inputs);
-  EXPECT_EQ(First.Trace, Again.Trace);
-  EXPECT_NE(First.Inputs, Other.Inputs);
-  EXPECT_NE(First.Trace, Other.Trace);
-  // The first frame is only looked at.
-  EXPECT_EQ(First.Inputs.front(), PilotInput{});
+  // Every bit of the seed counts: the pairs differ in the lowest bit, only
+  // above the low 16 bits, and only in the top bit.
+  const struct { U32 Seed, Other; } Pairs[] = {{1, 2}, {1, 65537}, {1, 0x80000001u}};
+  for (const auto& Pair : Pairs) {
+    SCOPED_TRACE(testing::Message() << "seeds " << Pair.Seed << " and " << Pair.Other);
+    const Flight First = Recorded(FlyPiloted(Pair.Seed, 1500, true, {}, 0, true));
+    const Flight Again = Recorded(FlyPiloted(Pair.Seed, 1500, true, {}, 0, true));
+    const Flight Other = Recorded(FlyPiloted(Pair.Other, 1500, true, {}, 0, true));
+    EXPECT_EQ(First.Inputs, Again.Inputs);
+    EXPECT_EQ(First.Trace, Again.Trace);
+    EXPECT_NE(First.Inputs, Other.Inputs);
+    EXPECT_NE(First.Trace, Other.Trace);
+    // The first frame is only looked at.
+    EXPECT_EQ(First.Inputs.front(), PilotInput{});
+  }
 }
 
 namespace {

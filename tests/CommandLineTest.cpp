@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "host/CommandLine.h"
@@ -199,8 +200,12 @@ TEST(CommandLine, ValuesAsNextArgumentOrAfterEquals) {
 TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
   struct Case {
     std::vector<const char*> Arguments;
-    const char* Error;
+    std::string Error;
   };
+  const std::string Long(131000, '7');
+  const std::string Exactly = Long.substr(0, 64);
+  // A two-byte character at bytes 63 and 64.
+  const std::string Straddling = std::string(63, '7') + "\xC3\xA9" + "7";
   const Case Cases[] = {
       {{"--fly"}, "unknown option '--fly' (try --help)"},
       {{"fast"}, "unexpected argument 'fast' (try --help)"},
@@ -305,6 +310,13 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--fps", "7\n\x1b[2J\t\x7f"},
        "--fps: '7\\n\\e[2J\\t\\x7f' is not a whole number from 0 to 1000"},
       {{"--fly\r"}, "unknown option '--fly\\r' (try --help)"},
+      // ... and cut with an ellipsis past 64 bytes, never inside a character.
+      {{"--fps", Long.c_str()},
+       "--fps: '" + Long.substr(0, 64) + "...' is not a whole number from 0 to 1000"},
+      {{"--fps", Exactly.c_str()},
+       "--fps: '" + Long.substr(0, 64) + "' is not a whole number from 0 to 1000"},
+      {{"--fps", Straddling.c_str()},
+       "--fps: '" + Straddling.substr(0, 63) + "...' is not a whole number from 0 to 1000"},
   };
   for (const Case& C : Cases) {
     CommandLineOptions O;

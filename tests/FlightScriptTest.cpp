@@ -77,9 +77,7 @@ TEST(FlightScript, BadLinesSayWhereAndWhat) {
       // Only the very start may hold the mark; control characters are shown escaped.
       {"frames 1\n\xEF\xBB\xBF"
        "frames 2\n"sv,
-       2,
-       "unknown command '\xEF\xBB\xBF"
-       "frames' (expected key, mouse or frames)"},
+       2, "unknown command '\\xef\\xbb\\xbfframes' (expected key, mouse or frames)"},
       {"key left \x1b[31mred\n"sv, 1, "unknown key name '\\e[31mred'"},
       {"frames 1\x0b\n"sv, 1, "frame count '1\\x0b' is not a whole number from 0 to 2147483647"},
       {"\x01\x7f 3\n"sv, 1, "unknown command '\\x01\\x7f' (expected key, mouse or frames)"},

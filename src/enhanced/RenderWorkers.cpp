@@ -2,21 +2,34 @@
 
 #include <algorithm>
 
+#include "platform/Signals.h"
+
 int DefaultRenderThreads() {
   return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
 }
 
 RenderWorkers::RenderWorkers(int Threads) {
-  for (int K = 1; K < Threads; ++K) Pool.emplace_back([this, K] { Work(K); });
+  // The workers leave the interrupts to the frame loop's thread.
+  const SignalsHeldOff Held;
+  try {
+    for (int K = 1; K < Threads; ++K) Pool.emplace_back([this, K] { Work(K); });
+  } catch (...) {
+    // Short of threads: those started are stopped before the failure goes on.
+    Stop();
+    throw;
+  }
 }
 
-RenderWorkers::~RenderWorkers() {
+RenderWorkers::~RenderWorkers() { Stop(); }
+
+void RenderWorkers::Stop() {
   {
     std::lock_guard<std::mutex> Guard(Lock);
     Stopping = true;
   }
   Wake.notify_all();
   for (std::thread& T : Pool) T.join();
+  Pool.clear();
 }
 
 void RenderWorkers::TakeTasks(int Thread) {

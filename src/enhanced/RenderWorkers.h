@@ -17,7 +17,7 @@ int DefaultRenderThreads();
 class RenderWorkers {
  public:
   // Threads in all, at least 1: the caller of Run is one of them, the others
-  // are started here.
+  // are started here (std::system_error when they cannot be).
   explicit RenderWorkers(int Threads);
   ~RenderWorkers();
   RenderWorkers(const RenderWorkers&) = delete;
@@ -34,6 +34,7 @@ class RenderWorkers {
  private:
   void TakeTasks(int Thread);
   void Work(int Thread);
+  void Stop();
 
   std::vector<std::thread> Pool;
   std::mutex Lock;

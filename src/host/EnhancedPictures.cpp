@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/Fly.h"
 #include "shell/Startup.h"
 
 EnhancedPictures::EnhancedPictures(const BasicMachine& Machine, int Threads, int Width, int Height)
@@ -11,6 +12,12 @@ EnhancedPictures::EnhancedPictures(const BasicMachine& Machine, int Threads, int
       // Before the host says, the smallest 4:3 picture.
       Width(FollowsHost ? EnhancedMinWidth : Width),
       Height(FollowsHost ? EnhancedMinWidth * 3 / 4 : Height) {}
+
+void EnhancedPictures::Prepare() {
+  if (!Renderer) Renderer = std::make_unique<EnhancedRenderer>(Threads);
+  if (!FollowsHost)
+    Frame.Pixels.reserve(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height));
+}
 
 void EnhancedPictures::Presented(const PresentedFrame& Presented) {
   Before = SceneNumber == 0 ? SceneOf(Presented) : Scene;
@@ -58,7 +65,7 @@ int FlyEnhanced(BasicMachine& Machine, EnhancedPictures& Enhanced, const WorldCh
   Machine.AddFrameObserver(Enhanced);
   Program P(Machine, World);
   Enhanced.Attach(P);
-  const int ExitCode = Machine.Finish(RunProgram(P));
+  const int ExitCode = Machine.Finish(RunCaught(P));
   Machine.EndOutputLine();
   return ExitCode;
 }

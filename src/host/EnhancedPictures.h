@@ -17,6 +17,11 @@ class EnhancedPictures : public PictureSource, public FrameObserver {
   // shows them at; drawn on Threads threads. Machine gives the palette.
   EnhancedPictures(const BasicMachine& Machine, int Threads, int Width, int Height);
 
+  // Starts the renderer's threads and makes room for a picture of the fixed
+  // size, so that a machine short of either (std::system_error,
+  // std::bad_alloc) is found before the run.
+  void Prepare();
+
   // The program whose world and tables the pictures are drawn over.
   void Attach(const Program& P) { Flown = &P; }
   // Frame was just presented: its picture is drawn when it is first asked for.

@@ -1,10 +1,29 @@
 #include "host/Fly.h"
 
+#include <new>
+#include <string>
+#include <system_error>
+
+#include "host/common/ExitCodes.h"
 #include "shell/Startup.h"
+
+int RunCaught(Program& P) {
+  std::string Line;
+  try {
+    return RunProgram(P);
+  } catch (const std::bad_alloc&) {
+    Line = "flyover: out of memory while flying\n";
+  } catch (const std::system_error& Failure) {
+    Line = "flyover: the machine is short of resources while flying: " + Failure.code().message() +
+           "\n";
+  }
+  P.Machine.WriteStandardError(Line.c_str(), Line.size());
+  return ShortOfMemoryExitCode;
+}
 
 int Fly(BasicMachine& Machine, const WorldChoice& World) {
   Program P(Machine, World);
-  const int ExitCode = Machine.Finish(RunProgram(P));
+  const int ExitCode = Machine.Finish(RunCaught(P));
   Machine.EndOutputLine();
   return ExitCode;
 }

@@ -14,6 +14,11 @@
 // to write (which may turn a clean end into a failed output's exit code).
 int Fly(BasicMachine& Machine, const WorldChoice& World = {});
 
+// RunProgram(P), but a machine short of memory or threads mid-run (what
+// could not be foreseen before it) ends it with one line on standard error
+// and ShortOfMemoryExitCode, so that the backend still finishes its outputs.
+int RunCaught(Program& P);
+
 // A backend opened from the options: its machine, the enhanced picture it
 // shows (none when it shows only the exact one), its outputs, and what it
 // does once the flight is over.

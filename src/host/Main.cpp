@@ -1,13 +1,12 @@
 // The entry point: reads the command line, opens the chosen backend and
 // runs the program on it.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
+#include <string>
+#include <system_error>
 
 #include "enhanced/RenderWorkers.h"
 #include "host/CommandLine.h"
@@ -37,18 +36,6 @@ namespace {
 int Fail(const std::string& Message) {
   std::fprintf(stderr, "flyover: %s\n", Escaped(Message).c_str());
   return UsageExitCode;
-}
-
-bool IsDirectory(const std::string& Path) {
-  struct stat Info {};
-  return stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
-}
-
-// Why Path, which is not a folder, cannot be written into.
-std::string NotAFolder(const std::string& Path) {
-  struct stat Info {};
-  if (stat(Path.c_str(), &Info) == 0) return "not a directory";
-  return errno == ENOENT ? "no such directory" : std::strerror(errno);
 }
 
 #ifdef FLYOVER_WINDOW
@@ -91,6 +78,23 @@ void Remember(const std::string& Path, Settings Values, const WindowChanges& Cha
     std::fprintf(stderr, "flyover: the window's settings were not saved: %s\n", Error.c_str());
 }
 #endif
+
+// The enhanced picture's threads and its picture, started before the run,
+// so that a machine short of them is found before anything is written.
+bool Prepared(EnhancedPictures& Enhanced, const CommandLineOptions& Options, int Threads,
+              std::string& Error) {
+  try {
+    Enhanced.Prepare();
+    return true;
+  } catch (const std::bad_alloc&) {
+    Error = "--enhanced=" + std::to_string(Options.EnhancedWidth) + "x" +
+            std::to_string(Options.EnhancedHeight) + ": not enough memory for the picture";
+  } catch (const std::system_error& Failure) {
+    Error = "the enhanced picture's " + std::to_string(Threads) +
+            " threads cannot start: " + Failure.code().message() + " (try fewer with --threads)";
+  }
+  return false;
+}
 
 // The film --record asks for: the exact picture enlarged by whole factors
 // to 4:3 (5 x 6: a person saw the old display's pixels a fifth taller than
@@ -204,6 +208,8 @@ int OpenWindow([[maybe_unused]] Preparations& Run, [[maybe_unused]] OpenedBacken
   // F8 switches to the enhanced picture also when it is not shown first.
   Opened.Enhanced = std::make_unique<EnhancedPictures>(*Window, Run.Threads, Options.EnhancedWidth,
                                                        Options.EnhancedHeight);
+  if (Options.Enhanced && !Prepared(*Opened.Enhanced, Options, Run.Threads, Error))
+    return UsageExitCode;
   Window->Pictures().Choose(*Opened.Enhanced);
   if (!Options.Enhanced) Window->Pictures().Switch();
   if (!SettingsFile.empty())
@@ -242,9 +248,11 @@ int OpenHeadless(Preparations& Run, OpenedBackend& Opened, std::string& Error) {
   if (!Options.ScriptPath.empty()) Headless.Script = std::move(Run.Script);
   if (!StartRecorder(Run, Error)) return UsageExitCode;
   auto Flight = std::make_unique<HeadlessMachine>(Run.Machine, std::move(Headless));
-  if (Options.Enhanced)
+  if (Options.Enhanced) {
     Opened.Enhanced = std::make_unique<EnhancedPictures>(
         *Flight, Run.Threads, Options.EnhancedWidth, Options.EnhancedHeight);
+    if (!Prepared(*Opened.Enhanced, Options, Run.Threads, Error)) return UsageExitCode;
+  }
   // The outputs take the picture of the run: the exact one or the enhanced.
   Run.Outputs.RecordFps = Run.Machine.Fps;
   Run.Outputs.PngDirectory = Options.PngDirectory;
@@ -270,11 +278,7 @@ constexpr BackendRow BackendTable[] = {
     {BackendKind::Headless, OpenHeadless},
 };
 
-}  // namespace
-
-int main(int Count, char** Arguments) {
-  HoldClosedStandardStreams();
-  InstallInterruptHandlers();
+int FlyFromCommandLine(int Count, char** Arguments) {
   CommandLineOptions Options;
   std::string Error;
   if (!ParseCommandLine(Count, Arguments, Options, Error)) return Fail(Error);
@@ -310,8 +314,7 @@ int main(int Count, char** Arguments) {
                                 : Loaded.Choice();
 
   if (!Options.ExportDirectory.empty()) {
-    if (!IsDirectory(Options.ExportDirectory))
-      return Fail(Options.ExportDirectory + ": " + NotAFolder(Options.ExportDirectory));
+    if (const std::string Why = CheckOutputFiles(Options); !Why.empty()) return Fail(Why);
     HeadlessMachine Builder(Run.Machine, {});
     return ExportMaps(Builder, Options.ExportDirectory, World);
   }
@@ -342,4 +345,15 @@ int main(int Count, char** Arguments) {
     return Code;
   }
   return Fly(Opened, Options, World);
+}
+
+}  // namespace
+
+int main(int Count, char** Arguments) {
+  HoldClosedStandardStreams();
+  InstallInterruptHandlers();
+  const int Code = FlyFromCommandLine(Count, Arguments);
+  // The outputs are finished: a signal that ended the run takes its course.
+  TakeSignalCourse();
+  return Code;
 }

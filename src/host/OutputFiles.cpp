@@ -215,6 +215,15 @@ std::string CheckOutputFiles(const CommandLineOptions& Options) {
       return Error;
     Frames = FramesIn(Options.PngDirectory);
   }
+  // The maps: two files of fixed names in a folder that must exist.
+  if (!Options.ExportDirectory.empty()) {
+    std::string Folder;
+    if (!LocateFolder(Options.ExportDirectory, Folder, Error)) return Error;
+    for (const char* Name : {"/height.png", "/colour.png"}) {
+      Place Map;
+      if (!LocateOutput("--export-maps", Options.ExportDirectory + Name, Map, Error)) return Error;
+    }
+  }
   if (!Options.ScreenshotDirectory.empty()) {
     std::string Folder;
     if (!LocateFolder(Options.ScreenshotDirectory, Folder, Error)) return Error;

@@ -1,5 +1,5 @@
-// The files of a run, looked at before it starts: every output can be
-// created, and no two outputs, nor an output and the flight script, are one
+// The files of a run (or of the exported maps), looked at before it starts:
+// every output can be created, and no two outputs, nor an output and the flight script, are one
 // file (through a symbolic or hard link, or a dangling link to a name).
 #pragma once
 

@@ -21,4 +21,55 @@ code=$?
 : >"$work/out"
 check "--memory 0 with standard output on /dev/full" 203 "" "Runtime error 203 at 0001:0001.\r\n"
 
+# Out of address space (ulimit -v, in KiB): what can be foreseen is found
+# before the run (exit code 2, one line, nothing written); what cannot ends
+# the run with 6, one line, the trace and the recording finished.
+# limited KIB ARGS...: the program under the limit, in $work/out, err, code.
+limited() {
+  local kib=$1
+  shift
+  # The threads' stacks at the size the cases count on.
+  (ulimit -s 8192 && ulimit -v "$kib" && exec "$flyover" "$@") >"$work/out" 2>"$work/err" </dev/null
+  code=$?
+}
+# The address space a plain run needs (its libraries mapped and the
+# landscape built) differs from build to build: the limits count from it.
+base=
+for ((kib = 16000; kib <= 400000; kib += 4000)); do
+  limited "$kib" --headless --frames 1
+  ((code == 0)) && base=$kib && break
+done
+if [[ -z $base ]]; then
+  # A build whose runtime reserves more than that (a sanitizer's shadow memory).
+  echo "skip ulimit -v: the program cannot start under 400 MB of address space"
+else
+  # 16 MB more: not the 33 MB of a 7680 x 4320 picture, nor the 64 MB of
+  # eight threads' stacks.
+  while IFS='|' read -r message arguments; do
+    read -ra words <<<"$arguments"
+    limited $((base + 16000)) "${words[@]}" --trace "$work/t.trace"
+    check "ulimit -v $base + 16000, $arguments" 2 "" "flyover: $message\n"
+    [[ -e "$work/t.trace" ]] && fail "ulimit -v $base + 16000, $arguments: a trace was written"
+  done <<EOT
+--enhanced=7680x4320: not enough memory for the picture|--headless --frames 5 --threads 1 --enhanced=7680x4320
+the enhanced picture's 8 threads cannot start: Resource temporarily unavailable (try fewer with --threads)|--headless --frames 5 --threads 8 --enhanced=320x200
+EOT
+  gif_frames=${GIF_FRAMES:?the gif_frames tool}
+  rm -f "$work/t.trace" "$work/r.gif"
+  # Room for the true-colour picture of one thread, not for the
+  # recorder's queue of them.
+  limited $((base + 450000)) --headless --frames 100 --threads 1 --enhanced=7680x4320 --record "$work/r.gif" \
+    --trace "$work/t.trace"
+  lines=$(wc -l <"$work/t.trace")
+  frames=$("$gif_frames" "$work/r.gif" 2>&1)
+  last=$(tail -c 1 "$work/t.trace" | od -An -c | tr -d ' ')
+  if [[ $code == 6 && "$(<"$work/err")" == "flyover: out of memory while flying" && $lines -gt 0 &&
+    "$frames" == "$lines" && "$last" == '\n' ]]; then
+    echo "ok   ulimit -v $base + 450000, a 7680 x 4320 recording: 6 after $lines frames, both whole"
+  else
+    fail "ulimit -v $base + 450000, a 7680 x 4320 recording: exit code $code, $lines trace lines ending" \
+      "in '$last', GIF: $frames, stderr '$(<"$work/err")'"
+  fi
+fi
+
 finish

@@ -31,19 +31,25 @@ expect_code no-recording 2
 # left; a device such as /dev/full stays where it is.
 run full-device --headless --frames 2 --screenshot /dev/full
 expect_code full-device 4
-expect_err full-device "flyover: /dev/full: cannot write the picture"
+expect_err full-device "flyover: /dev/full: No space left on device"
 [[ -c /dev/full ]] || fail "full-device: /dev/full is gone"
 mkdir "$work/small"
+# Past the file-size limit (SIGXFSZ is the program's to ignore) as on a
+# full disk.
 (
-  trap '' XFSZ
   ulimit -f 16
   "$flyover" --headless --frames 40 --screenshot "$work/small/shot.png" \
     --record "$work/small/flight.gif" >/dev/null 2>"$work/small.err"
   echo $? >"$work/small.code"
+  "$flyover" --headless --frames 4000 --trace "$work/small/t.trace" \
+    >/dev/null 2>"$work/small-trace.err"
+  echo $? >"$work/small-trace.code"
 )
 expect_code small 4
-[[ $(grep -c '^flyover: ' "$work/small.err") == 2 ]] ||
-  fail "small: expected the recording and the screenshot named, got '$(<"$work/small.err")'"
+expect_err small "flyover: $work/small/flight.gif: File too large
+flyover: $work/small/shot.png: File too large"
+expect_code small-trace 4
+expect_err small-trace "flyover: $work/small/t.trace: File too large"
 [[ -z $(ls "$work/small") ]] || fail "small: half-written files left: $(ls "$work/small")"
 
 mkdir "$work/maps"

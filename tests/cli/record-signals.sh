@@ -1,7 +1,9 @@
 # Every fatal signal ends a headless run cleanly, at every moment: during the
 # progress dots nothing has been made yet and nothing is left; mid-flight the
 # recording is closed with its trailer, holding as many frames as the trace
-# has lines, and the trace ends at a line end. Exit code 255 throughout.
+# has lines, and the trace ends at a line end. Exit code 255 for the
+# interrupts; the other signals that end a process then take their course
+# (exit status 128 + N).
 source "$(dirname "$0")/faults.bash"
 gif_frames=${GIF_FRAMES:?the gif_frames tool}
 
@@ -34,7 +36,15 @@ stop() {
   fi
 }
 
-for signal in HUP QUIT INT TERM; do
+# want SIGNAL: the exit code a run ended by SIGNAL ends with.
+want() {
+  case $1 in
+    HUP | QUIT | INT | TERM) echo 255 ;;
+    *) echo $((128 + $(kill -l "$1"))) ;;
+  esac
+}
+
+for signal in HUP QUIT INT TERM XCPU USR1 USR2 ALRM; do
   # During the dots: the first one waits for room in a full pipe.
   rm -f "$work/s.gif" "$work/s.trace"
   fill_fifo
@@ -49,7 +59,7 @@ for signal in HUP QUIT INT TERM; do
   fi
   exec 3>&-
   left=$(ls "$work" | grep -E '^s\.(gif|trace)$' | paste -sd ' ')
-  if [[ $code == 255 && -z "$left" && ! -s "$work/err" ]]; then
+  if [[ $code == $(want $signal) && -z "$left" && ! -s "$work/err" ]]; then
     echo "ok   SIG$signal during the dots: no file"
   else
     fail "SIG$signal during the dots: exit code $code, left '$left', stderr '$(<"$work/err")'"
@@ -68,7 +78,7 @@ for signal in HUP QUIT INT TERM; do
   lines=$(wc -l <"$work/s.trace")
   frames=$("$gif_frames" "$work/s.gif" 2>&1)
   last=$(tail -c 1 "$work/s.trace" | od -An -c | tr -d ' ')
-  if [[ $code == 255 && $lines -gt 0 && "$frames" == "$lines" && "$last" == '\n' &&
+  if [[ $code == $(want $signal) && $lines -gt 0 && "$frames" == "$lines" && "$last" == '\n' &&
     ! -s "$work/err" ]]; then
     echo "ok   SIG$signal mid-flight: $lines frames"
   else

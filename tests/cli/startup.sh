@@ -33,7 +33,9 @@ expect_code unknown 2
 expect_out unknown ""
 expect_err unknown "flyover: unknown option '--fly' (try --help)"
 # GNU habits: a mistyped option gets a suggestion, "--" ends the options,
-# and a folder that is not there is named so.
+# and a folder that is not there is named so; so are maps that cannot be
+# written, before the landscape is built.
+mkdir -p "$work/taken/colour.png"
 while IFS='|' read -r name message arguments; do
   read -ra words <<<"$arguments"
   run "$name" "${words[@]}"
@@ -44,6 +46,8 @@ done <<EOT
 mistyped|unknown option '--fsp' (did you mean --fps?)|--fsp 30
 after-dashes|unexpected argument '--fps' (try --help)|-- --fps 30
 missing-export|$work/none: no such directory|--export-maps $work/none
+export-uncreatable|/proc/height.png: No such file or directory|--export-maps /proc
+export-onto-folder|$work/taken/colour.png: is a directory|--export-maps $work/taken
 EOT
 touch "$work/plain"
 run export-into-file --export-maps "$work/plain"
@@ -64,6 +68,10 @@ expect_code dots 0
 [[ $(grep -c '^\.*frame=' "$work/dots.out") == 2 && $(wc -l <"$work/dots.out") == 2 ]] ||
   fail "dots: expected two trace lines after the dots"
 
+# (Maps that fail as they are written: onto a full disk.)
+mkdir "$work/full"
+ln -s /dev/full "$work/full/height.png"
+
 # On a terminal the run ends on a fresh line, and a message after the dots
 # starts one (the terminal turns each line end into CR LF); files and pipes
 # keep the dots as they are (above and in the faults tests).
@@ -75,12 +83,12 @@ done <<EOT
 tty-run|............\r\n|--headless --frames 1
 tty-no-frame|............\r\n|--headless --frames 0
 tty-failed-trace|............\r\nflyover: /dev/full: No space left on device\r\n|--headless --frames 1 --trace /dev/full
-tty-failed-export|............\r\nflyover: /proc/height.png: No such file or directory\r\n|--export-maps /proc
+tty-failed-export|............\r\nflyover: $work/full/height.png: No space left on device\r\n|--export-maps $work/full
 EOT
-run failed-export --export-maps /proc
+run failed-export --export-maps "$work/full"
 expect_code failed-export 4
 expect_out failed-export "............"
-expect_err failed-export "flyover: /proc/height.png: No such file or directory"
+expect_err failed-export "flyover: $work/full/height.png: No space left on device"
 
 # Memory for the maps but not the frame buffer: the error line follows the
 # dots on the same line. Memory for fewer than four blocks: the line alone.

@@ -67,4 +67,30 @@ for signal in ABRT ILL USR1 ALRM; do
 done
 signalled "mouse-USR2" USR2 $((128 + $(kill -l USR2)))
 
+# A hang-up that shows as the terminal closing (poll's POLLHUP) before any
+# SIGHUP, here with SIGHUP ignored as nohup starts the program: 255 alike.
+hung_up=$(env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color python3 - "$flyover" <<'EOF'
+import os, pty, select, signal, sys, time
+pid, fd = pty.fork()
+if pid == 0:
+    signal.signal(signal.SIGHUP, signal.SIG_IGN)
+    os.execv(sys.argv[1], [sys.argv[1], "--terminal", "--no-mouse"])
+seen, deadline = b"", time.time() + 10
+while b"\x1b[?1049h" not in seen and time.time() < deadline:
+    if select.select([fd], [], [], 0.1)[0]:
+        seen += os.read(fd, 65536)
+os.close(fd)
+for _ in range(2000):
+    done, status = os.waitpid(pid, os.WNOHANG)
+    if done:
+        print(os.waitstatus_to_exitcode(status))
+        break
+    time.sleep(0.01)
+else:
+    os.kill(pid, signal.SIGKILL)
+    print("still running")
+EOF
+)
+[[ $hung_up == 255 ]] || fail "the terminal closed under the program: exit code $hung_up, expected 255"
+
 finish

@@ -219,6 +219,48 @@ expect_code memory 203
 [[ $(tmx capture-pane -p -t fly | sed -e 's/ *$//' | grep -v '^$') == \
   "............Runtime error 203 at 0001:0005." ]] || fail "memory: the screen shows '$(tmx capture-pane -p -t fly)'"
 
+# Stopped and continued from an interactive shell, as Ctrl+Z is used
+# there (the program reads Ctrl+Z as a key, so the stop comes by kill):
+# SIGTSTP gives the terminal back while stopped (main screen, cursor shown,
+# mouse reports off; the shell's line editor then owns its modes), SIGSTOP
+# cannot be caught; either way `fg`
+# has the program take the terminal again and draw all of it anew, over the
+# shell's lines. The picture stands still ("<" closes the refreshed
+# window), so only a whole redraw brings it back as it was.
+stopped() { [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) == T ]]; }
+modes() { pane '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag}'; }
+picture_shown() { [[ $(pane '#{alternate_on}') == 1 ]] && capture "$1" && grep -q $'\xe2\x96' "$work/$1.screen"; }
+for signal in TSTP STOP; do
+  name=stop-$signal
+  terminal "$name" 80 24 "exec ${nodisplay[*]} PS1='$ ' bash --norc --noprofile -i"
+  tmx send-keys -t fly "$flyover --terminal --fps 20" Enter
+  eventually picture_shown "$name" || { fail "$name: no picture"; continue; }
+  narrowed "$name-still" || { fail "$name: the picture does not stand still"; continue; }
+  capture "$name-before"
+  program=$(ps -o pid= --ppid "$(pane '#{pane_pid}')" | tr -d ' ')
+  kill -s "$signal" "$program"
+  eventually stopped "$program" || fail "$name: not stopped"
+  want="1 0 1 1"
+  [[ $signal == TSTP ]] && want="0 1 0 0"
+  modes_are() { [[ $(modes) == "$1" ]]; }
+  eventually modes_are "$want" ||
+    fail "$name: while stopped alternate screen, cursor, mouse, SGR mouse: $(modes), expected $want"
+  tmx send-keys -t fly fg Enter
+  redrawn() {
+    capture "$name-after" &&
+      python3 "$screen" same "$work/$name-before.screen" "$work/$name-after.screen" 2>/dev/null
+  }
+  eventually redrawn || fail "$name: the picture is not drawn anew after fg (modes $(modes))"
+  tmx send-keys -t fly Escape
+  # The exit code of the job that fg waited for.
+  gone() { ! kill -0 "$program" 2>/dev/null; }
+  eventually gone || fail "$name: still running after Esc"
+  tmx send-keys -t fly "echo \$? >$work/$name.code" Enter
+  exited "$name"
+  expect_code "$name" 0
+  [[ $(modes) == "0 1 0 0" ]] || fail "$name: terminal not given back after Esc: $(modes)"
+done
+
 # An interrupt from outside, and a crash: the terminal is given back first.
 for signal in INT SEGV; do
   start "signal-$signal" 80 24 -- --terminal || continue

@@ -10,6 +10,9 @@
       FRAMES: the layout at that size, whatever the frame
   terminal_screen.py text FILE
       text only: no colour left set anywhere
+  terminal_screen.py same FILE FILE
+      the two screens show the same pixels in every cell, whichever of
+      the ways to write a cell each took
   terminal_screen.py still FILE FILE
       the two pictures are alike but for their middle third, where the
       ball hovers and bobs: the camera stands still
@@ -176,6 +179,20 @@ def check_still(first, second):
     return []
 
 
+def check_same(first, second):
+    blank = (" ", None, None)
+    for y in range(max(len(first), len(second))):
+        a = first[y] if y < len(first) else []
+        b = second[y] if y < len(second) else []
+        for x in range(max(len(a), len(b))):
+            p = a[x] if x < len(a) else blank
+            q = b[x] if x < len(b) else blank
+            drawn = {" ", UPPER, LOWER}
+            if halves(p) != halves(q) or ((p[0] not in drawn or q[0] not in drawn) and p != q):
+                return [f"row {y + 1}, column {x + 1} differs"]
+    return []
+
+
 def main():
     kind, path = sys.argv[1], sys.argv[2]
     with open(path, encoding="utf-8") as capture:
@@ -187,9 +204,10 @@ def main():
             print(number)
     elif kind == "layout":
         problems = check_layout(rows, sys.argv[3])
-    elif kind == "still":
+    elif kind in ("still", "same"):
         with open(sys.argv[3], encoding="utf-8") as capture:
-            problems = check_still(rows, cells(capture.read()))
+            other = cells(capture.read())
+        problems = (check_still if kind == "still" else check_same)(rows, other)
     else:
         problems = check_text(rows)
     for problem in problems:

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window's outputs at the end of a run: every fatal signal, during the
-# progress dots or mid-flight, ends it with exit code 255 and leaves nothing
+# progress dots or mid-flight, ends it with exit code 255 (the interrupts)
+# or by itself once the outputs are finished (the others), and leaves nothing
 # (dots) or a recording with its trailer holding as many frames as the trace
 # has lines, the trace ending at a line end (mid-flight); outputs that fail
 # are each named with their cause; a screenshot F12 could not write shows in
@@ -23,7 +24,15 @@ blocked_in_write() {
   return 1
 }
 
-for signal in HUP QUIT INT TERM; do
+# want SIGNAL: the exit code a run ended by SIGNAL ends with.
+want() {
+  case $1 in
+    HUP | QUIT | INT | TERM) echo 255 ;;
+    *) echo $((128 + $(kill -l "$1"))) ;;
+  esac
+}
+
+for signal in HUP QUIT INT TERM XCPU USR1 USR2 ALRM; do
   rm -f "$work/trace" "$work/g.gif"
   exec 3<>"$work/fifo"
   timeout 1 cat /dev/zero >&3 || true
@@ -33,7 +42,7 @@ for signal in HUP QUIT INT TERM; do
   kill -s "$signal" "$flyover_pid"
   wait_exit
   exec 3>&-
-  [[ $status == 255 && ! -e "$work/trace" && ! -e "$work/g.gif" && ! -s "$work/stderr" ]] ||
+  [[ $status == $(want $signal) && ! -e "$work/trace" && ! -e "$work/g.gif" && ! -s "$work/stderr" ]] ||
     fail "SIG$signal during the dots: exit code $status, $(ls "$work" | paste -sd ' ')"
   echo "ok   SIG$signal during the dots: no file"
 
@@ -44,7 +53,7 @@ for signal in HUP QUIT INT TERM; do
   lines=$(wc -l <"$work/trace")
   frames=$("$gif_frames" "$work/g.gif" 2>&1 || true)
   last=$(tail -c 1 "$work/trace" | od -An -c | tr -d ' ')
-  [[ $status == 255 && "$frames" == "$lines" && "$last" == '\n' && ! -s "$work/stderr" ]] ||
+  [[ $status == $(want $signal) && "$frames" == "$lines" && "$last" == '\n' && ! -s "$work/stderr" ]] ||
     fail "SIG$signal mid-flight: exit code $status, $lines trace lines ending in '$last'," \
       "GIF: $frames"
   echo "ok   SIG$signal mid-flight: $lines frames"

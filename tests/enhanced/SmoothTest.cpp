@@ -229,12 +229,17 @@ TEST(SmoothSchedule, TicksAtTheirRateAndAPictureAtEveryRefresh) {
 TEST(SmoothSchedule, AMachineThatCannotKeepUpDropsPicturesNotTicks) {
   // Each picture takes one and a half refreshes: it is shown at every other
   // refresh at best, and a tick due while one is drawn runs right after it.
-  Simulated S;
-  S.DrawTime = 3 * Second / (2 * 144);
-  S.Run(10 * Second);
-  EXPECT_EQ(S.Ticks, 700u);
-  EXPECT_LE(S.Draws, 720u);
-  EXPECT_LE(S.MostLate, S.DrawTime);
+  // A picture costing more than the schedule's stall (two ticks and more)
+  // is no stall: the ticks it held back run after it.
+  for (const I64 DrawTime :
+       {3 * Second / (2 * 144), 5 * Second / (2 * 70), 4 * Second / 70, Second / 7}) {
+    Simulated S;
+    S.DrawTime = DrawTime;
+    S.Run(10 * Second);
+    EXPECT_EQ(S.Ticks, 700u) << DrawTime;
+    EXPECT_LE(S.Draws, 10 * Second / DrawTime + 1) << DrawTime;
+    EXPECT_LE(S.MostLate, S.DrawTime) << DrawTime;
+  }
 }
 
 TEST(SmoothSchedule, AHiddenWindowDrawsNothingAndTicksOn) {

@@ -1,5 +1,8 @@
 #include "host/capture/CaptureSink.h"
 
+#include <poll.h>
+#include <stdio_ext.h>
+
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
@@ -10,10 +13,12 @@
 #include "host/capture/FilmRecorder.h"
 #include "host/capture/GifRecorder.h"
 #include "host/capture/HalfWritten.h"
+#include "host/capture/OutputThread.h"
 #include "host/capture/PngFile.h"
 #include "host/capture/TraceLine.h"
 #include "host/common/ExitCodes.h"
 #include "host/common/FilmFrames.h"
+#include "platform/Signals.h"
 
 CaptureSink::CaptureSink(CaptureOptions Options, PictureSource& Pictures)
     : Settings(std::move(Options)), Pictures(Pictures) {}
@@ -22,7 +27,9 @@ void CaptureSink::Failed(const std::string& What) { Errors.push_back(What); }
 
 void CaptureSink::TraceFailed(int Cause) {
   Failed((Settings.TracePath.empty() ? std::string("standard output") : Settings.TracePath) + ": " +
-         (Cause ? std::strerror(Cause) : "cannot be written"));
+         (Cause == StalledCause ? "not finished: the output took nothing more"
+          : Cause               ? std::strerror(Cause)
+                                : "cannot be written"));
   Settings.Trace = nullptr;
   TraceFile.reset();
   if (TraceMade) DiscardHalfWritten(Settings.TracePath);
@@ -46,16 +53,17 @@ void CaptureSink::ShownBetween(Platform& Machine) {
   if (!FirstShown) Begin(Now, Machine);
   if (!Settings.Film) return;
   const double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
-  Settings.Film->AddFrame(Pictures.Current(), std::llround(Seconds * Settings.Film->Rate()));
+  Settings.Film->AddFrame(Pictures.Current(), std::llround(Seconds * Settings.Film->Rate()),
+                          [&Machine] { Machine.KeyWaiting(); });
   FilmedBetween = true;
 }
 
-void CaptureSink::FilmBetween(U32 Tick) {
+void CaptureSink::FilmBetween(U32 Tick, Platform& Machine) {
   const int Fps = Settings.RecordFps.value_or(0);
   const FilmSpan Span = FilmPicturesOfTick(Tick, Fps, Settings.FilmRate);
   for (I64 K = Span.First; K < Span.End; ++K) {
     Pictures.ShownBetween(FilmBlendWeight(K, Tick, Fps, Settings.FilmRate));
-    Settings.Film->AddFrame(Pictures.Current(), K);
+    Settings.Film->AddFrame(Pictures.Current(), K, [&Machine] { Machine.KeyWaiting(); });
   }
 }
 
@@ -85,12 +93,16 @@ void CaptureSink::Shown(const PresentedFrame& Frame, Platform& Machine) {
     double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
     if (Settings.RecordFps)
       Seconds = *Settings.RecordFps > 0 ? (Frame.Number - 1.0) / *Settings.RecordFps : 0;
+    // While the recording holds up the frame loop, the run can still be
+    // ended: by an interrupt, or by the host's own way (the window's close).
+    const auto StillRunning = [&Machine] { Machine.KeyWaiting(); };
     if (Image.Format == PixelFormat::Indexed) {
-      Settings.Recorder->AddFrame(Image.Width, Image.Height, Image.Pixels, *Image.Palette, Seconds);
+      Settings.Recorder->AddFrame(Image.Width, Image.Height, Image.Pixels, *Image.Palette, Seconds,
+                                  StillRunning);
     } else {
       Dither.Indices(Image, Recorded);
       Settings.Recorder->AddFrame(Image.Width, Image.Height, Recorded.data(), *Image.Palette,
-                                  Seconds);
+                                  Seconds, StillRunning);
     }
   }
   if (!Settings.PngDirectory.empty()) {
@@ -106,12 +118,13 @@ void CaptureSink::Shown(const PresentedFrame& Frame, Platform& Machine) {
   if (FilmsTick) {
     // One picture a tick, numbered by the tick where the ticks are steady.
     const double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
-    Settings.Film->AddFrame(Image, Settings.RecordFps
-                                       ? I64{Frame.Number} - 1
-                                       : std::llround(Seconds * Settings.Film->Rate()));
+    Settings.Film->AddFrame(
+        Image,
+        Settings.RecordFps ? I64{Frame.Number} - 1 : std::llround(Seconds * Settings.Film->Rate()),
+        [&Machine] { Machine.KeyWaiting(); });
   }
   // After the tick's own picture has gone to the other outputs.
-  if (Settings.Film && Settings.FilmRate > 0) FilmBetween(Frame.Number);
+  if (Settings.Film && Settings.FilmRate > 0) FilmBetween(Frame.Number, Machine);
   FilmedBetween = false;
   // Last, so that a run ended by it has traced no frame it did not capture.
   if (Settings.Trace) {
@@ -119,8 +132,11 @@ void CaptureSink::Shown(const PresentedFrame& Frame, Platform& Machine) {
     errno = 0;
     if (std::fputs(Line.c_str(), Settings.Trace) < 0 ||
         (Settings.FlushEachLine && std::fflush(Settings.Trace) != 0)) {
-      TraceFailed(errno);
-      Machine.ExitProcess(OutputFailedExitCode);
+      // Blocked in a write nobody took until an interrupt ended the wait:
+      // the run was interrupted, and the trace is the output it cut short.
+      const bool Interrupted = errno == EINTR && InterruptRequested();
+      TraceFailed(Interrupted ? StalledCause : errno);
+      Machine.ExitProcess(Interrupted ? InterruptExitCode : OutputFailedExitCode);
     }
   }
 }
@@ -160,8 +176,25 @@ int CaptureSink::Finish(int ExitCode, Platform& Machine) {
     const std::string Error = WritePng(Settings.ScreenshotPath, Last);
     if (!Error.empty()) Failed(Error);
   }
+  // Interrupted, the run does not wait on a trace that nobody takes any
+  // more (a pipe nobody reads): what it still holds is let go, and named.
+  if (Settings.Trace && InterruptRequested()) {
+    pollfd Room{fileno(Settings.Trace), POLLOUT, 0};
+    const auto Wait =
+        std::chrono::duration_cast<std::chrono::milliseconds>(OutputThread::StallLimit);
+    if (poll(&Room, 1, static_cast<int>(Wait.count())) != 1 || !(Room.revents & POLLOUT)) {
+      __fpurge(Settings.Trace);
+      TraceFailed(StalledCause);
+      if (ExitCode == 0) ExitCode = InterruptExitCode;
+    }
+  }
   errno = 0;
-  if (Settings.Trace && std::fflush(Settings.Trace) != 0) TraceFailed(errno);
+  if (Settings.Trace && std::fflush(Settings.Trace) != 0) {
+    // Blocked in the last write until an interrupt came.
+    const bool Interrupted = errno == EINTR && InterruptRequested();
+    TraceFailed(Interrupted ? StalledCause : errno);
+    if (Interrupted && ExitCode == 0) ExitCode = InterruptExitCode;
+  }
   if (TraceFile) {
     errno = 0;
     if (std::fclose(TraceFile.release()) != 0) TraceFailed(errno);

@@ -68,10 +68,12 @@ class CaptureSink : public FrameObserver {
   // The first picture was shown Now: the files are made.
   void Begin(std::chrono::steady_clock::time_point Now, Platform& Machine);
   // The film's pictures from tick Tick's time until the next tick's.
-  void FilmBetween(U32 Tick);
+  void FilmBetween(U32 Tick, Platform& Machine);
   void Failed(const std::string& What);
-  // The trace's write failed with error number Cause: named, and a file
-  // cut short removed.
+  // The trace's write failed with error number Cause (StalledCause: it
+  // took nothing until the run was interrupted): named, and a file cut
+  // short removed.
+  static constexpr int StalledCause = -1;
   void TraceFailed(int Cause);
 
   CaptureOptions Settings;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -91,11 +92,24 @@ struct FilmRecorder::Encoder {
   bool Written = false;  // a packet reached it
   std::string Error;
 
+  OutputThread* Thread = nullptr;
+
   explicit Encoder(FilmSettings S) : Settings(std::move(S)) {}
 
   bool Fail(const std::string& Why) {
-    if (Error.empty()) Error = Settings.Path + ": " + Why;
+    if (Error.empty())
+      Error = Settings.Path + ": " +
+              (Thread->GivenUp() ? "not finished: the output took nothing more" : Why);
     return false;
+  }
+
+  // Asked by the libraries before each write: the last one went through,
+  // and whether the film was given up (which ends a write blocked by the
+  // thread's wake-up).
+  static int GivenUp(void* Self) {
+    OutputThread& T = *static_cast<Encoder*>(Self)->Thread;
+    T.Progressed();
+    return T.GivenUp() ? 1 : 0;
   }
   bool Check(int Status, const char* What) {
     if (Status < 0) {
@@ -167,7 +181,9 @@ struct FilmRecorder::Encoder {
     Converted->width = Width;
     Converted->height = Height;
     if (!Check(av_frame_get_buffer(Converted, 0), "out of memory")) return;
-    if (const int Status = avio_open(&Format->pb, Settings.Path.c_str(), AVIO_FLAG_WRITE);
+    Format->interrupt_callback = {GivenUp, this};
+    if (const int Status = avio_open2(&Format->pb, Settings.Path.c_str(), AVIO_FLAG_WRITE,
+                                      &Format->interrupt_callback, nullptr);
         Status < 0)
       return void(Fail(ErrorText(Status)));
     Made = true;
@@ -258,6 +274,7 @@ std::string FilmEncoderMissing(RecordingKind) {
 
 struct FilmRecorder::Encoder {
   FilmSettings Settings;
+  OutputThread* Thread = nullptr;
   std::string Error = Settings.Path + ": " + FilmEncoderMissing(Settings.Kind);
   explicit Encoder(FilmSettings S) : Settings(std::move(S)) {}
   void Write(const Frame&) {}
@@ -281,7 +298,8 @@ std::unique_ptr<FilmRecorder> FilmRecorder::Open(const FilmSettings& Settings, s
 }
 
 FilmRecorder::FilmRecorder(std::unique_ptr<Encoder> Out) : Output(std::move(Out)) {
-  Worker = std::thread(&FilmRecorder::Encode, this);
+  Output->Thread = &Worker;
+  Worker.Start([this] { Encode(); });
 }
 
 FilmRecorder::~FilmRecorder() { Close(); }
@@ -289,7 +307,7 @@ FilmRecorder::~FilmRecorder() { Close(); }
 const std::string& FilmRecorder::Path() const { return Output->Settings.Path; }
 int FilmRecorder::Rate() const { return Output->Settings.Rate; }
 
-void FilmRecorder::AddFrame(const Picture& Shown, I64 Index) {
+void FilmRecorder::AddFrame(const Picture& Shown, I64 Index, const std::function<void()>& Waiting) {
   if (Index <= LastIndex) return;
   LastIndex = Index;
   auto F = std::make_unique<Frame>();
@@ -309,9 +327,12 @@ void FilmRecorder::AddFrame(const Picture& Shown, I64 Index) {
   F->Index = Index;
   {
     std::unique_lock<std::mutex> Guard(Lock);
-    Room.wait(Guard, [this] {
-      return Queue.empty() || (Queue.size() < MostQueued && QueuedBytes < MostQueuedBytes);
-    });
+    Worker.WaitForRoom(
+        Guard, Room,
+        [this] {
+          return Queue.empty() || (Queue.size() < MostQueued && QueuedBytes < MostQueuedBytes);
+        },
+        Waiting);
     QueuedBytes += F->Bytes();
     Queue.push_back(std::move(F));
   }
@@ -330,7 +351,13 @@ void FilmRecorder::Encode() {
       QueuedBytes -= Next->Bytes();
     }
     Room.notify_one();
-    Output->Write(*Next);
+    try {
+      Output->Write(*Next);
+    } catch (const std::bad_alloc&) {
+      // No memory for a picture's colours: the film is cut short, and the
+      // pictures still queued are let go.
+      if (Output->Error.empty()) Output->Error = Output->Settings.Path + ": out of memory";
+    }
   }
   Output->Finish();
 }
@@ -342,7 +369,7 @@ std::string FilmRecorder::Close() {
       Closing = true;
     }
     Ready.notify_one();
-    Worker.join();
+    Worker.Join();
     Closed = true;
   }
   return Output->Error;

@@ -2,18 +2,21 @@
 // VP9 in WebM, or FFV1 in Matroska, which decodes back to the very RGB of
 // the pictures. Pictures are queued and converted and encoded on a thread
 // of the recorder's own, as the GIF recorder does, so that encoding never
-// holds up a paced frame loop; a full queue holds up an unpaced one.
+// holds up a paced frame loop; a full queue holds up an unpaced one. A film
+// that stalls (nothing takes what is written) is given up as OutputThread
+// says.
 // Open, AddFrame and Close are all a recording needs: a key may start and
 // stop one at any time.
 #pragma once
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "host/capture/OutputThread.h"
 #include "host/capture/RecordingKind.h"
 #include "platform/Picture.h"
 
@@ -43,8 +46,9 @@ class FilmRecorder {
 
   // Shown is picture number Index of the film, shown from Index / Rate
   // seconds on until the next one; a picture whose number is not past the
-  // last one's is left out.
-  void AddFrame(const Picture& Shown, I64 Index);
+  // last one's is left out. While the queue is full, Waiting (when given)
+  // is called every few milliseconds, as the GIF recorder does.
+  void AddFrame(const Picture& Shown, I64 Index, const std::function<void()>& Waiting = nullptr);
 
   // Encodes what is queued, writes the film's index and closes the file.
   // Returns an empty string, or what went wrong.
@@ -73,5 +77,5 @@ class FilmRecorder {
   std::deque<std::unique_ptr<Frame>> Queue;
   bool Closing = false;
   bool Closed = false;
-  std::thread Worker;
+  OutputThread Worker;
 };

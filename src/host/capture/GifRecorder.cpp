@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <system_error>
+#include <utility>
 
 #include "host/capture/HalfWritten.h"
 #include "platform/Platform.h"
@@ -23,6 +25,7 @@ struct GifRecorder::Frame {
 // The file and what has been written to it; used by the worker thread only.
 struct GifRecorder::Encoder {
   std::string Path;
+  OutputThread* Thread = nullptr;
   std::FILE* Stream = nullptr;
   GifFileType* File = nullptr;
   PaletteTable ScreenPalette{};
@@ -37,16 +40,23 @@ struct GifRecorder::Encoder {
   // error number (a broken pipe is no full disk).
   static int Put(GifFileType* Gif, const GifByteType* Bytes, int Length) {
     auto* Self = static_cast<Encoder*>(Gif->UserData);
-    if (std::fwrite(Bytes, 1, static_cast<std::size_t>(Length), Self->Stream) ==
-        static_cast<std::size_t>(Length))
+    if (!Self->Thread->GivenUp() && std::fwrite(Bytes, 1, static_cast<std::size_t>(Length),
+                                                Self->Stream) == static_cast<std::size_t>(Length)) {
+      Self->Thread->Progressed();
       return Length;
+    }
     if (!Self->WriteError) Self->WriteError = errno;
     return 0;
   }
 
   void Fail(const char* Why) {
-    if (Error.empty()) Error = Path + ": " + (WriteError ? std::strerror(WriteError) : Why);
+    if (Error.empty())
+      Error = Path + ": " +
+              (Thread->GivenUp() ? Stalled
+               : WriteError      ? std::strerror(WriteError)
+                                 : Why);
   }
+  static constexpr const char* Stalled = "not finished: the output took nothing more";
 
   bool Check(int Status) {
     if (Status != GIF_OK) Fail(GifErrorString(File->Error));
@@ -57,7 +67,7 @@ struct GifRecorder::Encoder {
   bool Create() {
     Stream = std::fopen(Path.c_str(), "wb");
     if (!Stream) {
-      Error = Path + ": " + std::strerror(errno);
+      Error = Path + ": " + (Thread->GivenUp() ? Stalled : std::strerror(errno));
       return false;
     }
     int Status = 0;
@@ -169,7 +179,8 @@ std::unique_ptr<GifRecorder> GifRecorder::Open(const std::string& Path, std::str
 }
 
 GifRecorder::GifRecorder(std::unique_ptr<Encoder> Out) : Output(std::move(Out)) {
-  Worker = std::thread(&GifRecorder::Encode, this);
+  Output->Thread = &Worker;
+  Worker.Start([this] { Encode(); });
 }
 
 GifRecorder::~GifRecorder() { Close(); }
@@ -177,7 +188,7 @@ GifRecorder::~GifRecorder() { Close(); }
 const std::string& GifRecorder::Path() const { return Output->Path; }
 
 void GifRecorder::AddFrame(int Width, int Height, const U8* Pixels, const PaletteTable& Palette,
-                           double Seconds) {
+                           double Seconds, const std::function<void()>& Waiting) {
   auto F = std::make_unique<Frame>();
   F->Width = Width;
   F->Height = Height;
@@ -190,9 +201,12 @@ void GifRecorder::AddFrame(int Width, int Height, const U8* Pixels, const Palett
     // large pictures, the frame loop waits for it rather than queueing the
     // whole flight in memory.
     std::unique_lock<std::mutex> Guard(Lock);
-    Room.wait(Guard, [this] {
-      return Queue.empty() || (Queue.size() < MostQueued && QueuedBytes < MostQueuedBytes);
-    });
+    Worker.WaitForRoom(
+        Guard, Room,
+        [this] {
+          return Queue.empty() || (Queue.size() < MostQueued && QueuedBytes < MostQueuedBytes);
+        },
+        Waiting);
     QueuedBytes += F->Pixels.size();
     Queue.push_back(std::move(F));
   }
@@ -211,7 +225,13 @@ void GifRecorder::Encode() {
       QueuedBytes -= Next->Pixels.size();
     }
     Room.notify_one();
-    Output->Take(std::move(Next));
+    try {
+      Output->Take(std::move(Next));
+    } catch (const std::bad_alloc&) {
+      // No memory for a frame scaled to the recording's size: the recording
+      // is cut short, and the frames still queued are let go.
+      if (Output->Error.empty()) Output->Error = Output->Path + ": not finished: out of memory";
+    }
   }
   Output->Finish();
 }
@@ -223,7 +243,7 @@ std::string GifRecorder::Close() {
       Closing = true;
     }
     Ready.notify_one();
-    Worker.join();
+    Worker.Join();
     Closed = true;
   }
   return Output->Error;

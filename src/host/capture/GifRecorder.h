@@ -1,16 +1,19 @@
 // Records presented frames into an animated GIF. Frames are queued and
 // encoded on a thread of the recorder's own, so that encoding never holds up
-// a paced frame loop; a full queue holds up an unpaced one.
+// a paced frame loop; a full queue holds up an unpaced one. A recording
+// that stalls (nothing takes what is written) is given up as OutputThread
+// says.
 #pragma once
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "host/capture/OutputThread.h"
 #include "platform/DefaultPalette.h"
 
 class GifRecorder {
@@ -24,9 +27,11 @@ class GifRecorder {
   // A frame of Width x Height palette indices shown from Seconds on
   // (counted from any fixed start); it lasts until the next frame is shown.
   // The recording has the size of its first frame: a frame of another size
-  // is scaled to it.
+  // is scaled to it. While the queue is full, Waiting (when given) is
+  // called every few milliseconds; it may end the run by throwing, and the
+  // recording is then given up if it stands still.
   void AddFrame(int Width, int Height, const U8* Pixels, const PaletteTable& Palette,
-                double Seconds);
+                double Seconds, const std::function<void()>& Waiting = nullptr);
 
   // Encodes what is queued and closes the file. Returns an empty string, or
   // what went wrong.
@@ -53,5 +58,5 @@ class GifRecorder {
   std::deque<std::unique_ptr<Frame>> Queue;
   bool Closing = false;
   bool Closed = false;
-  std::thread Worker;
+  OutputThread Worker;
 };

@@ -16,10 +16,32 @@ namespace {
 [[noreturn]] void PngError(png_structp Png, png_const_charp) { png_longjmp(Png, 1); }
 void PngWarning(png_structp, png_const_charp) {}
 
+// The file and the error number of its first failed write, kept here:
+// libpng's error path calls more of the C library on its way out, which
+// may change errno.
+struct PngOutput {
+  std::FILE* File;
+  int WriteError = 0;
+};
+
+void PngWrite(png_structp Png, png_bytep Bytes, png_size_t Length) {
+  auto* Out = static_cast<PngOutput*>(png_get_io_ptr(Png));
+  if (std::fwrite(Bytes, 1, Length, Out->File) == Length) return;
+  if (!Out->WriteError) Out->WriteError = errno;
+  png_error(Png, "write failed");
+}
+
+void PngFlush(png_structp Png) {
+  auto* Out = static_cast<PngOutput*>(png_get_io_ptr(Png));
+  if (std::fflush(Out->File) == 0) return;
+  if (!Out->WriteError) Out->WriteError = errno;
+  png_error(Png, "write failed");
+}
+
 // Rows of palette indices (with Colours), of grey levels, or of RGB
 // triples (Triples). Everything between setjmp and the end lives in the
 // caller, so a longjmp out of libpng clobbers nothing.
-bool WriteRows(std::FILE* File, int Width, int Height, png_bytep* Rows, const png_color* Colours,
+bool WriteRows(PngOutput& Out, int Width, int Height, png_bytep* Rows, const png_color* Colours,
                bool Triples) {
   png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
   png_infop Info = Png ? png_create_info_struct(Png) : nullptr;
@@ -27,7 +49,7 @@ bool WriteRows(std::FILE* File, int Width, int Height, png_bytep* Rows, const pn
     png_destroy_write_struct(&Png, &Info);
     return false;
   }
-  png_init_io(Png, File);
+  png_set_write_fn(Png, &Out, PngWrite, PngFlush);
   png_set_IHDR(Png, Info, static_cast<png_uint_32>(Width), static_cast<png_uint_32>(Height), 8,
                Triples   ? PNG_COLOR_TYPE_RGB
                : Colours ? PNG_COLOR_TYPE_PALETTE
@@ -128,9 +150,12 @@ std::string WriteFile(const std::string& Path, int Width, int Height, png_bytep*
                       const png_color* Colours, bool Triples) {
   std::FILE* File = std::fopen(Path.c_str(), "wb");
   if (!File) return Path + ": " + std::strerror(errno);
-  const bool Written = WriteRows(File, Width, Height, Rows, Colours, Triples);
+  PngOutput Out{File};
+  const bool Written = WriteRows(Out, Width, Height, Rows, Colours, Triples);
   const bool Closed = std::fclose(File) == 0;
-  const std::string Why = !Closed ? std::strerror(errno) : "cannot write the picture";
+  if (!Closed && !Out.WriteError) Out.WriteError = errno;
+  const std::string Why =
+      Out.WriteError ? std::strerror(Out.WriteError) : "cannot write the picture";
   if (Closed && Written) return {};
   DiscardHalfWritten(Path);
   return Path + ": " + Why;

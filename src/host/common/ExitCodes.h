@@ -19,6 +19,10 @@ constexpr int OutputFailedExitCode = 4;
 // window destroyed or its client killed from outside).
 constexpr int DisplayLostExitCode = 5;
 
+// The machine ran short of memory or threads during the run, where it
+// could not be foreseen before it: one line says so, the outputs finished.
+constexpr int ShortOfMemoryExitCode = 6;
+
 struct ExitCodeNote {
   std::string_view Code;  // "0", "128 + N", "other"
   std::string_view Meaning;
@@ -33,8 +37,8 @@ inline constexpr ExitCodeNote ExitCodeNotes[] = {
     {"1", "\"Out of memory.\": the map blocks were not adjacent"},
     {"2",
      "a bad option, value or flight script, an output file that cannot be created, two outputs "
-     "(or an output and the script) that are one file, or a recorder that cannot start: found "
-     "before the run"},
+     "(or an output and the script) that are one file, a recorder that cannot start, or too "
+     "little memory or threads for the enhanced picture: found before the run"},
     {"3",
      "no display could be opened for the window, or no terminal for the terminal backend "
      "(or one that cannot place its cursor: TERM=dumb)"},
@@ -44,8 +48,15 @@ inline constexpr ExitCodeNote ExitCodeNotes[] = {
     {"5",
      "the display went away while the window was open (the X server gone, the window "
      "destroyed or its client killed from outside)"},
+    {"6",
+     "the machine ran short of memory or threads during the run (one line says so; the outputs "
+     "are finished)"},
     {"203", "conventional memory exhausted"},
-    {"255", "interrupted (Ctrl-C in the terminal, SIGINT, SIGTERM, SIGHUP or SIGQUIT)"},
-    {"128 + N", "ended by another signal N that ends a process"},
+    {"255",
+     "interrupted (Ctrl-C in the terminal, SIGINT, SIGTERM, SIGHUP or SIGQUIT, or the terminal "
+     "closed); an output that stalled is named as not finished"},
+    {"128 + N",
+     "ended by another signal N that ends a process (SIGXCPU, SIGUSR1, SIGUSR2 and SIGALRM once "
+     "the outputs are finished)"},
     {"other", "the error number of a progress dot that could not be written"},
 };

@@ -12,8 +12,10 @@ I64 SmoothSchedule::TickDue() const { return Origin + I64{Since} * Second / Fps;
 
 SmoothSchedule::Step SmoothSchedule::Next(I64 Now, I64 Refresh, bool Shown) {
   const I64 Due = TickDue();
+  if (DrawnAt >= 0) Drawing += Now - DrawnAt;
+  DrawnAt = -1;
   if (Now >= Due) {
-    if (Now - Due > MostBehind * Second / Fps) {
+    if (Now - Due > MostBehind * Second / Fps + Drawing) {
       Origin = Now;
       Since = 0;
     }
@@ -26,6 +28,8 @@ SmoothSchedule::Step SmoothSchedule::Next(I64 Now, I64 Refresh, bool Shown) {
     ++Count;
     return {true, false, 0, 0};
   }
+  // No tick is due: the ticks are on time again.
+  Drawing = 0;
   if (!Shown || Count == 0 || Due <= Refresh) return {false, false, 0, Due};
   // The refresh comes before the next tick is due, less than a period after
   // the last one: a weight below WeightOne (0 for a refresh the last tick,
@@ -33,6 +37,7 @@ SmoothSchedule::Step SmoothSchedule::Next(I64 Now, I64 Refresh, bool Shown) {
   const I64 Elapsed = std::clamp<I64>(Refresh - LastTick, 0, Second / Fps + 1);
   const auto Weight =
       static_cast<U32>(std::min<I64>(Elapsed * Fps * WeightOne / Second, I64{WeightOne}));
+  DrawnAt = Now;
   return {false, true, Weight, 0};
 }
 

@@ -17,7 +17,9 @@ class SmoothSchedule {
   static constexpr U32 WeightOne = 65536;
   // A tick due more than this many periods ago starts the ticks again from
   // now (after a pause, or a stall of the machine) instead of rushing
-  // through the ticks missed.
+  // through the ticks missed. Time spent drawing the pictures it asked for
+  // is not such a stall: the ticks it held back all run after it, so that
+  // pictures costing more than the ticks never slow the flight.
   static constexpr int MostBehind = 2;
 
   // Fps ticks a second (at least 1), the first due at Start (nanoseconds).
@@ -47,6 +49,8 @@ class SmoothSchedule {
   U32 Since = 0;     // ticks since Origin
   U32 Count = 0;     // ticks run
   I64 LastTick = 0;  // when the last tick was due
+  I64 DrawnAt = -1;  // when the last step, a picture, was asked for; -1: it was none
+  I64 Drawing = 0;   // time spent drawing since the ticks were last on time
 };
 
 // What the loop between two ticks asks of a host drawing smooth motion.

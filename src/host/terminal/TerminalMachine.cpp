@@ -17,6 +17,7 @@
 #include "host/terminal/TerminalKind.h"
 #include "host/terminal/TerminalPicture.h"
 #include "host/terminal/TerminalRestore.h"
+#include "platform/Signals.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ class TerminalMachine : public BasicMachine {
     Raw.c_cc[VMIN] = 0;
     Raw.c_cc[VTIME] = 0;
     ArmCrashRestore(Input, Original, Output);
+    ArmStopNotes();
     tcsetattr(Input, TCSANOW, &Raw);
     OnScreen = true;
     Frame.assign(EnterScreenSequence);
@@ -108,8 +110,23 @@ class TerminalMachine : public BasicMachine {
   void LeaveScreen() {
     if (!OnScreen) return;
     OnScreen = false;
+    DisarmStopNotes();
     DisarmCrashRestore();
     RestoreTerminal(Input, Original, Output);
+  }
+
+  // Told to stop (SIGTSTP): the terminal is given back while stopped, as
+  // after Esc. Continued: it is taken again and drawn anew, whatever the
+  // shell wrote on it meanwhile.
+  void FollowStops() {
+    if (!OnScreen) return;
+    const bool Stop = StopNoted();
+    if (!Stop && !ContinueNoted()) return;
+    LeaveScreen();
+    if (Stop) StopAsTold();
+    EnterScreen();
+    ContinueNoted();
+    Show();
   }
 
   // The terminal's size now; 80 x 24 when it does not say.
@@ -129,6 +146,7 @@ class TerminalMachine : public BasicMachine {
 
   void Show() {
     if (!OnScreen) return;
+    FollowStops();
     FollowSize();
     // A terminal still busy with earlier output is not given another frame;
     // the next one it takes carries every change since.
@@ -159,6 +177,7 @@ class TerminalMachine : public BasicMachine {
   // Reads what the terminal has sent, waiting up to WaitMilliseconds for it.
   void ReadInput(int WaitMilliseconds) {
     if (!OnScreen) return;
+    FollowStops();
     const auto Now = Clock::now();
     if (Decoder.Waiting()) {
       const auto Left =
@@ -167,7 +186,9 @@ class TerminalMachine : public BasicMachine {
     }
     pollfd Ready{Input, POLLIN, 0};
     if (poll(&Ready, 1, WaitMilliseconds) == 1) {
-      if (Ready.revents & (POLLHUP | POLLERR | POLLNVAL)) End(0);  // the terminal was closed
+      // The terminal was closed: a hang-up, whether or not its SIGHUP came
+      // first.
+      if (Ready.revents & (POLLHUP | POLLERR | POLLNVAL)) End(InterruptExitCode);
       char Bytes[512];
       ssize_t Count;
       while ((Count = read(Input, Bytes, sizeof Bytes)) > 0) {

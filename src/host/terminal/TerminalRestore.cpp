@@ -7,12 +7,11 @@
 
 namespace {
 
-// Every signal whose default ends the process, but for the interrupts that
-// end the run through the backend (SIGINT, SIGTERM, SIGHUP, SIGQUIT) and
-// SIGPIPE, which is ignored.
+// Every signal whose default ends the process, but for those that end the
+// run through the backend (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU,
+// SIGALRM, SIGUSR1, SIGUSR2) and those that are ignored (SIGPIPE, SIGXFSZ).
 constexpr int CrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,    SIGILL,
-                                SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ,   SIGALRM,
-                                SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM, SIGIO};
+                                SIGTRAP, SIGSYS,  SIGPROF, SIGVTALRM, SIGIO};
 constexpr int CrashSignalCount = sizeof CrashSignals / sizeof CrashSignals[0];
 
 // A signal handler reaches nothing but globals: what it needs is copied
@@ -38,7 +37,63 @@ void OnCrash(int Signal) {
   raise(Signal);
 }
 
+volatile std::sig_atomic_t StopSeen = 0;
+volatile std::sig_atomic_t ContinueSeen = 0;
+struct sigaction BeforeStop {
+}, BeforeContinue{};
+bool StopsArmed = false;
+
+void OnStopOrContinue(int Signal) {
+  if (Signal == SIGTSTP)
+    StopSeen = 1;
+  else
+    ContinueSeen = 1;
+}
+
 }  // namespace
+
+void ArmStopNotes() {
+  if (StopsArmed) return;
+  struct sigaction Action {};
+  Action.sa_handler = OnStopOrContinue;
+  sigemptyset(&Action.sa_mask);
+  sigaction(SIGTSTP, nullptr, &BeforeStop);
+  // A stop ignored (a shell without job control) stays ignored.
+  if (BeforeStop.sa_handler != SIG_IGN) sigaction(SIGTSTP, &Action, nullptr);
+  sigaction(SIGCONT, &Action, &BeforeContinue);
+  StopSeen = 0;
+  ContinueSeen = 0;
+  StopsArmed = true;
+}
+
+void DisarmStopNotes() {
+  if (!StopsArmed) return;
+  sigaction(SIGTSTP, &BeforeStop, nullptr);
+  sigaction(SIGCONT, &BeforeContinue, nullptr);
+  StopsArmed = false;
+}
+
+bool StopNoted() {
+  const bool Seen = StopSeen != 0;
+  StopSeen = 0;
+  return Seen;
+}
+
+bool ContinueNoted() {
+  const bool Seen = ContinueSeen != 0;
+  ContinueSeen = 0;
+  return Seen;
+}
+
+void StopAsTold() {
+  struct sigaction Default {
+  }, Before{};
+  Default.sa_handler = SIG_DFL;
+  sigemptyset(&Default.sa_mask);
+  sigaction(SIGTSTP, &Default, &Before);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &Before, nullptr);
+}
 
 void RestoreTerminal(int Input, const termios& Original, int Output) {
   // Only calls that are safe in a signal handler.
