@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "enhanced/RenderWorkers.h"
 #include "host/CommandLine.h"
@@ -76,8 +77,12 @@ WindowOptions WindowOptionsOf(const CommandLineOptions& O, const Settings& Remem
 // What the user changed while flying, written over the settings that were
 // read (never over a file that could not be).
 void Remember(const std::string& Path, Settings Values, const WindowChanges& Changed) {
-  if (!Changed.Width && !Changed.Fullscreen) return;
-  if (Changed.Width) {
+  // A size the next start would refuse (a window manager that let it be
+  // made smaller than the minimum) is not remembered.
+  const bool Sized =
+      Changed.Width && Changed.Height && RememberedSize(*Changed.Width, *Changed.Height);
+  if (!Sized && !Changed.Fullscreen) return;
+  if (Sized) {
     Values.Width = Changed.Width;
     Values.Height = Changed.Height;
   }
@@ -167,12 +172,12 @@ int main(int Count, char** Arguments) {
     if (O.Backend != BackendKind::Terminal) {
       // A screensaver neither reads nor writes the settings.
       if (!O.WindowId) SettingsFile = SettingsPath();
-      std::string Warning;
-      if (!SettingsFile.empty()) Remembered = LoadSettings(SettingsFile, Warning);
-      if (!Warning.empty()) {
-        std::fprintf(stderr, "flyover: %s\n", Warning.c_str());
+      std::vector<std::string> Warnings;
+      // A file that cannot be read is never written over.
+      if (!SettingsFile.empty() && !LoadSettings(SettingsFile, Remembered, Warnings))
         SettingsFile.clear();
-      }
+      for (const std::string& Warning : Warnings)
+        std::fprintf(stderr, "flyover: %s\n", Escaped(Warning).c_str());
       if (auto Opened = WindowMachine::Open(Machine, WindowOptionsOf(O, Remembered), Error)) {
         if (int Code = StartRecorder()) return Code;
         Opened->RecordTo(Outputs);
