@@ -58,6 +58,22 @@ xwininfo -id "$window" >/dev/null 2>&1 || fail "the window is gone after SIGTERM
 head -n 30 "$work/trace" | cmp -s - <(head -n 30 "$work/headless.trace") ||
   fail "--root: not the autopilot's flight"
 
+# A person at an ordinary window ends the run at once, with exit code 0: a
+# key, a click, pointer motion. The pointer is put in the window first, so
+# that the key goes to it.
+xdotool mousemove 640 360
+for input in "key a" "click 1" "mousemove 700 400"; do
+  rm -f "$work/trace"
+  "$flyover" --window-id "$window" --trace "$work/trace" >"$work/stdout" 2>"$work/stderr" &
+  flyover_pid=$!
+  wait_for_frames 10
+  xdotool $input
+  wait_exit
+  [[ $status == 0 ]] || fail "--window-id and xdotool $input: exit code $status"
+  [[ ! -s "$work/stderr" ]] || fail "--window-id and xdotool $input: said $(cat "$work/stderr")"
+  xwininfo -id "$window" >/dev/null 2>&1 || fail "xdotool $input: the window is gone"
+done
+
 # A window id that is no window is refused as no display.
 code=0
 "$flyover" --window-id 0x7ffffff >/dev/null 2>"$work/stderr" || code=$?

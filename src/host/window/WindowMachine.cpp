@@ -155,6 +155,7 @@ int WindowMachine::Finish(int ExitCode) {
 void WindowMachine::PollInput() {
   SDL_Event Event;
   while (SDL_PollEvent(&Event)) Handle(Event);
+  if (Foreign && Foreign->Touched()) End(0);
   if (!Latch.Paused()) return;
   ShowSkipped();
   // Paused: only the window goes on (and an interrupt or closing it ends
@@ -177,6 +178,7 @@ void WindowMachine::WaitForKeystroke() {
   ShowSkipped();
   SDL_Event Event;
   if (SDL_WaitEventTimeout(&Event, 50)) Handle(Event);
+  if (Foreign && Foreign->Touched()) End(0);
 }
 
 void WindowMachine::End(int Code) {

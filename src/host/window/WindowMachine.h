@@ -12,6 +12,7 @@
 #include "host/capture/CaptureSink.h"
 #include "host/common/Pacer.h"
 #include "host/common/SmoothSchedule.h"
+#include "host/window/ForeignInput.h"
 #include "host/window/FrameTiming.h"
 #include "host/window/Presenter.h"
 #include "host/window/WindowGamepad.h"
@@ -113,5 +114,6 @@ class WindowMachine : public BasicMachine {
   PauseLatch Latch;
   Extent Opened;
   WindowChanges Changed;
-  bool PointerKnown = false;  // in an existing window
+  bool PointerKnown = false;              // in an existing window
+  std::unique_ptr<ForeignInput> Foreign;  // a person at the existing window
 };
