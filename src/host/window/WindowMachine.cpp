@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "host/common/ExitCodes.h"
+#include "host/window/DesktopEntry.h"
 #include "host/window/DisplayLoss.h"
 #include "host/window/KeyMap.h"
 #include "host/window/WindowPause.h"
@@ -64,6 +65,7 @@ bool WindowMachine::Create(std::string& Error) {
                                           ? "x11,wayland,kmsdrm"
                                           : "x11,kmsdrm");
 #endif
+  NameWindowClass();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     Error = SDL_GetError();
     return false;
