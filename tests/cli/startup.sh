@@ -5,11 +5,12 @@ source "$(dirname "$0")/lib.sh"
 run help --help
 expect_code help 0
 grep -q -- '--headless' "$work/help.out" || fail "help: no --headless"
-# Every option the help names has its row in the README's table.
+# Every option the help names has its row in the table of docs/options.md.
 readme="$(dirname "$0")/../../README.md"
+options_page="$(dirname "$0")/../../docs/options.md"
 for option in $(grep -o -- '--[a-z][a-z-]*' "$work/help.out" | sort -u); do
-  grep -q -- "^| \`$option" "$readme" || grep -q -- "^| .*\`$option\`" "$readme" ||
-    fail "help: $option is not in the README's table of options"
+  grep -q -- "^| \`$option" "$options_page" || grep -q -- "^| .*\`$option\`" "$options_page" ||
+    fail "help: $option is not in the table of docs/options.md"
 done
 
 # The exit codes of --help (the program's one list of them) are the rows of
