@@ -10,7 +10,7 @@
 #include <immintrin.h>
 #endif
 
-#include "render/Font.h"
+#include "platform/RomFont.h"
 #include "render/Overlays.h"
 #include "world/BallSprite.h"
 

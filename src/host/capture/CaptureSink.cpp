@@ -73,7 +73,8 @@ void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platfor
   }
 }
 
-void CaptureSink::Screenshot(const std::string& Folder, const Picture& Shown, Platform& Machine) {
+std::string CaptureSink::Screenshot(const std::string& Folder, const Picture& Shown,
+                                    Platform& Machine) {
   const std::time_t Now = std::time(nullptr);
   std::tm Local{};
   localtime_r(&Now, &Local);
@@ -89,10 +90,12 @@ void CaptureSink::Screenshot(const std::string& Folder, const Picture& Shown, Pl
     Path = Where / (std::string(Stamp) + "-" + std::to_string(N) + ".png");
   const std::string Error =
       WritePng(Path.string(), Shown.Width, Shown.Height, Shown.Pixels, Shown.Palette);
-  const std::string Line = Error.empty() ? "flyover: screenshot written to " + Path.string() + "\n"
-                                         : "flyover: screenshot not written: " + Error + "\n";
+  const std::string Said =
+      Error.empty() ? "screenshot written to " + Path.string() : "screenshot not written: " + Error;
   if (!Error.empty()) ScreenshotFailed = true;
+  const std::string Line = "flyover: " + Said + "\n";
   Machine.WriteStandardError(Line.c_str(), Line.size());
+  return Said;
 }
 
 int CaptureSink::Finish(int ExitCode, Platform& Machine) {

@@ -128,6 +128,10 @@ void WindowMachine::SetVideoMode(U8 Mode) {
   }
   Visible = true;
   SDL_StartTextInput();
+  if (AutopilotFlying())
+    Say("autopilot flying: a key or the mouse takes over");
+  else if (Settings.HintKeys)
+    Say("F11 fullscreen, F8 enhanced, F12 screenshot, Pause, Esc leaves");
   Show();
   Frames.Start();
   Refresh = RefreshGate(Screen->Vsync() ? RefreshRateOf(Window) : 0, Options().Fps);
@@ -143,7 +147,9 @@ void WindowMachine::FramePresented(const PresentedFrame& Frame) {
   // The gamepad once a frame: its mickeys are a frame's motion.
   const PadMotion Motion = Pad.Sample(SDL_GetTicks(), Keys());
   AddMouseMotion(Motion.DX, Motion.DY);
+  const bool Piloted = AutopilotFlying();
   Steer(Frame);
+  if (Piloted && !AutopilotFlying()) Say("the autopilot handed the flight back");
   if (Timing) TickBegan = Frames.Clock().Now();
 }
 
@@ -165,6 +171,7 @@ void WindowMachine::PollInput() {
   while (Latch.Paused()) {
     if (InterruptRequested()) ExitProcess(InterruptExitCode);
     if (SDL_WaitEventTimeout(&Event, 100)) Handle(Event);
+    ShowExpired();
   }
   // A control held through the pause is pressed anew, not a burst of the
   // repeats that fell due meanwhile.
@@ -181,6 +188,7 @@ void WindowMachine::WaitForKeystroke() {
   SDL_Event Event;
   if (SDL_WaitEventTimeout(&Event, 50)) Handle(Event);
   if (Foreign && Foreign->Touched()) End(0);
+  ShowExpired();
 }
 
 void WindowMachine::End(int Code) {
@@ -216,7 +224,7 @@ void WindowMachine::Handle(const SDL_Event& Event) {
           if (!Repeat) ToggleFullscreen();
           return;
         case WindowCommand::Screenshot:
-          if (!Repeat) Outputs.Screenshot(Settings.ScreenshotDirectory, ShownPicture(), *this);
+          if (!Repeat) Say(Outputs.Screenshot(Settings.ScreenshotDirectory, ShownPicture(), *this));
           return;
         case WindowCommand::ReleaseMouse: Capture(false); return;
         case WindowCommand::SwitchPictures:
@@ -232,7 +240,11 @@ void WindowMachine::Handle(const SDL_Event& Event) {
       const bool WasPaused = Latch.Paused();
       const PressFate Fate = Latch.Press(HostKeyOf(Event.key.keysym.scancode),
                                          (Event.key.keysym.mod & KMOD_CTRL) != 0, Repeat);
-      if (Latch.Paused() != WasPaused) ShowTitle();
+      if (Latch.Paused() != WasPaused) {
+        ShowTitle();
+        // The picture may stand still: the pause's line comes and goes.
+        Show();
+      }
       if (Fate == PressFate::Consume) return;
       if (auto Key = KeystrokeForKey(Event.key.keysym)) {
         Keys().Put(*Key);
@@ -272,9 +284,35 @@ void WindowMachine::Show() {
     }
     ShowPicturesAt(Size.Width, Size.Height);
   }
+  const std::int64_t Asked = Timing && !Exact ? Frames.Clock().Now() : 0;
   const Picture Shown = ShownPicture();
-  Screen->Show(Shown, Exact ? Fit::Shape : Fit::Own);
+  // The enhanced picture is drawn when first asked for.
+  if (Timing && !Exact) Timing->Pictured(Frames.Clock().Now() - Asked);
+  Screen->Show(Shown, Exact ? Fit::Shape : Fit::Own, Written());
   if (!Exact && (Shown.Width != TitledWidth || Shown.Height != TitledHeight)) ShowTitle();
+}
+
+void WindowMachine::Say(std::string Text) {
+  if (Settings.ExistingWindow) return;
+  Message = std::move(Text);
+  MessageUntil = SDL_GetTicks64() + 3000;
+  Show();
+}
+
+OnScreen WindowMachine::Written() {
+  OnScreen Text;
+  if (Timing) {
+    Text.Top = Timing->Lines();
+    if (Text.Top.empty()) Text.Top = {"measuring"};
+    Text.Top.push_back(Screen->Road() + ", " + VsyncText());
+  }
+  if (!Message.empty() && SDL_GetTicks64() >= MessageUntil) Message.clear();
+  Text.Bottom = Latch.Paused() ? "paused: a key goes on" : Message;
+  return Text;
+}
+
+void WindowMachine::ShowExpired() {
+  if (!Message.empty() && SDL_GetTicks64() >= MessageUntil) Show();
 }
 
 void WindowMachine::ShowSkipped() {
@@ -308,6 +346,7 @@ void WindowMachine::ToggleTiming() {
     Timing.emplace().Restart(TickBegan);
   }
   ShowTitle();
+  Show();
 }
 
 void WindowMachine::SwitchShownPictures() {
@@ -335,6 +374,7 @@ void WindowMachine::ShowUntilTick() {
     Schedule.emplace(Options().Fps, Refreshes);
     Schedule->Next(Refreshes, Refreshes, true);  // this frame's tick, due at once
   }
+  if (Timing) Timing->Ticked(Frames.Clock().Now() - TickBegan);
   // A picture at each refresh of the display, on a timer at its rate, until
   // the next tick is due; the frame loop then runs it.
   for (;;) {
@@ -348,7 +388,12 @@ void WindowMachine::ShowUntilTick() {
     std::this_thread::sleep_for(std::chrono::nanoseconds((Step.Draw ? Refresh : Step.Until) - Now));
     if (!Step.Draw) continue;
     ShowPicturesBetween(Step.Weight);
+    const std::int64_t Began = Timing ? Frames.Clock().Now() : 0;
     Show();
+    if (!Timing) continue;
+    const std::int64_t Presented = Frames.Clock().Now();
+    Timing->Drawn(Presented - Began);
+    if (Timing->Renew(Presented)) ShowTitle();
   }
 }
 
@@ -358,6 +403,7 @@ void WindowMachine::Capture(bool On) {
   Captured = On;
   DropPointerFraction();
   ShowTitle();
+  Say(On ? "mouse captured: Ctrl+F10 releases it" : "mouse released: a click captures it");
 }
 
 void WindowMachine::ShowTitle() {
@@ -378,14 +424,14 @@ void WindowMachine::ShowTitle() {
   if (MouseInstalled)
     Title +=
         Captured ? " - mouse captured, Ctrl+F10 releases it" : " - click to steer with the mouse";
-  if (Timing) {
-    const char* Vsync = Screen->Vsync()  ? "vsync"
-                        : Settings.Vsync ? "no vsync offered"
-                                         : "vsync off";
+  if (Timing)
     Title += " - " + (Timing->Text().empty() ? std::string("measuring") : Timing->Text()) + " (" +
-             Screen->Road() + ", " + Vsync + ")";
-  }
+             Screen->Road() + ", " + VsyncText() + ")";
   SDL_SetWindowTitle(Window, Title.c_str());
+}
+
+std::string WindowMachine::VsyncText() const {
+  return Screen->Vsync() ? "vsync" : Settings.Vsync ? "no vsync offered" : "vsync off";
 }
 
 void WindowMachine::ToggleFullscreen() {

@@ -37,6 +37,7 @@ struct WindowOptions {
   int Height = 0;
   unsigned long ExistingWindow = 0;  // the X window of a screensaver, or 0
   bool Smooth = false;               // the enhanced picture at every refresh, between two ticks
+  bool HintKeys = false;             // a line of the window's keys over the first pictures
 };
 
 // What the user changed while flying, for the settings file.
@@ -85,6 +86,13 @@ class WindowMachine : public BasicMachine {
   void Capture(bool On);
   void ToggleFullscreen();
   void ShowTitle();
+  // A message over the picture for a few seconds (none in a screensaver).
+  void Say(std::string Text);
+  // What is written over the picture now: an expired message is dropped.
+  OnScreen Written();
+  // Draws the picture again when a message has expired, while no frame does.
+  void ShowExpired();
+  std::string VsyncText() const;
   void Destroy();
   SDL_Window* OpenFitted(int PictureHeight);
   void NoteResize(int Width, int Height);
@@ -92,6 +100,8 @@ class WindowMachine : public BasicMachine {
   bool HandleExisting(const SDL_Event& Event);
 
   WindowOptions Settings;
+  std::string Message;  // over the picture until MessageUntil (SDL's milliseconds)
+  std::uint64_t MessageUntil = 0;
   bool MouseInstalled;
   SDL_Window* Window = nullptr;
   std::unique_ptr<Presenter> Screen;
