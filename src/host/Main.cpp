@@ -71,6 +71,7 @@ WindowOptions WindowOptionsOf(const CommandLineOptions& O, const Settings& Remem
   Window.Widescreen = O.Widescreen;
   Window.Smooth = O.Smooth;
   Window.ExistingWindow = O.WindowId.value_or(0);
+  Window.HintKeys = !Remembered.KeysHinted.value_or(false);
   return Window;
 }
 
@@ -81,7 +82,8 @@ void Remember(const std::string& Path, Settings Values, const WindowChanges& Cha
   // made smaller than the minimum) is not remembered.
   const bool Sized =
       Changed.Width && Changed.Height && RememberedSize(*Changed.Width, *Changed.Height);
-  if (!Sized && !Changed.Fullscreen) return;
+  if (!Sized && !Changed.Fullscreen && !Changed.KeysHinted) return;
+  if (Changed.KeysHinted) Values.KeysHinted = true;
   if (Sized) {
     Values.Width = Changed.Width;
     Values.Height = Changed.Height;
@@ -178,7 +180,10 @@ int main(int Count, char** Arguments) {
         SettingsFile.clear();
       for (const std::string& Warning : Warnings)
         std::fprintf(stderr, "flyover: %s\n", Escaped(Warning).c_str());
-      if (auto Opened = WindowMachine::Open(Machine, WindowOptionsOf(O, Remembered), Error)) {
+      WindowOptions Options = WindowOptionsOf(O, Remembered);
+      // The keys are hinted once per settings file, where there is one.
+      Options.HintKeys = Options.HintKeys && !SettingsFile.empty();
+      if (auto Opened = WindowMachine::Open(Machine, Options, Error)) {
         if (int Code = StartRecorder()) return Code;
         Opened->RecordTo(Outputs);
         // F8 switches to the enhanced picture also when it is not shown first.

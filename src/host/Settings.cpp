@@ -58,6 +58,7 @@ bool Apply(Settings& S, std::string_view Key, std::string_view Value, std::strin
   if (Key == "fullscreen") return YesNo(Value, S.Fullscreen, Why);
   if (Key == "integer-scale") return YesNo(Value, S.IntegerScale, Why);
   if (Key == "square-pixels") return YesNo(Value, S.SquarePixels, Why);
+  if (Key == "keys-hinted") return YesNo(Value, S.KeysHinted, Why);
   Why = "unknown key " + Quoted(Key);
   return false;
 }
@@ -78,6 +79,7 @@ std::optional<std::string> ValueText(const Settings& S, std::string_view Key) {
   if (Key == "fullscreen") return Flag(S.Fullscreen);
   if (Key == "integer-scale") return Flag(S.IntegerScale);
   if (Key == "square-pixels") return Flag(S.SquarePixels);
+  if (Key == "keys-hinted") return Flag(S.KeysHinted);
   return std::nullopt;
 }
 

@@ -16,6 +16,7 @@ struct Settings {
   std::optional<bool> Fullscreen = std::nullopt;
   std::optional<bool> IntegerScale = std::nullopt;
   std::optional<bool> SquarePixels = std::nullopt;
+  std::optional<bool> KeysHinted = std::nullopt;  // the first window's line of keys was shown
 
   bool operator==(const Settings&) const = default;
 };
@@ -34,6 +35,8 @@ inline constexpr SettingNote SettingNotes[] = {
     {"fullscreen", "yes|no", "start in fullscreen, as it was last toggled"},
     {"integer-scale", "yes|no", "as --integer-scale"},
     {"square-pixels", "yes|no", "as --square-pixels"},
+    {"keys-hinted", "yes|no",
+     "the first window wrote a line of its keys over the picture (no: once more)"},
 };
 
 // The largest settings file read, as for a flight script.

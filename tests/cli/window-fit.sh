@@ -19,7 +19,7 @@ start_flyover
 [[ $(geometry) == 960x720 ]] || fail "default: a window of $(geometry)"
 [[ ! -s "$work/stderr" ]] || fail "default: said $(cat "$work/stderr")"
 leave "default"
-[[ ! -e $conf ]] || fail "a run that changed nothing wrote $conf"
+[[ $(<"$conf") == "keys-hinted = yes" ]] || fail "a run that changed nothing wrote $conf: $(cat "$conf")"
 
 start_flyover --scale 8
 [[ $(geometry) == 960x720 ]] || fail "--scale 8: a window of $(geometry)"
@@ -73,7 +73,7 @@ flyover: $conf: line 4: unknown key 'zoom'; skipped" ]] ||
 xdotool key F11
 settle 10
 leave "a bad width"
-[[ $(<"$conf") == $'# mine\nwidth = wide\nheight = 500\nzoom = 2\nfullscreen = yes' ]] ||
+[[ $(<"$conf") == $'# mine\nwidth = wide\nheight = 500\nzoom = 2\nfullscreen = yes\nkeys-hinted = yes' ]] ||
   fail "a bad width: rewritten as $(cat "$conf")"
 
 # A file that is no regular file is one line of warning, the defaults, and

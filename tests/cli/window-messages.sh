@@ -4,6 +4,7 @@
 # bottom left of the picture, and the timing view (Ctrl+F9) at its top left,
 # in the PC's font. They reach the screen only: the screenshot is the
 # picture without them, each goes again, and the trace stays the flight's.
+# The first window of a settings file hints its keys, once.
 source "$(dirname "$0")/../window/xvfb.sh"
 
 start_xvfb 1280x1024
@@ -108,4 +109,26 @@ wait_exit
 [[ $status == 0 ]] || fail "Esc: exit code $status"
 "$flyover" --headless --frames "$(frames)" --trace "$work/headless.trace" >/dev/null
 cmp -s "$work/headless.trace" "$work/trace" || fail "the trace is not the headless flight's"
+
+# The first window of a settings file writes a line of its keys for a few
+# seconds (white ink, which the landscape at the bottom left never has),
+# and the file remembers it was shown: the next window writes none.
+conf=$XDG_CONFIG_HOME/flyover/flyover.conf
+hint_shown() {
+  capture "$work/now.png"
+  [[ $(convert "$work/now.png" -crop 400x20+4+696 +repage -format '%[fx:maxima]' info:) == 1 ]]
+}
+rm "$conf"
+start_flyover
+hint_shown || fail "a new settings file: no line of keys"
+deadline=$((SECONDS + 20))
+while hint_shown; do
+  ((SECONDS < deadline)) || fail "the line of keys stays"
+  sleep 0.1
+done
+xdotool key Escape
+wait_exit
+grep -qx "keys-hinted = yes" "$conf" || fail "the settings file does not remember the hint: $(cat "$conf")"
+start_flyover
+! hint_shown || fail "the keys were hinted again"
 echo "window messages: ok"

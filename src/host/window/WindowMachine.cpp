@@ -130,8 +130,10 @@ void WindowMachine::SetVideoMode(U8 Mode) {
   SDL_StartTextInput();
   if (AutopilotFlying())
     Say("autopilot flying: a key or the mouse takes over");
-  else if (Settings.HintKeys)
+  else if (Settings.HintKeys && !Changed.KeysHinted) {
     Say("F11 fullscreen, F8 enhanced, F12 screenshot, Pause, Esc leaves");
+    Changed.KeysHinted = true;
+  }
   Show();
   Frames.Start();
   Refresh = RefreshGate(Screen->Vsync() ? RefreshRateOf(Window) : 0, Options().Fps);

@@ -45,6 +45,7 @@ struct WindowChanges {
   std::optional<int> Width;
   std::optional<int> Height;
   std::optional<bool> Fullscreen;
+  bool KeysHinted = false;  // the line of keys was shown
 };
 
 class WindowMachine : public BasicMachine {
