@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
+#include "host/capture/CaptureSink.h"
 #include "host/capture/Crc.h"
 #include "host/headless/HeadlessMachine.h"
 #include "shell/Startup.h"
@@ -57,9 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const U8* Data, std::size_t Size) {
 
   HeadlessOptions Options;
   Options.Script = std::move(Script);
-  Options.Trace = Discard();
   CapturingMachine Machine(MachineOptions{.MouseInstalled = Mouse, .FrameLimit = FrameCap},
                            std::move(Options));
+  CaptureSink Capture({.Trace = Discard()}, Machine);
+  Machine.AddFrameObserver(Capture);
   Program P(Machine);
   const int Code = Machine.Finish(RunProgram(P));
   Require(Code == 0, "a script that parses ends the run with exit code 0");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -9,9 +10,10 @@
 
 namespace {
 
-bool Parse(std::vector<const char*> Arguments, CommandLineOptions& O, std::string& Error) {
+bool Parse(std::vector<const char*> Arguments, CommandLineOptions& O, std::string& Error,
+           BackendSet Program = NativeBackends) {
   Arguments.insert(Arguments.begin(), "flyover");
-  return ParseCommandLine(static_cast<int>(Arguments.size()), Arguments.data(), O, Error);
+  return ParseCommandLine(static_cast<int>(Arguments.size()), Arguments.data(), O, Error, Program);
 }
 
 }  // namespace
@@ -197,7 +199,7 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
        "--smooth needs --enhanced: the exact picture is one frame a tick"},
       {{"--smooth=yes"}, "--smooth takes no value"},
       {{"--headless", "--frames=1", "--enhanced=640x400", "--smooth"},
-       "--smooth is for the window and the browser: a headless run has no display to refresh"},
+       "--smooth is for the window only"},
       {{"--enhanced", "--smooth", "--fps", "0"},
        "--smooth needs ticks at a steady rate: not with --fps 0"},
       {{"--headless", "--frames=1", "--screenshot-dir=."},
@@ -256,6 +258,90 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
     CommandLineOptions O;
     std::string Error;
     EXPECT_FALSE(Parse(C.Arguments, O, Error)) << C.Error;
+    EXPECT_EQ(Error, C.Error);
+  }
+}
+
+// Every row of the table with every backend: taken exactly where the row
+// says, so that no backend takes an option it does not serve.
+TEST(CommandLine, EachBackendTakesExactlyTheOptionsItsRowsName) {
+  struct Backend {
+    const char* Name;
+    std::vector<const char*> Arguments;
+    BackendSet Program, Serving;
+  };
+  const Backend Backends[] = {
+      {"window", {"--window"}, NativeBackends, WindowBackend},
+      {"terminal", {"--terminal"}, NativeBackends, TerminalBackend},
+      {"headless", {"--headless", "--frames=1"}, NativeBackends, HeadlessBackend},
+      {"chosen at run time", {}, NativeBackends, WindowBackend | TerminalBackend},
+      {"page", {}, PageBackend, PageBackend},
+  };
+  // A valid value for each kind of value, and what an option needs beside it.
+  const std::map<std::string_view, const char*> Values = {
+      {"N", "2"},   {"F", "1.5"}, {"DEPTH", "256"},   {"FILE", "f"},
+      {"DIR", "d"}, {"ID", "7"},  {"BYTES", "300000"}};
+  const std::map<std::string_view, const char*> Needs = {
+      {"--headless", "--frames=1"}, {"--smooth", "--enhanced"}, {"--widescreen", "--enhanced"}};
+  for (const OptionRule& Rule : OptionTable()) {
+    const std::string Name(Rule.Name);
+    std::string Option = Name;
+    if (!Rule.Value.empty() && !Rule.Value.starts_with("[")) {
+      ASSERT_TRUE(Values.contains(Rule.Value)) << "no value for " << Name;
+      Option += '=';
+      Option += Values.at(Rule.Value);
+    }
+    if (Rule.Output == Writes::AFile) {
+      EXPECT_FALSE(Rule.Serves.Has(PageBackend)) << Name << " writes a file; the page has none";
+    }
+    for (const Backend& B : Backends) {
+      std::vector<const char*> Arguments = B.Arguments;
+      const auto Need = Needs.find(Rule.Name);
+      if (Need != Needs.end()) Arguments.push_back(Need->second);
+      Arguments.push_back(Option.c_str());
+      CommandLineOptions O;
+      std::string Error;
+      const bool Taken = Parse(Arguments, O, Error, B.Program);
+      EXPECT_EQ(Taken, Rule.Serves.Has(B.Serving)) << Name << " in the " << B.Name << ": " << Error;
+      // Refused for itself, or for what it needs beside it.
+      if (!Taken) {
+        EXPECT_TRUE(Error.starts_with(Name + " ") ||
+                    (Need != Needs.end() && Error.starts_with(Need->second)))
+            << Error;
+      }
+    }
+  }
+}
+
+TEST(CommandLine, RefusalsNameTheBackendsTheOptionServes) {
+  struct Case {
+    std::vector<const char*> Arguments;
+    BackendSet Program;
+    const char* Error;
+  };
+  const Case Cases[] = {
+      {{"--terminal", "--scale=2"}, NativeBackends, "--scale is for the window only"},
+      {{"--window", "--colours=256"}, NativeBackends, "--colours is for the terminal only"},
+      {{"--terminal", "--trace=t"},
+       NativeBackends,
+       "--trace is for the window and headless runs only"},
+      {{"--screenshot=s.png"}, NativeBackends, "--screenshot needs --headless"},
+      // The first refused in the order given; the window chosen before the terminal.
+      {{"--colours=256", "--scale=2"}, NativeBackends, "--colours is for the terminal only"},
+      {{"--terminal", "--root", "--fullscreen"}, NativeBackends, "--root is for the window only"},
+      {{"--headless", "--frames=1", "--threads=2", "--vsync"},
+       NativeBackends,
+       "--vsync is for the window only"},
+      {{"--script=a.flight"}, PageBackend, "--script is not available in the browser"},
+      {{"--headless", "--frames=1", "--trace=t"},
+       PageBackend,
+       "--trace is not available in the browser, which writes no files"},
+      {{"--scale=2"}, PageBackend, "--scale is not available in the browser"},
+  };
+  for (const Case& C : Cases) {
+    CommandLineOptions O;
+    std::string Error;
+    EXPECT_FALSE(Parse(C.Arguments, O, Error, C.Program)) << C.Error;
     EXPECT_EQ(Error, C.Error);
   }
 }

@@ -12,6 +12,7 @@
 #include "TestMachine.h"
 #include "host/ExportMaps.h"
 #include "host/Fly.h"
+#include "host/capture/CaptureSink.h"
 #include "host/headless/HeadlessMachine.h"
 
 namespace {
@@ -35,11 +36,14 @@ struct RunResult {
   std::string Trace;
 };
 
-// Runs the program headless; the trace goes to a temporary file.
-RunResult RunHeadless(HeadlessOptions Options, MachineOptions Machine = {}) {
+// Runs the program headless; the trace goes to a temporary file, and the
+// last frame's picture to ScreenshotPath when given.
+RunResult RunHeadless(HeadlessOptions Options, MachineOptions Machine = {},
+                      const std::string& ScreenshotPath = "") {
   std::FILE* Trace = std::tmpfile();
-  Options.Trace = Trace;
   HeadlessMachine Host(Machine, std::move(Options));
+  CaptureSink Capture({.Trace = Trace, .ScreenshotPath = ScreenshotPath}, Host);
+  Host.AddFrameObserver(Capture);
   RunResult Result;
   Result.ExitCode = Fly(Host);
   std::rewind(Trace);
@@ -83,10 +87,9 @@ TEST_P(GoldenFlight, MatchesItsTraceLineByLine) {
     std::ofstream(Fixture + ".actual.trace") << Run.Trace;
     HeadlessOptions Again;
     Again.Script = Script(ReadFile(Fixture + ".flight"));
-    Again.ScreenshotPath = Fixture + ".actual.png";
     MachineOptions Machine;
     Machine.FrameLimit = static_cast<U32>(Mismatch ? Mismatch : Actual.size());
-    RunHeadless(std::move(Again), Machine);
+    RunHeadless(std::move(Again), Machine, Fixture + ".actual.png");
     if (Mismatch)
       ADD_FAILURE() << "frame " << Mismatch << " differs:\n  actual   " << Actual[Mismatch - 1]
                     << "\n  expected " << Expected[Mismatch - 1];

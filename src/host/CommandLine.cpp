@@ -32,46 +32,47 @@ struct ValueOf<std::optional<T>> {
 
 template <typename T>
 Setter NumberInto(T CommandLineOptions::*Member, long long Low, long long High) {
-  return [Member, Low, High](CommandLineOptions& O, std::string_view Text, std::string& Error) {
-    long long Value = 0;
-    if (!WholeNumber(Text, Low, High, Value)) {
-      Error = Quoted(Text) + " is not a whole number from " + std::to_string(Low) + " to " +
-              std::to_string(High);
-      return false;
-    }
-    O.*Member = static_cast<typename ValueOf<T>::Type>(Value);
-    return true;
-  };
+  return
+      [Member, Low, High](CommandLineOptions& Options, std::string_view Text, std::string& Error) {
+        long long Value = 0;
+        if (!WholeNumber(Text, Low, High, Value)) {
+          Error = Quoted(Text) + " is not a whole number from " + std::to_string(Low) + " to " +
+                  std::to_string(High);
+          return false;
+        }
+        Options.*Member = static_cast<typename ValueOf<T>::Type>(Value);
+        return true;
+      };
 }
 
 Setter TextInto(std::string CommandLineOptions::*Member) {
-  return [Member](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+  return [Member](CommandLineOptions& Options, std::string_view Text, std::string& Error) {
     if (Text.empty()) {
       Error = "needs a non-empty value";
       return false;
     }
-    O.*Member = std::string(Text);
+    Options.*Member = std::string(Text);
     return true;
   };
 }
 
 Setter Flag(bool CommandLineOptions::*Member) {
-  return [Member](CommandLineOptions& O, std::string_view, std::string&) {
-    O.*Member = true;
+  return [Member](CommandLineOptions& Options, std::string_view, std::string&) {
+    Options.*Member = true;
     return true;
   };
 }
 
 Setter VsyncInto(bool On) {
-  return [On](CommandLineOptions& O, std::string_view, std::string&) {
-    O.Vsync = On;
+  return [On](CommandLineOptions& Options, std::string_view, std::string&) {
+    Options.Vsync = On;
     return true;
   };
 }
 
 Setter Backend(BackendKind Kind) {
-  return [Kind](CommandLineOptions& O, std::string_view, std::string&) {
-    O.Backend = Kind;
+  return [Kind](CommandLineOptions& Options, std::string_view, std::string&) {
+    Options.Backend = Kind;
     return true;
   };
 }
@@ -91,34 +92,34 @@ constexpr std::string_view Piloted = "Autopilot and screensaver:";
 constexpr std::string_view Other = "Other:";
 
 Setter ColoursInto() {
-  return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+  return [](CommandLineOptions& Options, std::string_view Text, std::string& Error) {
     if (Text != "256" && Text != "24bit") {
       Error = Quoted(Text) + " is not 256 or 24bit";
       return false;
     }
-    O.Colours = Text == "256" ? TerminalColours::Xterm256 : TerminalColours::TrueColour;
+    Options.Colours = Text == "256" ? TerminalColours::Xterm256 : TerminalColours::TrueColour;
     return true;
   };
 }
 
 Setter AutopilotSeedInto() {
-  return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
-    O.Autopilot = true;
-    return NumberInto(&CommandLineOptions::AutopilotSeed, 0, 0xFFFFFFFFll)(O, Text, Error);
+  return [](CommandLineOptions& Options, std::string_view Text, std::string& Error) {
+    Options.Autopilot = true;
+    return NumberInto(&CommandLineOptions::AutopilotSeed, 0, 0xFFFFFFFFll)(Options, Text, Error);
   };
 }
 
 Setter WindowIdInto() {
-  return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
-    O.WindowId = WindowIdOf(Text);
-    if (!O.WindowId)
+  return [](CommandLineOptions& Options, std::string_view Text, std::string& Error) {
+    Options.WindowId = WindowIdOf(Text);
+    if (!Options.WindowId)
       Error = Quoted(Text) + " is not a window id (decimal, or hexadecimal after 0x)";
-    return O.WindowId.has_value();
+    return Options.WindowId.has_value();
   };
 }
 
 Setter MouseScaleInto() {
-  return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+  return [](CommandLineOptions& Options, std::string_view Text, std::string& Error) {
     // A plain decimal, read with strtod: the web build's library has no
     // from_chars for floating point.
     const std::string Digits(Text);
@@ -129,7 +130,7 @@ Setter MouseScaleInto() {
       Error = Quoted(Text) + " is not a number above 0 and at most 100";
       return false;
     }
-    O.MouseScale = Value;
+    Options.MouseScale = Value;
     return true;
   };
 }
@@ -139,9 +140,9 @@ constexpr int SmallestWidth = 320, SmallestHeight = 200;
 constexpr int LargestWidth = 7680, LargestHeight = 4320;
 
 Setter EnhancedInto() {
-  return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
-    O.Enhanced = true;
-    O.EnhancedWidth = O.EnhancedHeight = 0;
+  return [](CommandLineOptions& Options, std::string_view Text, std::string& Error) {
+    Options.Enhanced = true;
+    Options.EnhancedWidth = Options.EnhancedHeight = 0;
     if (Text.empty()) return true;
     const std::size_t By = Text.find('x');
     long long W = 0, H = 0;
@@ -153,8 +154,8 @@ Setter EnhancedInto() {
               std::to_string(LargestHeight);
       return false;
     }
-    O.EnhancedWidth = static_cast<int>(W);
-    O.EnhancedHeight = static_cast<int>(H);
+    Options.EnhancedWidth = static_cast<int>(W);
+    Options.EnhancedHeight = static_cast<int>(H);
     return true;
   };
 }
@@ -190,33 +191,34 @@ std::string Wrapped(std::string_view Text, std::string_view First, std::size_t I
 }  // namespace
 
 const std::vector<OptionRule>& OptionTable() {
-  using O = CommandLineOptions;
+  using Options = CommandLineOptions;
   static const std::vector<OptionRule> Table = {
-      {"--window", "", "", Backends, "show the fly-over in a window", "",
+      {"--window", "", "", Backends, NativeBackends, "show the fly-over in a window", "",
        Backend(BackendKind::Window)},
-      {"--terminal", "", "", Backends,
+      {"--terminal", "", "", Backends, NativeBackends,
        "show the fly-over in the terminal with coloured half blocks (24-bit colour when COLORTERM "
        "is truecolor or 24bit, xterm-256 colours otherwise)",
        "", Backend(BackendKind::Terminal)},
-      {"--headless", "", "", Backends,
+      {"--headless", "", "", Backends, EveryBackend,
        "no window: keys and mouse from --script, pictures and traces to files", "",
        Backend(BackendKind::Headless)},
-      {"--fps", "", "N", Shown,
+      {"--fps", "", "N", Shown, EveryBackend,
        "show at most N frames a second (default 70; 0: as fast as the machine draws)", "",
-       NumberInto(&O::Fps, 0, 1000)},
-      {"--no-mouse", "", "", Shown, "run as with no mouse driver installed", "", Flag(&O::NoMouse)},
-      {"--mouse-scale", "", "F", Shown,
+       NumberInto(&Options::Fps, 0, 1000)},
+      {"--no-mouse", "", "", Shown, EveryBackend, "run as with no mouse driver installed", "",
+       Flag(&Options::NoMouse)},
+      {"--mouse-scale", "", "F", Shown, EveryBackend,
        "mickeys per pixel of mouse motion (default 1; the terminal counts its picture as 960 x "
        "720 pixels)",
        "", MouseScaleInto()},
-      {"--colours", "", "DEPTH", Terminal,
+      {"--colours", "", "DEPTH", Terminal, TerminalBackend,
        "256: xterm-256 colours, dithered; 24bit: 24-bit colour (default: as COLORTERM says)", "",
-       ColoursInto(), "256 24bit"},
-      {"--scale", "", "N", Window, "open a window of N times 320 x 240 (default 3)", "",
-       NumberInto(&O::Scale, 1, 16)},
-      {"--fullscreen", "", "", Window, "start in fullscreen (Alt+Enter or F11 toggles it)", "",
-       Flag(&O::Fullscreen)},
-      {"--integer-scale", "", "", Window,
+       ColoursInto(), Writes::Nothing, "256 24bit"},
+      {"--scale", "", "N", Window, WindowBackend, "open a window of N times 320 x 240 (default 3)",
+       "", NumberInto(&Options::Scale, 1, 16)},
+      {"--fullscreen", "", "", Window, WindowBackend,
+       "start in fullscreen (Alt+Enter or F11 toggles it)", "", Flag(&Options::Fullscreen)},
+      {"--integer-scale", "", "", Window, WindowBackend,
        "crisp pixels: whole factors per axis, 5 x 6 for the 4:3 shape where the window holds "
        "1600 x 1200, otherwise the pair nearest that shape (3 x 3 at 960 x 720)",
        "Each picture row is then equally tall and each column equally wide. Of the factor pairs "
@@ -224,49 +226,54 @@ const std::vector<OptionRule>& OptionTable() {
        "is shown, the largest of equally near ones: 5 x 6 (1600 x 1200) and 10 x 12 exactly, "
        "4 x 5 (1280 x 1000) in 1920 x 1080, 3 x 3 (960 x 600) in 960 x 720; with "
        "--square-pixels the largest equal pair.",
-       Flag(&O::IntegerScale)},
-      {"--square-pixels", "", "", Window, "show 320 x 200 with square pixels instead of at 4:3", "",
-       Flag(&O::SquarePixels)},
-      {"--vsync", "", "", Window,
+       Flag(&Options::IntegerScale)},
+      {"--square-pixels", "", "", Window, WindowBackend,
+       "show 320 x 200 with square pixels instead of at 4:3", "", Flag(&Options::SquarePixels)},
+      {"--vsync", "", "", Window, WindowBackend,
        "present each frame at the display's refresh, where it offers that (the default); frames "
        "still come at --fps",
        "", VsyncInto(true)},
-      {"--no-vsync", "", "", Window, "present each frame at once, even in mid-refresh", "",
-       VsyncInto(false)},
-      {"--pause-unfocused", "", "", Window,
-       "pause while the window has no focus, until it has it again", "", Flag(&O::PauseUnfocused)},
-      {"--screenshot-dir", "", "DIR", Window,
+      {"--no-vsync", "", "", Window, WindowBackend,
+       "present each frame at once, even in mid-refresh", "", VsyncInto(false)},
+      {"--pause-unfocused", "", "", Window, WindowBackend,
+       "pause while the window has no focus, until it has it again", "",
+       Flag(&Options::PauseUnfocused)},
+      {"--screenshot-dir", "", "DIR", Window, WindowBackend,
        "where F12 writes its screenshots (default: the current folder)", "",
-       TextInto(&O::ScreenshotDirectory)},
-      {"--record", "", "FILE", Recorded,
+       TextInto(&Options::ScreenshotDirectory), Writes::AFile},
+      {"--record", "", "FILE", Recorded, WindowBackend | HeadlessBackend,
        "record every presented frame into an animated GIF, timed as shown (headless: at the rate "
        "of --fps)",
-       "", TextInto(&O::RecordPath)},
-      {"--trace", "", "FILE", Recorded, "one line per presented frame; '-' is standard output",
+       "", TextInto(&Options::RecordPath), Writes::AFile},
+      {"--trace", "", "FILE", Recorded, WindowBackend | HeadlessBackend,
+       "one line per presented frame; '-' is standard output",
        "Each line gives the frame's number, the flight state it was drawn with and the CRC-32 of "
        "the frame buffer and of video memory (docs/flight-scripts.md).",
-       TextInto(&O::TracePath)},
-      {"--frames", "", "N", Recorded, "end the run after N frames (also in the terminal)", "",
-       NumberInto(&O::Frames, 0, 0xFFFFFFFFll)},
-      {"--script", "", "FILE", Headless, "flight script: key, mouse and frames lines",
+       TextInto(&Options::TracePath), Writes::AFile},
+      {"--frames", "", "N", Recorded, EveryBackend,
+       "end the run after N frames (also in the terminal)", "",
+       NumberInto(&Options::Frames, 0, 0xFFFFFFFFll)},
+      {"--script", "", "FILE", Headless, HeadlessBackend,
+       "flight script: key, mouse and frames lines",
        "The keys, mouse motion and frame counts of a headless run (docs/flight-scripts.md).",
-       TextInto(&O::ScriptPath)},
-      {"--png", "", "DIR", Headless, "every presented frame as DIR/frame-000001.png, ...", "",
-       TextInto(&O::PngDirectory)},
-      {"--screenshot", "", "FILE", Headless, "the last presented frame as a PNG", "",
-       TextInto(&O::ScreenshotPath)},
-      {"--autopilot", "", "", Piloted,
+       TextInto(&Options::ScriptPath)},
+      {"--png", "", "DIR", Headless, HeadlessBackend,
+       "every presented frame as DIR/frame-000001.png, ...", "", TextInto(&Options::PngDirectory),
+       Writes::AFile},
+      {"--screenshot", "", "FILE", Headless, HeadlessBackend, "the last presented frame as a PNG",
+       "", TextInto(&Options::ScreenshotPath), Writes::AFile},
+      {"--autopilot", "", "", Piloted, NativeBackends,
        "fly by itself, endlessly, through the program's own keys and mouse; a real key or mouse "
        "motion hands the flight back",
        "The pilot sends keystrokes and mouse motion as a person would, once a frame: it turns "
        "gently, changes speed and now and then the detail, never stands still for long and never "
        "presses Esc. Headless it flies the same flight every time for one seed, so --frames N "
        "with --trace records a reproducible flight.",
-       Flag(&O::Autopilot)},
-      {"--autopilot-seed", "", "N", Piloted,
+       Flag(&Options::Autopilot)},
+      {"--autopilot-seed", "", "N", Piloted, NativeBackends,
        "the autopilot's seed: one seed, one flight (default 1; implies --autopilot)", "",
        AutopilotSeedInto()},
-      {"--window-id", "", "ID", Piloted,
+      {"--window-id", "", "ID", Piloted, WindowBackend,
        "screensaver: fly by autopilot in the existing X window ID (decimal or 0x hex); a key, "
        "mouse motion or SIGTERM ends it with exit code 0",
        "The enhanced picture fills the window at 4:3 between black bars. The window keeps its "
@@ -274,41 +281,43 @@ const std::vector<OptionRule>& OptionTable() {
        "mouse is not captured, the window keys do nothing, and the window is left on the display "
        "when the run ends.",
        WindowIdInto()},
-      {"--root", "", "", Piloted,
+      {"--root", "", "", Piloted, WindowBackend,
        "screensaver: as --window-id, in the window that XSCREENSAVER_WINDOW names",
        "This is how xscreensaver starts its hacks; without --window-id or a backend named, "
        "XSCREENSAVER_WINDOW alone does the same.",
-       Flag(&O::Root)},
-      {"--enhanced", "", "[=WxH]", Enhanced,
+       Flag(&Options::Root)},
+      {"--enhanced", "", "[=WxH]", Enhanced, WindowBackend | HeadlessBackend | PageBackend,
        "show the enhanced picture: the same flight drawn finer, at the window's size, or at W x H "
        "(320x200 to 7680x4320; needed headless) scaled to the window",
        "The exact program runs underneath frame for frame, so --trace is the same with or "
        "without it; the window, F12, --screenshot, --png and --record show the enhanced "
        "picture. In the window F8 switches between the enhanced and the exact picture.",
        EnhancedInto()},
-      {"--widescreen", "", "", Enhanced,
+      {"--widescreen", "", "", Enhanced, WindowBackend | PageBackend,
        "with --enhanced in the window: fill the window's whole width, seeing more to the sides, "
        "instead of a 4:3 picture between bars",
-       "", Flag(&O::Widescreen)},
-      {"--threads", "", "N", Enhanced,
+       "", Flag(&Options::Widescreen)},
+      {"--threads", "", "N", Enhanced, NativeBackends,
        "draw the enhanced picture on N threads (1 to 64; default: the machine's cores, at most 8)",
-       "", NumberInto(&O::Threads, 1, 64)},
-      {"--smooth", "", "", Enhanced,
+       "", NumberInto(&Options::Threads, 1, 64)},
+      {"--smooth", "", "", Enhanced, WindowBackend | PageBackend,
        "with --enhanced, in the window and the browser: a picture at every refresh of the display, "
        "the camera moving between the last two ticks; the ticks stay at --fps",
        "The pictures lag one tick behind the flight, which runs frame for frame as without it, so "
        "--trace is the same. Pictures the machine has no time for are left out, never ticks; a "
        "hidden or minimised window draws none while the flight goes on.",
-       Flag(&O::Smooth)},
-      {"--memory", "", "BYTES", Machine,
+       Flag(&Options::Smooth)},
+      {"--memory", "", "BYTES", Machine, EveryBackend,
        "conventional memory for the maps and the frame buffer (default and most 589824; 195072 "
        "are needed)",
-       "", NumberInto(&O::MemorySize, 0, ConventionalMemory::MaximumSize)},
-      {"--export-maps", "", "DIR", Other,
+       "", NumberInto(&Options::MemorySize, 0, ConventionalMemory::MaximumSize)},
+      {"--export-maps", "", "DIR", Other, NativeBackends,
        "build the landscape, write DIR/height.png and DIR/colour.png, and exit", "",
-       TextInto(&O::ExportDirectory)},
-      {"--help", "-h", "", Other, "show this help and exit", "", Flag(&O::Help)},
-      {"--version", "-V", "", Other, "show the version and exit", "", Flag(&O::Version)},
+       TextInto(&Options::ExportDirectory), Writes::AFile},
+      {"--help", "-h", "", Other, EveryBackend, "show this help and exit", "",
+       Flag(&Options::Help)},
+      {"--version", "-V", "", Other, EveryBackend, "show the version and exit", "",
+       Flag(&Options::Version)},
   };
   return Table;
 }
@@ -375,12 +384,45 @@ std::string UnknownOption(std::string_view Argument, std::string_view Name) {
   return Message;
 }
 
+// The first option given that none of Backends serves.
+const OptionRule* FirstNotServing(const CommandLineOptions& Options, BackendSet Backends) {
+  for (const OptionRule* Rule : Options.Given)
+    if (!Rule->Serves.Has(Backends)) return Rule;
+  return nullptr;
+}
+
+// Why the native program refuses Rule with the backend chosen: the
+// backends it serves, or the one a headless option needs named (headless
+// runs are never chosen for the user).
+std::string NotServed(const OptionRule& Rule) {
+  const std::string Name(Rule.Name);
+  if (!Rule.Serves.Has(WindowBackend | TerminalBackend)) return Name + " needs --headless";
+  std::vector<std::string_view> Names;
+  if (Rule.Serves.Has(WindowBackend)) Names.push_back("the window");
+  if (Rule.Serves.Has(TerminalBackend)) Names.push_back("the terminal");
+  if (Rule.Serves.Has(HeadlessBackend)) Names.push_back("headless runs");
+  std::string Said = Name + " is for ";
+  for (std::size_t K = 0; K < Names.size(); ++K)
+    Said.append(K == 0 ? "" : K + 1 == Names.size() ? " and " : ", ").append(Names[K]);
+  return Said + " only";
+}
+
 }  // namespace
 
-bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOptions& O,
-                      std::string& Error) {
-  O = CommandLineOptions{};
-  O.MemorySize = ConventionalMemory::DefaultSize;
+BackendSet BackendsOf(BackendKind Kind) {
+  switch (Kind) {
+    case BackendKind::Window: return WindowBackend;
+    case BackendKind::Terminal: return TerminalBackend;
+    case BackendKind::Headless: return HeadlessBackend;
+    case BackendKind::Automatic: break;
+  }
+  return WindowBackend | TerminalBackend;
+}
+
+bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOptions& Options,
+                      std::string& Error, BackendSet Program) {
+  Options = CommandLineOptions{};
+  Options.MemorySize = ConventionalMemory::DefaultSize;
   bool OptionsEnded = false;
   for (int K = 1; K < Count; ++K) {
     std::string_view Argument = Arguments[K];
@@ -422,102 +464,80 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       return false;
     }
     std::string Why;
-    if (!Rule->Apply(O, Value, Why)) {
+    if (!Rule->Apply(Options, Value, Why)) {
       Error = std::string(Name) + ": " + Why;
       return false;
     }
+    if (std::find(Options.Given.begin(), Options.Given.end(), Rule) == Options.Given.end())
+      Options.Given.push_back(Rule);
   }
-  if (O.Help || O.Version) return true;
-  const bool Headless = O.Backend == BackendKind::Headless;
-  for (auto [Given, Name] :
-       {std::pair{!O.ScriptPath.empty(), "--script"}, std::pair{!O.PngDirectory.empty(), "--png"},
-        std::pair{!O.ScreenshotPath.empty(), "--screenshot"}})
-    if (Given && !Headless && O.ExportDirectory.empty()) {
-      Error = std::string(Name) + " needs --headless";
+  if (Options.Help || Options.Version) return true;
+  const bool Headless = Options.Backend == BackendKind::Headless;
+  if (Program.Has(PageBackend)) {
+    if (const OptionRule* Rule = FirstNotServing(Options, PageBackend)) {
+      Error = std::string(Rule->Name) + " is not available in the browser" +
+              (Rule->Output == Writes::AFile ? ", which writes no files" : "");
       return false;
     }
-  // With no backend named, asking for what only the window does (the
-  // terminal keeps no trace or recording) chooses the window.
-  const std::pair<bool, const char*> WindowOnly[] = {
-      {O.Scale.has_value(), "--scale"},
-      {O.Fullscreen, "--fullscreen"},
-      {O.IntegerScale, "--integer-scale"},
-      {O.SquarePixels, "--square-pixels"},
-      {O.Vsync.has_value(), O.Vsync.value_or(true) ? "--vsync" : "--no-vsync"},
-      {O.PauseUnfocused, "--pause-unfocused"},
-      {!O.ScreenshotDirectory.empty(), "--screenshot-dir"},
-      {O.WindowId.has_value(), "--window-id"},
-      {O.Root, "--root"},
-      {O.Widescreen, "--widescreen"}};
-  // The terminal's cells are coarser than 320 x 200: it shows the exact picture only.
-  const std::pair<bool, const char*> NotInTheTerminal[] = {{!O.TracePath.empty(), "--trace"},
-                                                           {!O.RecordPath.empty(), "--record"},
-                                                           {O.Enhanced, "--enhanced"}};
-  auto AnyGiven = [](const auto& Options) {
-    return std::any_of(std::begin(Options), std::end(Options),
-                       [](const auto& Option) { return Option.first; });
-  };
-  if (O.Backend == BackendKind::Automatic && (AnyGiven(WindowOnly) || AnyGiven(NotInTheTerminal)))
-    O.Backend = BackendKind::Window;
-  // The same for what only the terminal does.
-  if (O.Colours != TerminalColours::FromEnvironment) {
-    if (O.Backend == BackendKind::Automatic) O.Backend = BackendKind::Terminal;
-    if (O.Backend != BackendKind::Terminal) {
-      Error = "--colours is for the terminal only";
+  } else {
+    // With no backend named, an option that the window serves and the
+    // terminal does not chooses the window, and the other way round.
+    auto Chooses = [&Options](BackendSet One, BackendSet Other) {
+      return std::any_of(Options.Given.begin(), Options.Given.end(), [&](const OptionRule* Rule) {
+        return Rule->Serves.Has(One) && !Rule->Serves.Has(Other);
+      });
+    };
+    if (Options.Backend == BackendKind::Automatic && Chooses(WindowBackend, TerminalBackend))
+      Options.Backend = BackendKind::Window;
+    if (Options.Backend == BackendKind::Automatic && Chooses(TerminalBackend, WindowBackend))
+      Options.Backend = BackendKind::Terminal;
+    if (const OptionRule* Rule = FirstNotServing(Options, BackendsOf(Options.Backend))) {
+      Error = NotServed(*Rule);
       return false;
     }
   }
-  for (auto [Given, Name] : WindowOnly)
-    if (Given && O.Backend != BackendKind::Window) {
-      Error = std::string(Name) + " is for the window only";
-      return false;
-    }
-  for (auto [Given, Name] : NotInTheTerminal)
-    if (Given && O.Backend == BackendKind::Terminal) {
-      Error = std::string(Name) + " is for the window and headless runs only";
-      return false;
-    }
   // Pictures between ticks are enhanced ones, shown to a person at a rate.
-  if (O.Smooth && !O.Enhanced) {
+  if (Options.Smooth && !Options.Enhanced) {
     Error = "--smooth needs --enhanced: the exact picture is one frame a tick";
     return false;
   }
-  if (O.Smooth && Headless) {
+  // The page's traced run is headless too.
+  if (Options.Smooth && Headless) {
     Error = "--smooth is for the window and the browser: a headless run has no display to refresh";
     return false;
   }
-  if (O.Smooth && O.Fps == 0) {
+  if (Options.Smooth && Options.Fps == 0) {
     Error = "--smooth needs ticks at a steady rate: not with --fps 0";
     return false;
   }
   // A screensaver flies by itself.
-  if (O.WindowId || O.Root) O.Autopilot = true;
-  if (O.Autopilot && !O.ScriptPath.empty()) {
+  if (Options.WindowId || Options.Root) Options.Autopilot = true;
+  if (Options.Autopilot && !Options.ScriptPath.empty()) {
     Error = "--autopilot and --script both fly: give one of them";
     return false;
   }
-  if (O.Widescreen && !O.Enhanced) {
+  if (Options.Widescreen && !Options.Enhanced) {
     Error = "--widescreen needs --enhanced";
     return false;
   }
-  if (O.Widescreen && O.EnhancedWidth != 0) {
+  if (Options.Widescreen && Options.EnhancedWidth != 0) {
     Error = "--widescreen needs --enhanced without a size: a picture of WxH keeps its shape";
     return false;
   }
-  if (Headless && O.ScriptPath.empty() && !O.Frames) {
+  if (Headless && Options.ScriptPath.empty() && !Options.Frames) {
     Error = "--headless needs --script or --frames, or nothing would end the run";
     return false;
   }
   return true;
 }
 
-MachineOptions MachineOptionsOf(const CommandLineOptions& O) {
+MachineOptions MachineOptionsOf(const CommandLineOptions& Options) {
   MachineOptions Machine;
-  Machine.MemorySize = O.MemorySize;
-  Machine.MouseInstalled = !O.NoMouse;
-  Machine.FrameLimit = O.Frames;
-  Machine.Fps = O.Fps;
-  Machine.MouseScale = O.MouseScale;
+  Machine.MemorySize = Options.MemorySize;
+  Machine.MouseInstalled = !Options.NoMouse;
+  Machine.FrameLimit = Options.Frames;
+  Machine.Fps = Options.Fps;
+  Machine.MouseScale = Options.MouseScale;
   return Machine;
 }
 

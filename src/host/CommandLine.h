@@ -16,10 +16,31 @@ enum class BackendKind { Automatic, Window, Terminal, Headless };
 
 // The terminal's colours: as COLORTERM says (24-bit where it is truecolor
 // or 24bit), or forced.
+// A set of backends, one bit each: those an option serves. The page is the
+// web build's only backend; the native program chooses among the others.
+struct BackendSet {
+  unsigned Bits = 0;
+  constexpr BackendSet operator|(BackendSet Other) const { return {Bits | Other.Bits}; }
+  constexpr bool Has(BackendSet Other) const { return (Bits & Other.Bits) != 0; }
+};
+inline constexpr BackendSet WindowBackend{1}, TerminalBackend{2}, HeadlessBackend{4},
+    PageBackend{8};
+inline constexpr BackendSet NativeBackends = WindowBackend | TerminalBackend | HeadlessBackend;
+inline constexpr BackendSet EveryBackend = NativeBackends | PageBackend;
+
+// The backends Kind may be: Automatic is the window or the terminal.
+BackendSet BackendsOf(BackendKind Kind);
+
+// Whether an option writes a file, which the page has none of.
+enum class Writes { Nothing, AFile };
+
 enum class TerminalColours { FromEnvironment, Xterm256, TrueColour };
+
+struct OptionRule;
 
 struct CommandLineOptions {
   BackendKind Backend = BackendKind::Automatic;
+  std::vector<const OptionRule*> Given;  // the rows of the table given, each once
   bool Help = false;
   bool Version = false;
   U32 MemorySize = 0;  // set to the default by ParseCommandLine
@@ -69,9 +90,11 @@ struct OptionRule {
   std::string_view Value;        // the value's placeholder ("N", "FILE"); empty for a flag;
                                  // in brackets ("[=WxH]") for a value that may follow '='
   std::string_view Section;      // the heading --help lists it under
+  BackendSet Serves;             // the backends that take it
   std::string_view Help;         // one sentence, as --help shows it
   std::string_view Description;  // more for a manual page, or empty
   Setter Apply;
+  Writes Output = Writes::Nothing;
   std::string_view Choices = {};  // the only values, space separated, for completion
 };
 
@@ -88,10 +111,11 @@ const std::vector<KeyNote>& WindowKeys();
 // Every option, in the order of --help.
 const std::vector<OptionRule>& OptionTable();
 
-// Fills Options from the arguments, or says in Error what is wrong (one
-// line, without the program's name).
+// Fills Options from the arguments for the program whose backends are
+// Program (the native program's, or the page), or says in Error what is
+// wrong (one line, without the program's name).
 bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOptions& Options,
-                      std::string& Error);
+                      std::string& Error, BackendSet Program = NativeBackends);
 
 // A window id as X writes it: decimal, or hexadecimal after 0x.
 std::optional<unsigned long> WindowIdOf(std::string_view Text);

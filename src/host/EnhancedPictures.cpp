@@ -4,46 +4,6 @@
 
 #include "shell/Startup.h"
 
-namespace {
-
-// The machine as the program sees it, with one thing added: each presented
-// frame reaches the enhanced pictures before the backend shows it.
-class PresentedTo : public Platform {
- public:
-  PresentedTo(BasicMachine& Machine, EnhancedPictures& Pictures)
-      : Machine(Machine), Pictures(Pictures) {}
-
-  void FramePresented(const PresentedFrame& Frame) override {
-    Pictures.Presented(Frame);
-    Machine.FramePresented(Frame);
-  }
-
-  void SetVideoMode(U8 Mode) override { Machine.SetVideoMode(Mode); }
-  void StartPaletteWrite(U8 Index) override { Machine.StartPaletteWrite(Index); }
-  void WritePaletteComponent(U8 Value) override { Machine.WritePaletteComponent(Value); }
-  U8* VideoMemory() override { return Machine.VideoMemory(); }
-  void BeginFrame(U32 Number) override { Machine.BeginFrame(Number); }
-  bool KeyWaiting() override { return Machine.KeyWaiting(); }
-  U16 ReadKeystroke() override { return Machine.ReadKeystroke(); }
-  U16 ResetMouse() override { return Machine.ResetMouse(); }
-  void ReadMouseMotion(I16& DX, I16& DY) override { Machine.ReadMouseMotion(DX, DY); }
-  bool RequestMemory(U16 Size, MemoryBlock& Block) override {
-    return Machine.RequestMemory(Size, Block);
-  }
-  int WriteStandardOutput(const char* Text, std::size_t Length) override {
-    return Machine.WriteStandardOutput(Text, Length);
-  }
-  void WriteStandardError(const char* Text, std::size_t Length) override {
-    Machine.WriteStandardError(Text, Length);
-  }
-
- private:
-  BasicMachine& Machine;
-  EnhancedPictures& Pictures;
-};
-
-}  // namespace
-
 EnhancedPictures::EnhancedPictures(const BasicMachine& Machine, int Threads, int Width, int Height)
     : Machine(Machine),
       Threads(Threads),
@@ -91,8 +51,10 @@ Picture EnhancedPictures::Current() const {
 }
 
 int FlyEnhanced(BasicMachine& Machine, EnhancedPictures& Enhanced) {
-  PresentedTo Host(Machine, Enhanced);
-  Program P(Host);
+  Machine.AddFrameObserver(Enhanced);
+  Program P(Machine);
   Enhanced.Attach(P);
-  return Machine.Finish(RunProgram(P));
+  const int ExitCode = Machine.Finish(RunProgram(P));
+  Machine.EndOutputLine();
+  return ExitCode;
 }

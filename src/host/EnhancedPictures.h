@@ -11,7 +11,7 @@
 #include "enhanced/SceneBlend.h"
 #include "platform/BasicMachine.h"
 
-class EnhancedPictures : public PictureSource {
+class EnhancedPictures : public PictureSource, public FrameObserver {
  public:
   // Pictures of Width x Height, or, when Width is 0, of the size the host
   // shows them at; drawn on Threads threads. Machine gives the palette.
@@ -20,7 +20,7 @@ class EnhancedPictures : public PictureSource {
   // The program whose world and tables the pictures are drawn over.
   void Attach(const Program& P) { Flown = &P; }
   // Frame was just presented: its picture is drawn when it is first asked for.
-  void Presented(const PresentedFrame& Frame);
+  void Presented(const PresentedFrame& Frame) override;
 
   Picture Current() const override;
   void ShownAt(int Width, int Height) override;
@@ -44,6 +44,7 @@ class EnhancedPictures : public PictureSource {
   mutable U32 DrawnWeight = BlendOne;
 };
 
-// The program flown on Machine, which shows the pictures of Enhanced (at
-// first, or once a window key switches to them, as Machine decides).
+// The program flown on Machine with Enhanced watching its frames, so that
+// Machine can show the pictures of Enhanced (at first, or once a window key
+// switches to them, as the entry point chose).
 int FlyEnhanced(BasicMachine& Machine, EnhancedPictures& Enhanced);

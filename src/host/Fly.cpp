@@ -8,3 +8,11 @@ int Fly(BasicMachine& Machine) {
   Machine.EndOutputLine();
   return ExitCode;
 }
+
+int Fly(OpenedBackend& Backend, const CommandLineOptions& Options) {
+  if (Options.Autopilot) Backend.Machine->FlyByAutopilot(Options.AutopilotSeed);
+  const int ExitCode =
+      Backend.Enhanced ? FlyEnhanced(*Backend.Machine, *Backend.Enhanced) : Fly(*Backend.Machine);
+  if (Backend.Landed) Backend.Landed();
+  return ExitCode;
+}

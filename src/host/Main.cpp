@@ -53,24 +53,24 @@ std::string NotAFolder(const std::string& Path) {
 #ifdef FLYOVER_WINDOW
 // The window as the command line, the settings file and a screensaver's
 // window ask for it: the command line wins over the file.
-WindowOptions WindowOptionsOf(const CommandLineOptions& O, const Settings& Remembered) {
+WindowOptions WindowOptionsOf(const CommandLineOptions& Options, const Settings& Remembered) {
   WindowOptions Window;
-  Window.ScaleGiven = O.Scale.has_value();
-  if (O.Scale) {
-    Window.Scale = *O.Scale;
+  Window.ScaleGiven = Options.Scale.has_value();
+  if (Options.Scale) {
+    Window.Scale = *Options.Scale;
   } else if (Remembered.Width && Remembered.Height) {
     Window.Width = *Remembered.Width;
     Window.Height = *Remembered.Height;
   }
-  Window.Fullscreen = O.Fullscreen || Remembered.Fullscreen.value_or(false);
-  Window.IntegerScale = O.IntegerScale || Remembered.IntegerScale.value_or(false);
-  Window.SquarePixels = O.SquarePixels || Remembered.SquarePixels.value_or(false);
-  Window.Vsync = O.Vsync.value_or(true);
-  Window.ScreenshotDirectory = O.ScreenshotDirectory;
-  Window.PauseUnfocused = O.PauseUnfocused;
-  Window.Widescreen = O.Widescreen;
-  Window.Smooth = O.Smooth;
-  Window.ExistingWindow = O.WindowId.value_or(0);
+  Window.Fullscreen = Options.Fullscreen || Remembered.Fullscreen.value_or(false);
+  Window.IntegerScale = Options.IntegerScale || Remembered.IntegerScale.value_or(false);
+  Window.SquarePixels = Options.SquarePixels || Remembered.SquarePixels.value_or(false);
+  Window.Vsync = Options.Vsync.value_or(true);
+  Window.ScreenshotDirectory = Options.ScreenshotDirectory;
+  Window.PauseUnfocused = Options.PauseUnfocused;
+  Window.Widescreen = Options.Widescreen;
+  Window.Smooth = Options.Smooth;
+  Window.ExistingWindow = Options.WindowId.value_or(0);
   Window.HintKeys = !Remembered.KeysHinted.value_or(false);
   return Window;
 }
@@ -97,144 +97,191 @@ void Remember(const std::string& Path, Settings Values, const WindowChanges& Cha
 
 // The screensaver's window: --window-id, or the one XSCREENSAVER_WINDOW
 // names for --root or when nothing else was asked for.
-bool FindExistingWindow(CommandLineOptions& O, std::string& Error) {
+bool FindExistingWindow(CommandLineOptions& Options, std::string& Error) {
   const char* Named = std::getenv("XSCREENSAVER_WINDOW");
-  const bool Asked = O.Root || (O.Backend == BackendKind::Automatic && Named && *Named);
-  if (O.WindowId || !Asked) return true;
-  O.WindowId = Named ? WindowIdOf(Named) : std::nullopt;
-  if (!O.WindowId) {
+  const bool Asked = Options.Root || (Options.Backend == BackendKind::Automatic && Named && *Named);
+  if (Options.WindowId || !Asked) return true;
+  Options.WindowId = Named ? WindowIdOf(Named) : std::nullopt;
+  if (!Options.WindowId) {
     Error = Named
                 ? "XSCREENSAVER_WINDOW: " + Quoted(Named) + " is not a window id"
                 : "--root needs XSCREENSAVER_WINDOW, the window to draw into (or give --window-id)";
     return false;
   }
-  O.Backend = BackendKind::Window;
-  O.Autopilot = true;
+  Options.Backend = BackendKind::Window;
+  Options.Autopilot = true;
   return true;
 }
+
+// What every backend opens from: the options, and what was made of them
+// before any backend opened.
+struct Preparations {
+  const CommandLineOptions& Options;
+  MachineOptions Machine;
+  int Threads = 1;
+  FlightScript Script = {};
+  CaptureOptions Outputs = {};
+  std::unique_ptr<GifRecorder> Recorder = nullptr;
+};
+
+// The recording starts once the backend that shows it is open.
+bool StartRecorder(Preparations& Run, std::string& Error) {
+  const std::string& Path = Run.Options.RecordPath;
+  if (!Path.empty() && !(Run.Recorder = GifRecorder::Open(Path, Error))) return false;
+  Run.Outputs.Recorder = Run.Recorder.get();
+  return true;
+}
+
+// Each backend opens itself into Opened and returns 0, or says why not in
+// Error and returns the exit code: NoDisplayExitCode when it has no
+// display (the next backend of an automatic choice is tried).
+using Opener = int (*)(Preparations& Run, OpenedBackend& Opened, std::string& Error);
+
+int OpenWindow([[maybe_unused]] Preparations& Run, [[maybe_unused]] OpenedBackend& Opened,
+               std::string& Error) {
+#ifdef FLYOVER_WINDOW
+  const CommandLineOptions& Options = Run.Options;
+  // A screensaver neither reads nor writes the settings.
+  std::string SettingsFile = Options.WindowId ? "" : SettingsPath();
+  Settings Remembered;
+  std::vector<std::string> Warnings;
+  // A file that cannot be read is never written over.
+  if (!SettingsFile.empty() && !LoadSettings(SettingsFile, Remembered, Warnings))
+    SettingsFile.clear();
+  for (const std::string& Warning : Warnings)
+    std::fprintf(stderr, "flyover: %s\n", Escaped(Warning).c_str());
+  WindowOptions Shape = WindowOptionsOf(Options, Remembered);
+  // The keys are hinted once per settings file, where there is one.
+  Shape.HintKeys = Shape.HintKeys && !SettingsFile.empty();
+  auto Window = WindowMachine::Open(Run.Machine, Shape, Error);
+  if (!Window) return NoDisplayExitCode;
+  if (!StartRecorder(Run, Error)) return UsageExitCode;
+  // Flushed at once, so that the trace can be followed while flying; the
+  // recording is timed as the frames were shown.
+  Run.Outputs.FlushEachLine = true;
+  auto Outputs = std::make_unique<CaptureSink>(std::move(Run.Outputs), Window->Pictures());
+  Window->AddFrameObserver(*Outputs);
+  Window->ScreenshotsTo(*Outputs);
+  Opened.Outputs = std::move(Outputs);
+  // F8 switches to the enhanced picture also when it is not shown first.
+  Opened.Enhanced = std::make_unique<EnhancedPictures>(*Window, Run.Threads, Options.EnhancedWidth,
+                                                       Options.EnhancedHeight);
+  Window->Pictures().Choose(*Opened.Enhanced);
+  if (!Options.Enhanced) Window->Pictures().Switch();
+  if (!SettingsFile.empty())
+    Opened.Landed = [Shown = Window.get(), SettingsFile, Remembered] {
+      Remember(SettingsFile, Remembered, Shown->Changes());
+    };
+  Opened.Machine = std::move(Window);
+  return 0;
+#else
+  Error =
+      "no display for the window: this build has none (it was built without SDL2) (try "
+      "--headless, see --help)";
+  return NoDisplayExitCode;
+#endif
+}
+
+int OpenTerminal(Preparations& Run, OpenedBackend& Opened, std::string& Error) {
+  const CommandLineOptions& Options = Run.Options;
+  std::optional<ColourDepth> Depth;
+  if (Options.Colours != TerminalColours::FromEnvironment)
+    Depth = Options.Colours == TerminalColours::Xterm256 ? ColourDepth::Xterm256
+                                                         : ColourDepth::TrueColour;
+  Opened.Machine = OpenTerminalMachine(Run.Machine, Depth, Error);
+  if (Opened.Machine) return 0;
+  if (Options.Backend == BackendKind::Automatic)
+    Error = "no display for the window, and " + Error +
+            "; to fly headless, give --headless with --frames N or --script FILE (see --help)";
+  else
+    Error += " (try --headless, see --help)";
+  return NoDisplayExitCode;
+}
+
+int OpenHeadless(Preparations& Run, OpenedBackend& Opened, std::string& Error) {
+  const CommandLineOptions& Options = Run.Options;
+  HeadlessOptions Headless;
+  if (!Options.ScriptPath.empty()) Headless.Script = std::move(Run.Script);
+  if (!StartRecorder(Run, Error)) return UsageExitCode;
+  auto Flight = std::make_unique<HeadlessMachine>(Run.Machine, std::move(Headless));
+  if (Options.Enhanced)
+    Opened.Enhanced = std::make_unique<EnhancedPictures>(
+        *Flight, Run.Threads, Options.EnhancedWidth, Options.EnhancedHeight);
+  // The outputs take the picture of the run: the exact one or the enhanced.
+  Run.Outputs.RecordFps = Run.Machine.Fps;
+  Run.Outputs.PngDirectory = Options.PngDirectory;
+  Run.Outputs.ScreenshotPath = Options.ScreenshotPath;
+  const PictureSource& Pictures =
+      Opened.Enhanced ? *Opened.Enhanced : static_cast<const PictureSource&>(*Flight);
+  auto Outputs = std::make_unique<CaptureSink>(std::move(Run.Outputs), Pictures);
+  Flight->AddFrameObserver(*Outputs);
+  Opened.Outputs = std::move(Outputs);
+  Opened.Machine = std::move(Flight);
+  return 0;
+}
+
+// The native backends, in the order that a choice at run time tries them.
+struct BackendRow {
+  BackendKind Kind;
+  Opener Open;
+};
+constexpr BackendRow BackendTable[] = {
+    {BackendKind::Window, OpenWindow},
+    {BackendKind::Terminal, OpenTerminal},
+    {BackendKind::Headless, OpenHeadless},
+};
 
 }  // namespace
 
 int main(int Count, char** Arguments) {
   HoldClosedStandardStreams();
   InstallInterruptHandlers();
-  CommandLineOptions O;
+  CommandLineOptions Options;
   std::string Error;
-  if (!ParseCommandLine(Count, Arguments, O, Error)) return Fail(Error);
-  if (O.Help) {
+  if (!ParseCommandLine(Count, Arguments, Options, Error)) return Fail(Error);
+  if (Options.Help) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
   }
-  if (O.Version) {
+  if (Options.Version) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
 
-  if (!FindExistingWindow(O, Error)) return Fail(Error);
+  if (!FindExistingWindow(Options, Error)) return Fail(Error);
   // A screensaver shows the enhanced picture, at the window's size unless
   // one was given.
-  if (O.WindowId) O.Enhanced = true;
-  const MachineOptions Machine = MachineOptionsOf(O);
-  const int Threads = O.Threads.value_or(DefaultRenderThreads());
-  if (O.Enhanced && O.EnhancedWidth == 0 && O.Backend == BackendKind::Headless)
+  if (Options.WindowId) Options.Enhanced = true;
+  Preparations Run{.Options = Options,
+                   .Machine = MachineOptionsOf(Options),
+                   .Threads = Options.Threads.value_or(DefaultRenderThreads())};
+  if (Options.Enhanced && Options.EnhancedWidth == 0 && Options.Backend == BackendKind::Headless)
     return Fail("--enhanced needs a size in a headless run: --enhanced=WxH");
 
-  if (!O.ExportDirectory.empty()) {
-    if (!IsDirectory(O.ExportDirectory))
-      return Fail(O.ExportDirectory + ": " + NotAFolder(O.ExportDirectory));
-    HeadlessMachine Builder(Machine, {});
-    return ExportMaps(Builder, O.ExportDirectory);
+  if (!Options.ExportDirectory.empty()) {
+    if (!IsDirectory(Options.ExportDirectory))
+      return Fail(Options.ExportDirectory + ": " + NotAFolder(Options.ExportDirectory));
+    HeadlessMachine Builder(Run.Machine, {});
+    return ExportMaps(Builder, Options.ExportDirectory);
   }
 
   // Everything that could stop the run is found before it: the script, and
   // the outputs, none of which is made before its first frame.
-  FlightScript Script;
-  if (!O.ScriptPath.empty() && !LoadFlightScript(O.ScriptPath, Script, Error)) return Fail(Error);
-  if (const std::string Why = CheckOutputFiles(O); !Why.empty()) return Fail(Why);
-  std::unique_ptr<GifRecorder> Recorder;
-  CaptureOptions Outputs{.Trace = O.TracePath == "-" ? stdout : nullptr,
-                         .TracePath = O.TracePath == "-" ? "" : O.TracePath};
-  auto StartRecorder = [&]() {
-    if (!O.RecordPath.empty() && !(Recorder = GifRecorder::Open(O.RecordPath, Error)))
-      return Fail(Error);
-    Outputs.Recorder = Recorder.get();
-    return 0;
-  };
+  if (!Options.ScriptPath.empty() && !LoadFlightScript(Options.ScriptPath, Run.Script, Error))
+    return Fail(Error);
+  if (const std::string Why = CheckOutputFiles(Options); !Why.empty()) return Fail(Why);
+  Run.Outputs = {.Trace = Options.TracePath == "-" ? stdout : nullptr,
+                 .TracePath = Options.TracePath == "-" ? "" : Options.TracePath};
 
-  if (O.Backend != BackendKind::Headless) {
-    std::unique_ptr<BasicMachine> Display;
-    // The window's enhanced picture, gone before the window it draws for.
-    std::optional<EnhancedPictures> Enhanced;
-#ifdef FLYOVER_WINDOW
-    const WindowMachine* Window = nullptr;
-    std::string SettingsFile;
-    Settings Remembered;
-#endif
-#ifdef FLYOVER_WINDOW
-    if (O.Backend != BackendKind::Terminal) {
-      // A screensaver neither reads nor writes the settings.
-      if (!O.WindowId) SettingsFile = SettingsPath();
-      std::vector<std::string> Warnings;
-      // A file that cannot be read is never written over.
-      if (!SettingsFile.empty() && !LoadSettings(SettingsFile, Remembered, Warnings))
-        SettingsFile.clear();
-      for (const std::string& Warning : Warnings)
-        std::fprintf(stderr, "flyover: %s\n", Escaped(Warning).c_str());
-      WindowOptions Options = WindowOptionsOf(O, Remembered);
-      // The keys are hinted once per settings file, where there is one.
-      Options.HintKeys = Options.HintKeys && !SettingsFile.empty();
-      if (auto Opened = WindowMachine::Open(Machine, Options, Error)) {
-        if (int Code = StartRecorder()) return Code;
-        Opened->RecordTo(Outputs);
-        // F8 switches to the enhanced picture also when it is not shown first.
-        Enhanced.emplace(*Opened, Threads, O.EnhancedWidth, O.EnhancedHeight);
-        Opened->ShowPicturesOf(*Enhanced);
-        if (!O.Enhanced) Opened->SwitchPictures();
-        Window = Opened.get();
-        Display = std::move(Opened);
-      }
-    }
-#else
-    Error =
-        "no display for the window: this build has none (it was built without SDL2) (try "
-        "--headless, see --help)";
-#endif
-    if (!Display && O.Backend != BackendKind::Window) {
-      std::optional<ColourDepth> Depth;
-      if (O.Colours != TerminalColours::FromEnvironment)
-        Depth = O.Colours == TerminalColours::Xterm256 ? ColourDepth::Xterm256
-                                                       : ColourDepth::TrueColour;
-      Display = OpenTerminalMachine(Machine, Depth, Error);
-      if (!Display && O.Backend == BackendKind::Automatic)
-        Error = "no display for the window, and " + Error +
-                "; to fly headless, give --headless with --frames N or --script FILE (see --help)";
-      else if (!Display)
-        Error += " (try --headless, see --help)";
-    }
-    if (!Display) {
-      std::fprintf(stderr, "flyover: %s\n", Escaped(Error).c_str());
-      return NoDisplayExitCode;
-    }
-    if (O.Autopilot) Display->FlyByAutopilot(O.AutopilotSeed);
-    const int Code = Enhanced ? FlyEnhanced(*Display, *Enhanced) : Fly(*Display);
-#ifdef FLYOVER_WINDOW
-    if (Window && !SettingsFile.empty()) Remember(SettingsFile, Remembered, Window->Changes());
-#endif
+  OpenedBackend Opened;
+  int Code = NoDisplayExitCode;
+  for (const BackendRow& Row : BackendTable)
+    if (BackendsOf(Options.Backend).Has(BackendsOf(Row.Kind)) &&
+        (Code = Row.Open(Run, Opened, Error)) != NoDisplayExitCode)
+      break;
+  if (Code != 0) {
+    std::fprintf(stderr, "flyover: %s\n", Escaped(Error).c_str());
     return Code;
   }
-
-  HeadlessOptions Headless;
-  Headless.PngDirectory = O.PngDirectory;
-  Headless.ScreenshotPath = O.ScreenshotPath;
-  if (!O.ScriptPath.empty()) Headless.Script = std::move(Script);
-  if (int Code = StartRecorder()) return Code;
-  Headless.Trace = Outputs.Trace;
-  Headless.TracePath = Outputs.TracePath;
-  Headless.Recorder = Recorder.get();
-  HeadlessMachine Flight(Machine, std::move(Headless));
-  if (O.Autopilot) Flight.FlyByAutopilot(O.AutopilotSeed);
-  if (!O.Enhanced) return Fly(Flight);
-  EnhancedPictures Enhanced(Flight, Threads, O.EnhancedWidth, O.EnhancedHeight);
-  Flight.ShowPicturesOf(Enhanced);
-  return FlyEnhanced(Flight, Enhanced);
+  return Fly(Opened, Options);
 }

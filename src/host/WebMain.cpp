@@ -1,11 +1,11 @@
 // The entry point of the web build. The page turns its query into the
 // program's options (web/page.js): ?fps=N and the like, and ?trace=N for a
 // traced run of N frames.
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "host/CommandLine.h"
-#include "host/EnhancedPictures.h"
 #include "host/Fly.h"
 #include "host/common/ExitCodes.h"
 #include "host/web/Page.h"
@@ -26,32 +26,28 @@ int Fail(const std::string& Message) {
 }  // namespace
 
 int main(int Count, char** Arguments) {
-  CommandLineOptions O;
+  CommandLineOptions Options;
   std::string Error;
-  if (!ParseCommandLine(Count, Arguments, O, Error)) return Fail(Error);
-  if (O.Help || O.Version) {
-    Write(O.Help ? HelpText() : VersionText(), false);
+  // The page has no files: what reads or writes them stays with the native
+  // program, as the table of options says.
+  if (!ParseCommandLine(Count, Arguments, Options, Error, PageBackend)) return Fail(Error);
+  if (Options.Help || Options.Version) {
+    Write(Options.Help ? HelpText() : VersionText(), false);
     PageFinished(0);
     return 0;
   }
-  // The page has no files: what reads or writes them stays with the native
-  // program.
-  for (auto [Given, Name] :
-       {std::pair{!O.ScriptPath.empty(), "--script"}, std::pair{!O.TracePath.empty(), "--trace"},
-        std::pair{!O.PngDirectory.empty(), "--png"},
-        std::pair{!O.ScreenshotPath.empty(), "--screenshot"},
-        std::pair{!O.ExportDirectory.empty(), "--export-maps"}})
-    if (Given) return Fail(std::string(Name) + " is not available in the browser");
 
-  const MachineOptions Machine = MachineOptionsOf(O);
   WebOptions Web;
-  Web.Trace = O.Backend == BackendKind::Headless;
-  Web.Smooth = O.Smooth;
-
-  WebMachine Page(Machine, Web);
-  if (!O.Enhanced) return Fly(Page);
-  // The page has no threads: the enhanced picture is drawn on one.
-  EnhancedPictures Enhanced(Page, 1, O.EnhancedWidth, O.EnhancedHeight);
-  Page.ShowPicturesOf(Enhanced);
-  return FlyEnhanced(Page, Enhanced);
+  Web.Trace = Options.Backend == BackendKind::Headless;
+  Web.Smooth = Options.Smooth;
+  auto Page = std::make_unique<WebMachine>(MachineOptionsOf(Options), Web);
+  OpenedBackend Opened;
+  if (Options.Enhanced) {
+    // The page has no threads: the enhanced picture is drawn on one.
+    Opened.Enhanced =
+        std::make_unique<EnhancedPictures>(*Page, 1, Options.EnhancedWidth, Options.EnhancedHeight);
+    Page->Pictures().Choose(*Opened.Enhanced);
+  }
+  Opened.Machine = std::move(Page);
+  return Fly(Opened, Options);
 }

@@ -45,7 +45,7 @@ I16 WholeMickeys(double& Rest) {
 }  // namespace
 
 BasicMachine::BasicMachine(const MachineOptions& Options)
-    : Settings(Options), Memory(Options.MemorySize), Colours(DefaultPalette()) {}
+    : Setup(Options), Memory(Options.MemorySize), Colours(DefaultPalette()) {}
 
 void BasicMachine::SetVideoMode(U8 Mode) {
   CurrentMode = Mode;
@@ -54,12 +54,6 @@ void BasicMachine::SetVideoMode(U8 Mode) {
   DacEntry = 0;
   DacComponent = 0;
   if (Mode == GraphicsMode) EnterGraphicsPhase();
-}
-
-bool BasicMachine::SwitchPictures() {
-  if (Chosen == this) return false;
-  Shown = Shown == this ? Chosen : this;
-  return true;
 }
 
 void BasicMachine::StartPaletteWrite(U8 Index) {
@@ -79,7 +73,7 @@ void BasicMachine::WritePaletteComponent(U8 Value) {
 
 void BasicMachine::BeginFrame(U32 Number) {
   if (InterruptRequested()) ExitProcess(InterruptExitCode);
-  if (Settings.FrameLimit && Number > *Settings.FrameLimit) ExitProcess(0);
+  if (Setup.FrameLimit && Number > *Setup.FrameLimit) ExitProcess(0);
   StartFrame(Number);
 }
 
@@ -100,7 +94,7 @@ U16 BasicMachine::ReadKeystroke() {
 U16 BasicMachine::ResetMouse() {
   MickeysX = 0;
   MickeysY = 0;
-  return Settings.MouseInstalled ? 0xFFFF : 0;
+  return Setup.MouseInstalled ? 0xFFFF : 0;
 }
 
 void BasicMachine::ReadMouseMotion(I16& DX, I16& DY) {
@@ -111,14 +105,14 @@ void BasicMachine::ReadMouseMotion(I16& DX, I16& DY) {
 }
 
 void BasicMachine::AddMouseMotion(I16 DX, I16 DY) {
-  if (!Settings.MouseInstalled) return;
+  if (!Setup.MouseInstalled) return;
   MickeysX = Add16(MickeysX, DX);
   MickeysY = Add16(MickeysY, DY);
 }
 
 void BasicMachine::AddPointerMotion(double DX, double DY) {
-  PointerRestX += DX * Settings.MouseScale;
-  PointerRestY += DY * Settings.MouseScale;
+  PointerRestX += DX * Setup.MouseScale;
+  PointerRestY += DY * Setup.MouseScale;
   AddMouseMotion(WholeMickeys(PointerRestX), WholeMickeys(PointerRestY));
 }
 
@@ -127,7 +121,21 @@ void BasicMachine::DropPointerFraction() {
   PointerRestY = 0;
 }
 
-void BasicMachine::FlyByAutopilot(U32 Seed) { Pilot.emplace(Seed, Settings.MouseInstalled); }
+void BasicMachine::FramePresented(const PresentedFrame& Frame) {
+  for (FrameObserver* Observer : Observers) Observer->Presented(Frame);
+  ShowFrame(Frame);
+  for (FrameObserver* Observer : Observers) Observer->Shown(Frame, *this);
+  PollInput();
+  SampleGamepad();
+  Steer(Frame);
+}
+
+int BasicMachine::FinishObservers(int ExitCode) {
+  for (FrameObserver* Observer : Observers) ExitCode = Observer->Finish(ExitCode, *this);
+  return ExitCode;
+}
+
+void BasicMachine::FlyByAutopilot(U32 Seed) { Pilot.emplace(Seed, Setup.MouseInstalled); }
 
 void BasicMachine::Steer(const PresentedFrame& Frame) {
   if (!Pilot) return;

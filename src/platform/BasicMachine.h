@@ -2,16 +2,19 @@
 // memory), the keyboard buffer, the mouse driver's counters, conventional
 // memory and the standard streams, and the chores of every run: the frame
 // limit, the end on an interrupt from outside, and pointer motion turned
-// into whole mickeys. A backend adds how the picture is shown and paced,
-// where keys and motion come from, and how it waits for input.
+// into whole mickeys, and the road of each presented frame. A backend adds
+// how the picture is shown and paced, where keys and motion come from, and
+// how it waits for input.
 #pragma once
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "platform/Autopilot.h"
 #include "platform/ConventionalMemory.h"
 #include "platform/DefaultPalette.h"
+#include "platform/FrameObserver.h"
 #include "platform/KeyboardBuffer.h"
 #include "platform/Picture.h"
 #include "platform/Platform.h"
@@ -49,9 +52,21 @@ class BasicMachine : public Platform, public PictureSource {
   int WriteStandardOutput(const char* Text, std::size_t Length) override;
   void WriteStandardError(const char* Text, std::size_t Length) override;
 
-  // The run is over with ExitCode: writes what the backend still has to
-  // write and closes it. Returns the exit code to end the process with.
-  virtual int Finish(int ExitCode) { return ExitCode; }
+  // The road of every presented frame, the same in every backend: the
+  // observers take it, the backend shows it and paces (ShowFrame), the
+  // observers have it as shown, the backend collects input and samples its
+  // gamepad, and the autopilot steers. The order is the traces': input
+  // collected after a frame is shown is read by the next one.
+  void FramePresented(const PresentedFrame& Frame) override;
+
+  // Observer sees every frame presented from now on, until the run is
+  // over; it is not owned and outlives the run.
+  void AddFrameObserver(FrameObserver& Observer) { Observers.push_back(&Observer); }
+
+  // The run is over with ExitCode: the backend closes what it opened, then
+  // the observers write what they still have to write. Returns the exit
+  // code to end the process with.
+  int Finish(int ExitCode) { return FinishObservers(Close(ExitCode)); }
 
   // The run is over. The dots end without a line end, as on the PC, whose
   // return to text mode cleared the screen; a terminal keeps them, so where
@@ -68,26 +83,15 @@ class BasicMachine : public Platform, public PictureSource {
   // The fraction is dropped when the pointer is let go.
   void DropPointerFraction();
 
-  const MachineOptions& Options() const { return Settings; }
+  const MachineOptions& Options() const { return Setup; }
 
   // The autopilot flies from the next presented frame on, with Seed, until
   // real input hands the flight back.
   void FlyByAutopilot(U32 Seed);
   bool AutopilotFlying() const { return Pilot.has_value(); }
 
-  // The exact picture: video memory through the palette.
+  // The PC's one picture: video memory through the palette.
   Picture Current() const override { return {ScreenWidth, ScreenHeight, Video.data(), &Colours}; }
-  // What the backend shows and captures: the exact picture unless the
-  // entry point chose another source, which a window key may switch to the
-  // exact picture and back.
-  void ShowPicturesOf(PictureSource& Source) { Chosen = Shown = &Source; }
-  // False when no other source was chosen.
-  bool SwitchPictures();
-  bool ShowsExactPicture() const { return Shown == this; }
-  Picture ShownPicture() const { return Shown->Current(); }
-  // The backend shows pictures Width x Height pixels large.
-  void ShowPicturesAt(int Width, int Height) { Shown->ShownAt(Width, Height); }
-  void ShowPicturesBetween(U32 Weight) { Shown->ShownBetween(Weight); }
 
   U8 Mode() const { return CurrentMode; }
   const PaletteTable& Palette() const { return Colours; }
@@ -102,14 +106,23 @@ class BasicMachine : public Platform, public PictureSource {
   virtual void WaitForKeystroke() = 0;
   // Gives the backend a chance to collect keys before the buffer is tested.
   virtual void PollInput() {}
-  // Every backend calls this at the end of FramePresented: the autopilot's
-  // keystrokes and motion for the frame loop to read next. A key or motion
-  // still waiting there is real input (the loop read all the pilot sent
-  // before), and hands the flight back for good.
+  // Shows the frame just presented and paces: what a person sees.
+  virtual void ShowFrame(const PresentedFrame&) {}
+  // Once a frame, after input is collected: a gamepad's keys and motion.
+  virtual void SampleGamepad() {}
+  // The backend closes what it opened; returns the exit code of the run.
+  virtual int Close(int ExitCode) { return ExitCode; }
+  // The observers finish the run (as Finish does, for a backend that must
+  // end at once without closing its display).
+  int FinishObservers(int ExitCode);
+  // The last step of each presented frame: the autopilot's keystrokes and
+  // motion for the frame loop to read next. A key or motion still waiting
+  // there is real input (the loop read all the pilot sent before), and
+  // hands the flight back for good.
   void Steer(const PresentedFrame& Frame);
 
  private:
-  MachineOptions Settings;
+  MachineOptions Setup;  // the options it was opened with
   ConventionalMemory Memory;
   U8 CurrentMode = TextMode;
   PaletteTable Colours;
@@ -119,8 +132,7 @@ class BasicMachine : public Platform, public PictureSource {
   KeyboardBuffer Buffer;
   I16 MickeysX = 0;
   I16 MickeysY = 0;
-  PictureSource* Chosen = this;
-  PictureSource* Shown = this;
+  std::vector<FrameObserver*> Observers;
   double PointerRestX = 0;
   double PointerRestY = 0;
   std::optional<Autopilot> Pilot;

@@ -7,6 +7,7 @@
 
 #include "TestWorld.h"
 #include "host/EnhancedPictures.h"
+#include "host/common/PictureChoice.h"
 #include "host/headless/HeadlessMachine.h"
 
 namespace {
@@ -57,19 +58,20 @@ TEST(EnhancedPictures, FramesMissedWhileTheExactPictureWasShownAreDrawnWhole) {
   StartedProgram World;
   CheckingMachine Machine("frames 3\nkey < < < < <\nframes 17\n");
   EnhancedPictures Pictures(Machine, 2, W, H);
-  Machine.ShowPicturesOf(Pictures);
+  PictureChoice Choice(Machine);
+  Choice.Choose(Pictures);
   EnhancedRenderer Reference(1);
   EnhancedFrame Expected;
   int Checked = 0;
   Machine.Before = [&](const PresentedFrame& Frame) {
     if (Frame.Number == Off || Frame.Number == On) {
-      EXPECT_TRUE(Machine.SwitchPictures());
+      EXPECT_TRUE(Choice.Switch());
     }
   };
   Machine.Check = [&](const PresentedFrame& Frame) {
-    const Picture Shown = Machine.ShownPicture();
+    const Picture Shown = Choice.Current();
     if (Frame.Number >= Off && Frame.Number < On) {
-      EXPECT_TRUE(Machine.ShowsExactPicture());
+      EXPECT_TRUE(Choice.ShowsExact());
       EXPECT_EQ(PixelsOf(Shown),
                 std::vector<U8>(Frame.VideoMemory, Frame.VideoMemory + ScreenBytes));
       return;
@@ -93,23 +95,24 @@ TEST(EnhancedPictures, DrawnAtTheSizeShownOrAtTheirOwn) {
   for (const bool Follows : {true, false}) {
     CheckingMachine Machine("frames 4\n");
     EnhancedPictures Pictures(Machine, 2, Follows ? 0 : 500, Follows ? 0 : 300);
-    Machine.ShowPicturesOf(Pictures);
+    PictureChoice Choice(Machine);
+    Choice.Choose(Pictures);
     // The host shows frame 2 at 800 x 600, then frame 4 at 720 x 405 after
     // it was shown: the same frame drawn again at the new size.
     Machine.Before = [&](const PresentedFrame& Frame) {
-      if (Frame.Number == 2) Machine.ShowPicturesAt(800, 600);
+      if (Frame.Number == 2) Choice.ShownAt(800, 600);
     };
     std::vector<std::vector<U8>> Shown;
     Machine.Check = [&](const PresentedFrame& Frame) {
       if (Frame.Number == 4) {
-        Machine.ShowPicturesAt(720, 405);
-        const Picture Again = Machine.ShownPicture();
+        Choice.ShownAt(720, 405);
+        const Picture Again = Choice.Current();
         const int W = Follows ? 720 : 500, H = Follows ? 405 : 300;
         EXPECT_EQ(Again.Width, W);
         EXPECT_EQ(Again.Height, H);
         EXPECT_TRUE(PixelsOf(Again) == Whole(World, Frame, W, H)) << Follows;
       } else if (Frame.Number == 2) {
-        const Picture Now = Machine.ShownPicture();
+        const Picture Now = Choice.Current();
         const int W = Follows ? 800 : 500, H = Follows ? 600 : 300;
         EXPECT_EQ(Now.Width, W);
         EXPECT_EQ(Now.Height, H);
@@ -128,20 +131,21 @@ TEST(EnhancedPictures, BetweenTwoFramesTheBlendOfTheirScenes) {
   StartedProgram World;
   CheckingMachine Machine("key right right\nframes 6\n");
   EnhancedPictures Pictures(Machine, 2, W, H);
-  Machine.ShowPicturesOf(Pictures);
+  PictureChoice Choice(Machine);
+  Choice.Choose(Pictures);
   SceneState Before{};
   int Checked = 0;
   Machine.Check = [&](const PresentedFrame& Frame) {
     const SceneState Scene = SceneOf(Frame);
-    EXPECT_TRUE(PixelsOf(Machine.ShownPicture()) == Whole(World, Frame, W, H)) << Frame.Number;
+    EXPECT_TRUE(PixelsOf(Choice.Current()) == Whole(World, Frame, W, H)) << Frame.Number;
     if (Frame.Number > 1) {
       for (U32 Weight : {BlendOne / 4, 3 * BlendOne / 4}) {
-        Machine.ShowPicturesBetween(Weight);
+        Choice.ShownBetween(Weight);
         EnhancedRenderer R(1);
         EnhancedFrame Expected;
         R.Render(BlendScenes(Before, Scene, Weight), World.P.World, World.P.Tables, W, H, Expected);
-        EXPECT_TRUE(PixelsOf(Machine.ShownPicture()) == Expected.Pixels) << Frame.Number;
-        EXPECT_FALSE(PixelsOf(Machine.ShownPicture()) == Whole(World, Frame, W, H))
+        EXPECT_TRUE(PixelsOf(Choice.Current()) == Expected.Pixels) << Frame.Number;
+        EXPECT_FALSE(PixelsOf(Choice.Current()) == Whole(World, Frame, W, H))
             << Frame.Number << ": a turning flight's picture between moves";
         ++Checked;
       }

@@ -12,6 +12,7 @@
 
 #include "enhanced/EnhancedRenderer.h"
 #include "enhanced/SceneBlend.h"
+#include "host/capture/CaptureSink.h"
 #include "host/common/SmoothSchedule.h"
 #include "host/headless/HeadlessMachine.h"
 #include "shell/Startup.h"
@@ -253,6 +254,67 @@ TEST(SmoothSchedule, AfterAStallTheTicksStartAgainFromNow) {
   EXPECT_EQ(Schedule.Ticks(), 2u);
 }
 
+// The loop between two ticks that the window and the page run, on a host
+// whose clock moves only while it waits or draws: 50 ticks a second (one
+// each 20 ms), a refresh every 5 ms, the tick of time 0 just run.
+struct ScriptedHost : SmoothHost {
+  static constexpr I64 Ms = 1'000'000;
+  I64 Clock = 0;
+  I64 DrawTime = Ms;
+  bool Visible = true;
+  std::vector<std::pair<I64, U32>> Drawn;  // when, and how far between
+
+  Moment Look() override {
+    const I64 Period = 5 * Ms;
+    return {Clock, (Clock + Period - 1) / Period * Period, Visible};
+  }
+  void WaitUntil(I64 When) override {
+    EXPECT_GE(When, Clock) << "a wait into the past";
+    Clock = std::max(Clock, When);
+  }
+  void DrawBetween(U32 Weight) override {
+    Drawn.emplace_back(Clock, Weight);
+    Clock += DrawTime;
+  }
+};
+
+TEST(SmoothSchedule, BetweenTicksAPictureAtEachRefreshThenTheTickWhenDue) {
+  constexpr I64 Ms = ScriptedHost::Ms;
+  constexpr U32 Quarter = BlendOne / 4;
+  struct Case {
+    const char* Name;
+    I64 Start, DrawTime;
+    bool Visible;
+    std::vector<std::pair<I64, U32>> Drawn;
+    I64 TickAt;
+  };
+  const Case Cases[] = {
+      {"every refresh",
+       0,
+       Ms,
+       true,
+       {{0, 0}, {5 * Ms, Quarter}, {10 * Ms, 2 * Quarter}, {15 * Ms, 3 * Quarter}},
+       20 * Ms},
+      // A picture that takes 7 ms leaves out the refreshes it overran.
+      {"slow pictures", 0, 7 * Ms, true, {{0, 0}, {10 * Ms, 2 * Quarter}}, 20 * Ms},
+      {"hidden", 0, Ms, false, {}, 20 * Ms},
+      // Already past the tick: it runs at once, nothing drawn.
+      {"late", 25 * Ms, Ms, true, {}, 25 * Ms},
+  };
+  for (const Case& C : Cases) {
+    SmoothSchedule Schedule(50, 0);
+    ASSERT_TRUE(Schedule.Next(0, 0, true).Tick);
+    ScriptedHost Host;
+    Host.Clock = C.Start;
+    Host.DrawTime = C.DrawTime;
+    Host.Visible = C.Visible;
+    DrawUntilTick(Schedule, Host);
+    EXPECT_EQ(Host.Drawn, C.Drawn) << C.Name;
+    EXPECT_EQ(Host.Clock, C.TickAt) << C.Name;
+    EXPECT_EQ(Schedule.Ticks(), 2u) << C.Name << ": the tick returned for is counted as run";
+  }
+}
+
 // A golden flight flown headless, its trace written frame by frame, with
 // the schedule's pictures drawn between the frames on the simulated clock.
 class SmoothFlight : public HeadlessMachine {
@@ -289,9 +351,9 @@ class SmoothFlight : public HeadlessMachine {
 TEST(SmoothSchedule, AFlightDrawnSmoothlyLeavesItsTraceAsItIs) {
   for (auto [Name, Hz] : {std::pair{"n1-chaos", 144}, std::pair{"n7-low", 60}}) {
     std::FILE* Trace = std::tmpfile();
-    HeadlessOptions O = FlightOf(Name);
-    O.Trace = Trace;
-    SmoothFlight Machine(std::move(O), Hz);
+    SmoothFlight Machine(FlightOf(Name), Hz);
+    CaptureSink Capture({.Trace = Trace}, Machine);
+    Machine.AddFrameObserver(Capture);
     Program P(Machine);
     Machine.Flown = &P;
     EXPECT_EQ(Machine.Finish(RunProgram(P)), 0) << Name;

@@ -63,7 +63,8 @@ Flown FlyWindow(const FrameInput& Input, bool Mouse = true) {
     ADD_FAILURE() << Error;
     return Result;
   }
-  Window->RecordTo({.Trace = Trace});
+  CaptureSink Capture({.Trace = Trace, .FlushEachLine = true}, Window->Pictures());
+  Window->AddFrameObserver(Capture);
   Result.ExitCode = Fly(*Window);
   Window.reset();
   std::fclose(Trace);

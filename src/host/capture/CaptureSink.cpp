@@ -12,7 +12,8 @@
 #include "host/capture/TraceLine.h"
 #include "host/common/ExitCodes.h"
 
-CaptureSink::CaptureSink(CaptureOptions Options) : Settings(std::move(Options)) {}
+CaptureSink::CaptureSink(CaptureOptions Options, const PictureSource& Pictures)
+    : Settings(std::move(Options)), Pictures(Pictures) {}
 
 void CaptureSink::Failed(const std::string& What) { Errors.push_back(What); }
 
@@ -24,7 +25,8 @@ void CaptureSink::TraceFailed(int Cause) {
   if (TraceMade) DiscardHalfWritten(Settings.TracePath);
 }
 
-void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platform& Machine) {
+void CaptureSink::Shown(const PresentedFrame& Frame, Platform& Machine) {
+  const Picture Image = Pictures.Current();
   const auto Now = std::chrono::steady_clock::now();
   if (!FirstShown) {
     FirstShown = Now;
@@ -39,22 +41,22 @@ void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platfor
     }
   }
   if (!Settings.ScreenshotPath.empty()) {
-    LastWidth = Shown.Width;
-    LastHeight = Shown.Height;
-    LastPixels.assign(Shown.Pixels, Shown.Pixels + Shown.Width * Shown.Height);
-    LastPalette = *Shown.Palette;
+    LastWidth = Image.Width;
+    LastHeight = Image.Height;
+    LastPixels.assign(Image.Pixels, Image.Pixels + Image.Width * Image.Height);
+    LastPalette = *Image.Palette;
   }
   if (Settings.Recorder) {
     double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
     if (Settings.RecordFps)
       Seconds = *Settings.RecordFps > 0 ? (Frame.Number - 1.0) / *Settings.RecordFps : 0;
-    Settings.Recorder->AddFrame(Shown.Width, Shown.Height, Shown.Pixels, *Shown.Palette, Seconds);
+    Settings.Recorder->AddFrame(Image.Width, Image.Height, Image.Pixels, *Image.Palette, Seconds);
   }
   if (!Settings.PngDirectory.empty()) {
     char Name[32];
     std::snprintf(Name, sizeof Name, "/frame-%06" PRIu32 ".png", Frame.Number);
-    const std::string Error = WritePng(Settings.PngDirectory + Name, Shown.Width, Shown.Height,
-                                       Shown.Pixels, Shown.Palette);
+    const std::string Error = WritePng(Settings.PngDirectory + Name, Image.Width, Image.Height,
+                                       Image.Pixels, Image.Palette);
     if (!Error.empty()) {
       Failed(Error);
       // A picture that cannot be written will not be the last: stop trying.
@@ -73,8 +75,8 @@ void CaptureSink::Add(const PresentedFrame& Frame, const Picture& Shown, Platfor
   }
 }
 
-std::string CaptureSink::Screenshot(const std::string& Folder, const Picture& Shown,
-                                    Platform& Machine) {
+std::string CaptureSink::Screenshot(const std::string& Folder, Platform& Machine) {
+  const Picture Image = Pictures.Current();
   const std::time_t Now = std::time(nullptr);
   std::tm Local{};
   localtime_r(&Now, &Local);
@@ -89,7 +91,7 @@ std::string CaptureSink::Screenshot(const std::string& Folder, const Picture& Sh
   for (int N = 2; std::filesystem::exists(Path, Unreadable); ++N)
     Path = Where / (std::string(Stamp) + "-" + std::to_string(N) + ".png");
   const std::string Error =
-      WritePng(Path.string(), Shown.Width, Shown.Height, Shown.Pixels, Shown.Palette);
+      WritePng(Path.string(), Image.Width, Image.Height, Image.Pixels, Image.Palette);
   const std::string Said =
       Error.empty() ? "screenshot written to " + Path.string() : "screenshot not written: " + Error;
   if (!Error.empty()) ScreenshotFailed = true;

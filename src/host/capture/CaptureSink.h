@@ -4,7 +4,9 @@
 // once (nobody reads it), each failed output is named once on standard
 // error when the run ends, and a run that ended well then ends with exit
 // code 4. Files are made with the first frame: a run that shows none
-// leaves none, and says so when it ended well.
+// leaves none, and says so when it ended well. The entry point hangs it on
+// the machine as a frame observer, with the pictures it takes: what the
+// backend shows.
 #pragma once
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FrameObserver.h"
 #include "platform/Picture.h"
 #include "platform/Platform.h"
 
@@ -31,24 +34,25 @@ struct CaptureOptions {
   std::string ScreenshotPath{};  // the last presented frame, when not empty
 };
 
-class CaptureSink {
+class CaptureSink : public FrameObserver {
  public:
-  explicit CaptureSink(CaptureOptions Options);
+  // The outputs of Options, with the pictures of Pictures.
+  CaptureSink(CaptureOptions Options, const PictureSource& Pictures);
 
-  // Frame has just been presented on Machine and Shown is its picture.
-  // Ends the run (exit code 4) when the trace cannot take its line.
-  void Add(const PresentedFrame& Frame, const Picture& Shown, Platform& Machine);
+  // Frame has just been shown on Machine, as the current picture of
+  // Pictures. Ends the run (exit code 4) when the trace cannot take its line.
+  void Shown(const PresentedFrame& Frame, Platform& Machine) override;
 
-  // A PNG of Shown in Folder, named for the local time; one line on
+  // A PNG of the current picture in Folder, named for the local time; one line on
   // standard error of Machine says where, or why not (and a run that
   // ended well then ends with exit code 4). Returns that line, without
   // the program's name, for the window to show.
-  std::string Screenshot(const std::string& Folder, const Picture& Shown, Platform& Machine);
+  std::string Screenshot(const std::string& Folder, Platform& Machine);
 
   // The run is over with ExitCode: closes the recording, writes the
   // screenshot, flushes the trace and names each failed output on standard
   // error of Machine. Returns the exit code to end the process with.
-  int Finish(int ExitCode, Platform& Machine);
+  int Finish(int ExitCode, Platform& Machine) override;
 
  private:
   void Failed(const std::string& What);
@@ -57,6 +61,7 @@ class CaptureSink {
   void TraceFailed(int Cause);
 
   CaptureOptions Settings;
+  const PictureSource& Pictures;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> TraceFile{nullptr, std::fclose};
   bool TraceMade = false;  // TracePath was created by this run
   std::optional<std::chrono::steady_clock::time_point> FirstShown;

@@ -35,3 +35,13 @@ SmoothSchedule::Step SmoothSchedule::Next(I64 Now, I64 Refresh, bool Shown) {
       static_cast<U32>(std::min<I64>(Elapsed * Fps * WeightOne / Second, I64{WeightOne}));
   return {false, true, Weight, 0};
 }
+
+void DrawUntilTick(SmoothSchedule& Schedule, SmoothHost& Host) {
+  for (;;) {
+    const SmoothHost::Moment At = Host.Look();
+    const SmoothSchedule::Step Step = Schedule.Next(At.Now, At.Refresh, At.Shown);
+    if (Step.Tick) return;
+    Host.WaitUntil(Step.Draw ? At.Refresh : Step.Until);
+    if (Step.Draw) Host.DrawBetween(Step.Weight);
+  }
+}

@@ -4,7 +4,9 @@
 // draws a picture for each refresh of its display, blended between the
 // last two ticks by the time of that refresh, so that pictures lag one
 // tick and move evenly at the display's own rate. Pure logic: the host
-// reads the clock and the display's refreshes and does what it is told.
+// reads the clock and the display's refreshes and does what it is told,
+// in the one loop between two ticks that the window and the page share
+// (DrawUntilTick).
 #pragma once
 
 #include "base/Arithmetic.h"
@@ -46,3 +48,27 @@ class SmoothSchedule {
   U32 Count = 0;     // ticks run
   I64 LastTick = 0;  // when the last tick was due
 };
+
+// What the loop between two ticks asks of a host drawing smooth motion.
+class SmoothHost {
+ public:
+  struct Moment {
+    I64 Now = 0;        // the clock, in nanoseconds
+    I64 Refresh = 0;    // the display's next refresh, not before Now
+    bool Shown = true;  // false for a hidden or minimised picture
+  };
+  // The moment the schedule is asked at. A host that cannot wait for a
+  // given time (a browser page) waits here for its display's next refresh.
+  virtual Moment Look() = 0;
+  // Waits until When (the refresh to draw for, or the next tick).
+  virtual void WaitUntil(I64 When) = 0;
+  // Draws the picture Weight of the way between the last two ticks.
+  virtual void DrawBetween(U32 Weight) = 0;
+
+ protected:
+  ~SmoothHost() = default;
+};
+
+// Draws the pictures after the last tick, each at its refresh, and returns
+// when the next tick is due, counted as run: the frame loop then runs it.
+void DrawUntilTick(SmoothSchedule& Schedule, SmoothHost& Host);

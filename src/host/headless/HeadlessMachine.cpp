@@ -1,14 +1,7 @@
 #include "host/headless/HeadlessMachine.h"
 
 HeadlessMachine::HeadlessMachine(const MachineOptions& Machine, HeadlessOptions Options)
-    : BasicMachine(Machine),
-      Settings(std::move(Options)),
-      Capture({.Trace = Settings.Trace,
-               .TracePath = Settings.TracePath,
-               .Recorder = Settings.Recorder,
-               .RecordFps = Machine.Fps,
-               .PngDirectory = Settings.PngDirectory,
-               .ScreenshotPath = Settings.ScreenshotPath}) {}
+    : BasicMachine(Machine), Settings(std::move(Options)) {}
 
 bool HeadlessMachine::ApplyNextCommand(bool Waiting) {
   if (!Settings.Script || NextCommand >= Settings.Script->Commands.size()) return false;
@@ -41,10 +34,3 @@ void HeadlessMachine::WaitForKeystroke() {
   FrameBudget = 0;
   if (!ApplyNextCommand(true)) EndOfRun();
 }
-
-void HeadlessMachine::FramePresented(const PresentedFrame& Frame) {
-  Capture.Add(Frame, ShownPicture(), *this);
-  Steer(Frame);
-}
-
-int HeadlessMachine::Finish(int ExitCode) { return Capture.Finish(ExitCode, *this); }

@@ -1,36 +1,21 @@
 // The headless backend: no window. Video memory keeps whatever was last
-// copied into it; keys and mouse motion come from a flight script; every
-// presented frame can be traced and written as a picture.
+// copied into it; keys and mouse motion come from a flight script. Traces
+// and pictures of the frames are the observers' that the entry point hangs
+// on it (a CaptureSink).
 #pragma once
 
-#include <cstdio>
 #include <optional>
-#include <string>
-#include <vector>
 
-#include "host/capture/CaptureSink.h"
 #include "host/headless/FlightScript.h"
 #include "platform/BasicMachine.h"
 
-class GifRecorder;
-
 struct HeadlessOptions {
   std::optional<FlightScript> Script;
-  std::FILE* Trace = nullptr;       // one line per presented frame; not owned
-  std::string TracePath;            // or the file of those lines, made with the first frame
-  std::string PngDirectory;         // every presented frame, when not empty
-  std::string ScreenshotPath;       // the last presented frame, when not empty
-  GifRecorder* Recorder = nullptr;  // every presented frame, when set; not owned
 };
 
 class HeadlessMachine : public BasicMachine {
  public:
   HeadlessMachine(const MachineOptions& Machine, HeadlessOptions Options);
-
-  void FramePresented(const PresentedFrame& Frame) override;
-
-  // Writes what is left to write; returns the exit code of the run.
-  int Finish(int ExitCode) override;
 
  protected:
   void StartFrame(U32 Number) override;
@@ -44,5 +29,4 @@ class HeadlessMachine : public BasicMachine {
   HeadlessOptions Settings;
   std::size_t NextCommand = 0;
   U32 FrameBudget = 0;
-  CaptureSink Capture;
 };

@@ -62,19 +62,17 @@ class TerminalMachine : public BasicMachine {
       LeaveScreen();
   }
 
-  void FramePresented(const PresentedFrame& Frame) override {
+ protected:
+  void ShowFrame(const PresentedFrame&) override {
     Show();
     Frames.WaitForNextFrame();
-    PollInput();
-    Steer(Frame);
   }
 
-  int Finish(int ExitCode) override {
+  int Close(int ExitCode) override {
     LeaveScreen();
     return ExitCode;
   }
 
- protected:
   void PollInput() override { ReadInput(0); }
 
   void WaitForKeystroke() override { ReadInput(WaitSlice); }

@@ -30,10 +30,10 @@ void WebMachine::SetVideoMode(U8 Mode) {
   if (Mode == GraphicsMode) Show();
 }
 
-void WebMachine::FramePresented(const PresentedFrame& Frame) {
+void WebMachine::ShowFrame(const PresentedFrame& Frame) {
   if (Settings.Trace) PageWriteTrace(TraceLine(Frame).c_str());
   const int Fps = Settings.Trace ? 0 : PageFps();
-  if (Settings.Smooth && Fps > 0 && !ShowsExactPicture()) {
+  if (Settings.Smooth && Fps > 0 && !Choice.ShowsExact()) {
     PageFrameShown(Frame.Number, Frame.Heading);
     ShowUntilTick(Fps);
   } else {
@@ -42,8 +42,6 @@ void WebMachine::FramePresented(const PresentedFrame& Frame) {
     PageFrameShown(Frame.Number, Frame.Heading);
     Pace();
   }
-  PollInput();
-  SamplePad();
 }
 
 int WebMachine::WriteStandardOutput(const char* Text, std::size_t Length) {
@@ -58,7 +56,7 @@ void WebMachine::WriteStandardError(const char* Text, std::size_t Length) {
   PageWriteText(Text, static_cast<int>(Length), 1);
 }
 
-int WebMachine::Finish(int ExitCode) {
+int WebMachine::Close(int ExitCode) {
   PageFinished(ExitCode);
   return ExitCode;
 }
@@ -99,7 +97,7 @@ void WebMachine::TakeKeys() {
   }
 }
 
-void WebMachine::SamplePad() {
+void WebMachine::SampleGamepad() {
   if (Settings.Trace) return;
   std::array<double, PadAxisCount> Axes{};
   std::array<bool, StandardButtons> Pressed{};
@@ -116,12 +114,12 @@ void WebMachine::SamplePad() {
 }
 
 void WebMachine::Show() {
-  if (!ShowsExactPicture()) {
+  if (!Choice.ShowsExact()) {
     int Width = 0, Height = 0;
     PageShownSize(&Width, &Height);
-    ShowPicturesAt(Width, Height);
+    Choice.ShownAt(Width, Height);
   }
-  const Picture Shown = ShownPicture();
+  const Picture Shown = Choice.Current();
   const PaletteTable& Colours = *Shown.Palette;
   const std::size_t Count =
       static_cast<std::size_t>(Shown.Width) * static_cast<std::size_t>(Shown.Height);
@@ -142,22 +140,26 @@ void WebMachine::AwaitAnimationFrame() {
 }
 
 void WebMachine::ShowUntilTick(int Fps) {
-  const auto Nanoseconds = [this] { return static_cast<I64>(LastRefresh * 1e6); };
+  const auto Nanoseconds = static_cast<I64>(LastRefresh * 1e6);
   if (!Schedule || Fps != ScheduledFps) {
-    Schedule.emplace(Fps, Nanoseconds());
-    Schedule->Next(Nanoseconds(), Nanoseconds(), true);  // this frame's tick, due at once
+    Schedule.emplace(Fps, Nanoseconds);
+    Schedule->Next(Nanoseconds, Nanoseconds, true);  // this frame's tick, due at once
     ScheduledFps = Fps;
   }
-  // A picture at each display refresh until the next tick is due, the
-  // frame loop then running it. A hidden page has no refreshes: it waits.
-  for (;;) {
-    AwaitAnimationFrame();
-    const SmoothSchedule::Step Step = Schedule->Next(Nanoseconds(), Nanoseconds(), true);
-    if (Step.Tick) return;
-    if (!Step.Draw) continue;
-    ShowPicturesBetween(Step.Weight);
-    Show();
-  }
+  DrawUntilTick(*Schedule, *this);
+}
+
+// A picture at each display refresh, asked for as it comes. A hidden page
+// has no refreshes: it waits.
+SmoothHost::Moment WebMachine::Look() {
+  AwaitAnimationFrame();
+  const auto Refresh = static_cast<I64>(LastRefresh * 1e6);
+  return {Refresh, Refresh, true};
+}
+
+void WebMachine::DrawBetween(U32 Weight) {
+  Choice.ShownBetween(Weight);
+  Show();
 }
 
 void WebMachine::Pace() {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/common/PictureChoice.h"
 #include "host/common/SmoothSchedule.h"
 #include "platform/BasicMachine.h"
 #include "platform/Gamepad.h"
@@ -21,27 +22,35 @@ struct WebOptions {
   bool Smooth = false;
 };
 
-class WebMachine : public BasicMachine {
+class WebMachine : public BasicMachine, private SmoothHost {
  public:
   WebMachine(const MachineOptions& Machine, const WebOptions& Options);
 
+  // What the canvas shows: the exact picture unless the entry point
+  // chooses another.
+  PictureChoice& Pictures() { return Choice; }
+
   void SetVideoMode(U8 Mode) override;
-  void FramePresented(const PresentedFrame& Frame) override;
   int WriteStandardOutput(const char* Text, std::size_t Length) override;
   void WriteStandardError(const char* Text, std::size_t Length) override;
-  int Finish(int ExitCode) override;
 
  protected:
+  void ShowFrame(const PresentedFrame& Frame) override;
   void WaitForKeystroke() override;
   void PollInput() override;
+  void SampleGamepad() override;
+  int Close(int ExitCode) override;
 
  private:
   void Show();
   void Pace();
   void ShowUntilTick(int Fps);
+  // The page cannot sleep: the loop between ticks waits for each refresh.
+  Moment Look() override;
+  void WaitUntil(I64) override {}
+  void DrawBetween(U32 Weight) override;
   void AwaitAnimationFrame();
   void TakeKeys();
-  void SamplePad();
 
   WebOptions Settings;
   std::vector<U8> Rgba;
@@ -57,4 +66,5 @@ class WebMachine : public BasicMachine {
   int ScheduledFps = 0;
   PauseLatch Latch;
   Gamepad Pad;
+  PictureChoice Choice{*this};
 };

@@ -94,16 +94,9 @@ void WindowMachine::DisplayLost(const std::string& What) {
   // end of the run, but the display is not touched again.
   const std::string Line = "flyover: " + What + "\n";
   WriteStandardError(Line.c_str(), Line.size());
-  const int Code = Outputs.Finish(DisplayLostExitCode, *this);
+  const int Code = FinishObservers(DisplayLostExitCode);
   EndOutputLine();
   std::_Exit(Code);
-}
-
-void WindowMachine::RecordTo(CaptureOptions Options) {
-  // Flushed at once, so that the trace can be followed while flying; the
-  // recording is timed as the frames were shown.
-  Options.FlushEachLine = true;
-  Outputs = CaptureSink(std::move(Options));
 }
 
 void WindowMachine::Destroy() {
@@ -128,38 +121,45 @@ void WindowMachine::SetVideoMode(U8 Mode) {
   }
   Visible = true;
   SDL_StartTextInput();
-  if (AutopilotFlying())
+  if (AutopilotFlying()) {
     Say("autopilot flying: a key or the mouse takes over");
-  else if (Settings.HintKeys && !Changed.KeysHinted) {
+  } else if (Settings.HintKeys && !Changed.KeysHinted) {
     Say("F11 fullscreen, F8 enhanced, F12 screenshot, Pause, Esc leaves");
     Changed.KeysHinted = true;
   }
+  Piloted = AutopilotFlying();
   Show();
   Frames.Start();
   Refresh = RefreshGate(Screen->Vsync() ? RefreshRateOf(Window) : 0, Options().Fps);
 }
 
-void WindowMachine::FramePresented(const PresentedFrame& Frame) {
-  if (Settings.Smooth && !ShowsExactPicture())
+void WindowMachine::StartFrame(U32) {
+  // The timing view counts the program's time for a tick from here.
+  if (Timing) TickBegan = Frames.Clock().Now();
+  // The last frame's steering handed the flight back, or kept it.
+  if (Piloted && !AutopilotFlying()) Say("the autopilot handed the flight back");
+  Piloted = AutopilotFlying();
+  PollInput();
+}
+
+void WindowMachine::ShowFrame(const PresentedFrame&) {
+  if (Settings.Smooth && !Choice.ShowsExact())
     ShowUntilTick();
   else
     ShowTick();
-  Outputs.Add(Frame, ShownPicture(), *this);
-  PollInput();
+}
+
+void WindowMachine::SampleGamepad() {
   // The gamepad once a frame: its mickeys are a frame's motion.
   const PadMotion Motion = Pad.Sample(SDL_GetTicks(), Keys());
   AddMouseMotion(Motion.DX, Motion.DY);
-  const bool Piloted = AutopilotFlying();
-  Steer(Frame);
-  if (Piloted && !AutopilotFlying()) Say("the autopilot handed the flight back");
-  if (Timing) TickBegan = Frames.Clock().Now();
 }
 
-int WindowMachine::Finish(int ExitCode) {
+int WindowMachine::Close(int ExitCode) {
   Destroy();
   // A screensaver is ended by SIGTERM as a matter of course.
   if (Settings.ExistingWindow && ExitCode == InterruptExitCode) ExitCode = 0;
-  return Outputs.Finish(ExitCode, *this);
+  return ExitCode;
 }
 
 void WindowMachine::PollInput() {
@@ -226,7 +226,8 @@ void WindowMachine::Handle(const SDL_Event& Event) {
           if (!Repeat) ToggleFullscreen();
           return;
         case WindowCommand::Screenshot:
-          if (!Repeat) Say(Outputs.Screenshot(Settings.ScreenshotDirectory, ShownPicture(), *this));
+          if (!Repeat && Screenshots)
+            Say(Screenshots->Screenshot(Settings.ScreenshotDirectory, *this));
           return;
         case WindowCommand::ReleaseMouse: Capture(false); return;
         case WindowCommand::SwitchPictures:
@@ -275,7 +276,7 @@ void WindowMachine::Handle(const SDL_Event& Event) {
 
 void WindowMachine::Show() {
   if (!Visible) return;
-  const bool Exact = ShowsExactPicture();
+  const bool Exact = Choice.ShowsExact();
   if (!Exact) {
     Extent Size = Screen->OutputSize();
     // Drawn at the size shown: the 4:3 part of the window, or all of it.
@@ -284,10 +285,10 @@ void WindowMachine::Show() {
       Size.Height = std::min(Size.Height, Size.Width * 3 / 4);
       Size.Width = Wide;
     }
-    ShowPicturesAt(Size.Width, Size.Height);
+    Choice.ShownAt(Size.Width, Size.Height);
   }
   const std::int64_t Asked = Timing && !Exact ? Frames.Clock().Now() : 0;
-  const Picture Shown = ShownPicture();
+  const Picture Shown = Choice.Current();
   // The enhanced picture is drawn when first asked for.
   if (Timing && !Exact) Timing->Pictured(Frames.Clock().Now() - Asked);
   Screen->Show(Shown, Exact ? Fit::Shape : Fit::Own, Written());
@@ -352,7 +353,7 @@ void WindowMachine::ToggleTiming() {
 }
 
 void WindowMachine::SwitchShownPictures() {
-  if (!SwitchPictures()) return;
+  if (!Choice.Switch()) return;
   Show();
   ShowTitle();
 }
@@ -377,26 +378,32 @@ void WindowMachine::ShowUntilTick() {
     Schedule->Next(Refreshes, Refreshes, true);  // this frame's tick, due at once
   }
   if (Timing) Timing->Ticked(Frames.Clock().Now() - TickBegan);
-  // A picture at each refresh of the display, on a timer at its rate, until
-  // the next tick is due; the frame loop then runs it.
-  for (;;) {
-    const I64 Now = Nanoseconds();
-    const I64 Refresh =
-        Refreshes + (Now - Refreshes + RefreshPeriod - 1) / RefreshPeriod * RefreshPeriod;
-    const bool Shown =
-        Visible && !(SDL_GetWindowFlags(Window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
-    const SmoothSchedule::Step Step = Schedule->Next(Now, Refresh, Shown);
-    if (Step.Tick) return;
-    std::this_thread::sleep_for(std::chrono::nanoseconds((Step.Draw ? Refresh : Step.Until) - Now));
-    if (!Step.Draw) continue;
-    ShowPicturesBetween(Step.Weight);
-    const std::int64_t Began = Timing ? Frames.Clock().Now() : 0;
-    Show();
-    if (!Timing) continue;
-    const std::int64_t Presented = Frames.Clock().Now();
-    Timing->Drawn(Presented - Began);
-    if (Timing->Renew(Presented)) ShowTitle();
-  }
+  DrawUntilTick(*Schedule, *this);
+}
+
+// The display's refreshes are a timer at its rate: the window draws for
+// the next one and sleeps until it.
+SmoothHost::Moment WindowMachine::Look() {
+  const I64 Now = Nanoseconds();
+  const I64 Refresh =
+      Refreshes + (Now - Refreshes + RefreshPeriod - 1) / RefreshPeriod * RefreshPeriod;
+  const bool Shown =
+      Visible && !(SDL_GetWindowFlags(Window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+  return {Now, Refresh, Shown};
+}
+
+void WindowMachine::WaitUntil(I64 When) {
+  std::this_thread::sleep_for(std::chrono::nanoseconds(When - Nanoseconds()));
+}
+
+void WindowMachine::DrawBetween(U32 Weight) {
+  Choice.ShownBetween(Weight);
+  const std::int64_t Began = Timing ? Frames.Clock().Now() : 0;
+  Show();
+  if (!Timing) return;
+  const std::int64_t Presented = Frames.Clock().Now();
+  Timing->Drawn(Presented - Began);
+  if (Timing->Renew(Presented)) ShowTitle();
 }
 
 void WindowMachine::Capture(bool On) {
@@ -417,8 +424,8 @@ void WindowMachine::ShowTitle() {
     SDL_SetWindowTitle(Window, "flyover - paused, press a key to go on");
     return;
   }
-  if (!ShowsExactPicture()) {
-    const Picture Shown = ShownPicture();
+  if (!Choice.ShowsExact()) {
+    const Picture Shown = Choice.Current();
     TitledWidth = Shown.Width;
     TitledHeight = Shown.Height;
     Title += " - enhanced " + std::to_string(Shown.Width) + "x" + std::to_string(Shown.Height);

@@ -11,6 +11,7 @@
 
 #include "host/capture/CaptureSink.h"
 #include "host/common/Pacer.h"
+#include "host/common/PictureChoice.h"
 #include "host/common/SmoothSchedule.h"
 #include "host/window/ForeignInput.h"
 #include "host/window/FrameTiming.h"
@@ -48,7 +49,7 @@ struct WindowChanges {
   bool KeysHinted = false;  // the line of keys was shown
 };
 
-class WindowMachine : public BasicMachine {
+class WindowMachine : public BasicMachine, private SmoothHost {
  public:
   // The backend, or nothing when no display can be opened (Error says why).
   // Called before anything is written on standard output.
@@ -56,18 +57,24 @@ class WindowMachine : public BasicMachine {
                                              const WindowOptions& Options, std::string& Error);
   ~WindowMachine() override;
 
-  // Trace lines and a recording of every presented frame.
-  void RecordTo(CaptureOptions Options);
+  // What the window shows, captures and switches with F8: the exact
+  // picture unless the entry point chooses another.
+  PictureChoice& Pictures() { return Choice; }
+  // F12 writes the shown picture through Sink, which the entry point also
+  // hangs on the window as an observer: its failures are the run's.
+  void ScreenshotsTo(CaptureSink& Sink) { Screenshots = &Sink; }
 
   const WindowChanges& Changes() const { return Changed; }
 
   void SetVideoMode(U8 Mode) override;
-  void FramePresented(const PresentedFrame& Frame) override;
-  int Finish(int ExitCode) override;
 
  protected:
+  void StartFrame(U32 Number) override;
+  void ShowFrame(const PresentedFrame& Frame) override;
   void PollInput() override;
+  void SampleGamepad() override;
   void WaitForKeystroke() override;
+  int Close(int ExitCode) override;
 
  private:
   WindowMachine(const MachineOptions& Machine, const WindowOptions& Options);
@@ -84,6 +91,9 @@ class WindowMachine : public BasicMachine {
   void ToggleTiming();
   void SwitchShownPictures();
   void ShowUntilTick();
+  Moment Look() override;
+  void WaitUntil(I64 When) override;
+  void DrawBetween(U32 Weight) override;
   void Capture(bool On);
   void ToggleFullscreen();
   void ShowTitle();
@@ -120,11 +130,13 @@ class WindowMachine : public BasicMachine {
   std::optional<SmoothSchedule> Schedule;  // with Smooth, from the first frame on
   I64 Refreshes = 0;                       // the display's first refresh, in nanoseconds
   I64 RefreshPeriod = 0;
-  CaptureSink Outputs{{}};
+  PictureChoice Choice{*this};
+  CaptureSink* Screenshots = nullptr;
   WindowGamepad Pad;
   PauseLatch Latch;
   Extent Opened;
   WindowChanges Changed;
   bool PointerKnown = false;              // in an existing window
   std::unique_ptr<ForeignInput> Foreign;  // a person at the existing window
+  bool Piloted = false;                   // the autopilot flew the frame before
 };
