@@ -4,7 +4,8 @@
 # bottom left of the picture, and the timing view (Ctrl+F9) at its top left,
 # in the PC's font. They reach the screen only: the screenshot is the
 # picture without them, each goes again, and the trace stays the flight's.
-# The first window of a settings file hints its keys, once.
+# The first window of a settings file hints its keys, once; the autopilot
+# says it flies, and when it hands the flight back.
 source "$(dirname "$0")/../window/xvfb.sh"
 
 start_xvfb 1280x1024
@@ -131,4 +132,21 @@ wait_exit
 grep -qx "keys-hinted = yes" "$conf" || fail "the settings file does not remember the hint: $(cat "$conf")"
 start_flyover
 ! hint_shown || fail "the keys were hinted again"
+xdotool key Escape
+wait_exit
+
+# The autopilot says it flies, and says so again when a key takes over.
+start_flyover --autopilot
+hint_shown || fail "--autopilot: no line"
+deadline=$((SECONDS + 20))
+while hint_shown; do
+  ((SECONDS < deadline)) || fail "--autopilot: the line stays"
+  sleep 0.1
+done
+xdotool key Up
+deadline=$((SECONDS + 20))
+until hint_shown; do
+  ((SECONDS < deadline)) || fail "--autopilot: no line when a key took over"
+  sleep 0.05
+done
 echo "window messages: ok"
