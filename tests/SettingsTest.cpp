@@ -62,6 +62,16 @@ TEST(Settings, GoodLinesAreReadBadOnesNamedAndSkipped) {
       {"fullscreen = true\nsquare-pixels = yes\n",
        {.SquarePixels = true},
        "line 1: 'true' is not yes or no|"},
+      {"vsync = no\nenhanced = yes\nwidescreen = yes\nsmooth = no\nscreenshot-dir = /my shots\n",
+       {.Vsync = false,
+        .ScreenshotDirectory = "/my shots",
+        .Enhanced = true,
+        .Widescreen = true,
+        .Smooth = false},
+       ""},
+      {"screenshot-dir =\nkeys-hinted = yes\n",
+       {.KeysHinted = true},
+       "line 1: screenshot-dir needs a folder|"},
       {"\n# a comment\nscale = 3\nwidth = 900\nWidth = 800\n",
        {.Width = 900},
        "line 3: unknown key 'scale'|line 5: unknown key 'Width'|"},
@@ -85,6 +95,12 @@ TEST(Settings, WhatIsWrittenReadsBackTheSame) {
        .Fullscreen = true,
        .IntegerScale = false,
        .SquarePixels = true},
+      {.Vsync = true,
+       .ScreenshotDirectory = "shots",
+       .Enhanced = false,
+       .Widescreen = true,
+       .Smooth = true,
+       .KeysHinted = true},
   };
   for (const Settings& Values : Cases) {
     Settings Back;
@@ -101,6 +117,7 @@ TEST(Settings, ARewriteKeepsWhatAPersonWroteAndNeverWhatWouldBeRefused) {
     Settings Values;
     const char* After;
   };
+  const std::string Fresh = SettingsText({});
   const Case Cases[] = {
       // Comments, blank lines, unknown keys and bad lines stay where they
       // were; a key's line takes its new value in place.
@@ -117,7 +134,9 @@ TEST(Settings, ARewriteKeepsWhatAPersonWroteAndNeverWhatWouldBeRefused) {
        "width = wide\ninteger-scale = yes\nfullscreen = yes\n"},
       // A size reading would refuse is not written: the old line stays.
       {"width = 800\nheight = 500\n", {.Width = 100, .Height = 50}, "width = 800\nheight = 500\n"},
-      {"", {.Width = 16385, .Height = 199}, SettingsText({}).c_str()},
+      {"", {.Width = 16385, .Height = 199}, Fresh.c_str()},
+      {"", {.ScreenshotDirectory = "two\nlines"}, Fresh.c_str()},
+      {"", {.ScreenshotDirectory = "spaced "}, Fresh.c_str()},
   };
   for (const Case& C : Cases) EXPECT_EQ(SettingsText(C.Values, C.Before), C.After) << C.Before;
   EXPECT_TRUE(RememberedSize(320, 200));

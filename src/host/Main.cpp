@@ -62,14 +62,20 @@ WindowOptions WindowOptionsOf(const CommandLineOptions& Options, const Settings&
     Window.Width = *Remembered.Width;
     Window.Height = *Remembered.Height;
   }
-  Window.Fullscreen = Options.Fullscreen || Remembered.Fullscreen.value_or(false);
-  Window.IntegerScale = Options.IntegerScale || Remembered.IntegerScale.value_or(false);
-  Window.SquarePixels = Options.SquarePixels || Remembered.SquarePixels.value_or(false);
-  Window.Vsync = Options.Vsync.value_or(true);
-  Window.ScreenshotDirectory = Options.ScreenshotDirectory;
+  // A yes or a no on the command line wins; the file has the rest.
+  auto Chosen = [&](bool CommandLineOptions::*Member, std::optional<bool> File) {
+    return SwitchGiven(Options, Member) ? Options.*Member : File.value_or(false);
+  };
+  Window.Fullscreen = Chosen(&CommandLineOptions::Fullscreen, Remembered.Fullscreen);
+  Window.IntegerScale = Chosen(&CommandLineOptions::IntegerScale, Remembered.IntegerScale);
+  Window.SquarePixels = Chosen(&CommandLineOptions::SquarePixels, Remembered.SquarePixels);
+  Window.Vsync = Options.Vsync.value_or(Remembered.Vsync.value_or(true));
+  Window.ScreenshotDirectory = !Options.ScreenshotDirectory.empty()
+                                   ? Options.ScreenshotDirectory
+                                   : Remembered.ScreenshotDirectory;
   Window.PauseUnfocused = Options.PauseUnfocused;
-  Window.Widescreen = Options.Widescreen;
-  Window.Smooth = Options.Smooth;
+  Window.Widescreen = Chosen(&CommandLineOptions::Widescreen, Remembered.Widescreen);
+  Window.Smooth = Chosen(&CommandLineOptions::Smooth, Remembered.Smooth);
   Window.ExistingWindow = Options.WindowId.value_or(0);
   Window.HintKeys = !Remembered.KeysHinted.value_or(false);
   return Window;
@@ -92,6 +98,59 @@ void Remember(const std::string& Path, Settings Values, const WindowChanges& Cha
   std::string Error;
   if (!SaveSettings(Path, Values, Error))
     std::fprintf(stderr, "flyover: the window's settings were not saved: %s\n", Error.c_str());
+}
+#endif
+
+#ifdef FLYOVER_WINDOW
+// --print-settings: the file's path, then each window setting in force as
+// a line of the file, with where it came from.
+int PrintSettings(const CommandLineOptions& Options) {
+  const std::string Path = SettingsPath();
+  Settings Remembered;
+  std::vector<std::string> Warnings;
+  const bool Read = !Path.empty() && LoadSettings(Path, Remembered, Warnings);
+  for (const std::string& Warning : Warnings)
+    std::fprintf(stderr, "flyover: %s\n", Escaped(Warning).c_str());
+  struct stat Info {};
+  std::string Text = "# settings file: ";
+  if (Path.empty())
+    Text += "none (neither XDG_CONFIG_HOME nor HOME is set)";
+  else
+    Text += Path + (!Read ? " (not read)" : stat(Path.c_str(), &Info) != 0 ? " (none yet)" : "");
+  Text += "\n";
+  const WindowOptions Window = WindowOptionsOf(Options, Remembered);
+  auto Line = [&Text](std::string_view Key, const std::string& Value, bool Given, bool InFile) {
+    Text.append(Key).append(" = ").append(Value);
+    Text += Given ? "  # the command line\n" : InFile ? "  # the file\n" : "  # the default\n";
+  };
+  auto YesNo = [](bool On) { return std::string(On ? "yes" : "no"); };
+  if (Window.Width > 0) {
+    Line("width", std::to_string(Window.Width), false, true);
+    Line("height", std::to_string(Window.Height), false, true);
+  } else {
+    const int Height = Window.SquarePixels ? ScreenHeight : 240;
+    Line("width", std::to_string(Window.Scale * ScreenWidth), Window.ScaleGiven, false);
+    Line("height", std::to_string(Window.Scale * Height), Window.ScaleGiven, false);
+  }
+  using O = CommandLineOptions;
+  Line("fullscreen", YesNo(Window.Fullscreen), SwitchGiven(Options, &O::Fullscreen),
+       Remembered.Fullscreen.has_value());
+  Line("integer-scale", YesNo(Window.IntegerScale), SwitchGiven(Options, &O::IntegerScale),
+       Remembered.IntegerScale.has_value());
+  Line("square-pixels", YesNo(Window.SquarePixels), SwitchGiven(Options, &O::SquarePixels),
+       Remembered.SquarePixels.has_value());
+  Line("vsync", YesNo(Window.Vsync), Options.Vsync.has_value(), Remembered.Vsync.has_value());
+  Line("screenshot-dir", Window.ScreenshotDirectory.empty() ? "." : Window.ScreenshotDirectory,
+       !Options.ScreenshotDirectory.empty(), !Remembered.ScreenshotDirectory.empty());
+  const bool EnhancedGiven = Options.Enhanced || SwitchGiven(Options, &O::Enhanced);
+  Line("enhanced", YesNo(EnhancedGiven ? Options.Enhanced : Remembered.Enhanced.value_or(false)),
+       EnhancedGiven, Remembered.Enhanced.has_value());
+  Line("widescreen", YesNo(Window.Widescreen), SwitchGiven(Options, &O::Widescreen),
+       Remembered.Widescreen.has_value());
+  Line("smooth", YesNo(Window.Smooth), SwitchGiven(Options, &O::Smooth),
+       Remembered.Smooth.has_value());
+  std::fputs(Text.c_str(), stdout);
+  return 0;
 }
 #endif
 
@@ -167,7 +226,10 @@ int OpenWindow([[maybe_unused]] Preparations& Run, [[maybe_unused]] OpenedBacken
   Opened.Enhanced = std::make_unique<EnhancedPictures>(*Window, Run.Threads, Options.EnhancedWidth,
                                                        Options.EnhancedHeight);
   Window->Pictures().Choose(*Opened.Enhanced);
-  if (!Options.Enhanced) Window->Pictures().Switch();
+  const bool Enhanced = Options.Enhanced || SwitchGiven(Options, &CommandLineOptions::Enhanced)
+                            ? Options.Enhanced
+                            : Remembered.Enhanced.value_or(false);
+  if (!Enhanced) Window->Pictures().Switch();
   if (!SettingsFile.empty())
     Opened.Landed = [Shown = Window.get(), SettingsFile, Remembered] {
       Remember(SettingsFile, Remembered, Shown->Changes());
@@ -246,6 +308,13 @@ int main(int Count, char** Arguments) {
   if (Options.Version) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
+  }
+  if (Options.PrintSettings) {
+#ifdef FLYOVER_WINDOW
+    return PrintSettings(Options);
+#else
+    return Fail("--print-settings: this build has no window (it was built without SDL2)");
+#endif
   }
 
   if (!FindExistingWindow(Options, Error)) return Fail(Error);

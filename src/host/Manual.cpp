@@ -119,6 +119,7 @@ std::string ManualPage(std::string_view Date, std::string_view DocDir) {
     std::string Tag = Rule.Alias.empty() ? "" : Bold(Rule.Alias) + ", ";
     Tag += Bold(Rule.Name);
     if (!Rule.Value.empty()) Tag.append(" ").append(Italic(Rule.Value));
+    for (const std::string& No : NegationsOf(Rule)) Tag += ", " + Bold(No);
     std::string Text = Sentence(Rule.Help);
     if (!Rule.Description.empty()) Text.append(" ").append(Rule.Description);
     Page += Tagged(Tag, Text);
@@ -168,6 +169,7 @@ std::string BashCompletion() {
   for (const OptionRule& Rule : OptionTable()) {
     Add(Names, Rule.Name, " ");
     if (!Rule.Alias.empty()) Add(Names, Rule.Alias, " ");
+    for (const std::string& No : NegationsOf(Rule)) Add(Names, No, " ");
     if (Rule.Value.empty() || Rule.Name == "--trace") continue;
     if (!Rule.Choices.empty())
       Choices += "    " + std::string(Rule.Name) + ") COMPREPLY=($(compgen -W \"" +

@@ -58,7 +58,19 @@ bool Apply(Settings& S, std::string_view Key, std::string_view Value, std::strin
   if (Key == "fullscreen") return YesNo(Value, S.Fullscreen, Why);
   if (Key == "integer-scale") return YesNo(Value, S.IntegerScale, Why);
   if (Key == "square-pixels") return YesNo(Value, S.SquarePixels, Why);
+  if (Key == "vsync") return YesNo(Value, S.Vsync, Why);
+  if (Key == "enhanced") return YesNo(Value, S.Enhanced, Why);
+  if (Key == "widescreen") return YesNo(Value, S.Widescreen, Why);
+  if (Key == "smooth") return YesNo(Value, S.Smooth, Why);
   if (Key == "keys-hinted") return YesNo(Value, S.KeysHinted, Why);
+  if (Key == "screenshot-dir") {
+    if (Value.empty()) {
+      Why = "screenshot-dir needs a folder";
+      return false;
+    }
+    S.ScreenshotDirectory = Value;
+    return true;
+  }
   Why = "unknown key " + Quoted(Key);
   return false;
 }
@@ -79,7 +91,17 @@ std::optional<std::string> ValueText(const Settings& S, std::string_view Key) {
   if (Key == "fullscreen") return Flag(S.Fullscreen);
   if (Key == "integer-scale") return Flag(S.IntegerScale);
   if (Key == "square-pixels") return Flag(S.SquarePixels);
+  if (Key == "vsync") return Flag(S.Vsync);
+  if (Key == "enhanced") return Flag(S.Enhanced);
+  if (Key == "widescreen") return Flag(S.Widescreen);
+  if (Key == "smooth") return Flag(S.Smooth);
   if (Key == "keys-hinted") return Flag(S.KeysHinted);
+  // A folder the file cannot hold as it is (a line end, spaces at an end) is
+  // not written.
+  if (Key == "screenshot-dir" && !S.ScreenshotDirectory.empty() &&
+      S.ScreenshotDirectory.find_first_of("\n\r") == std::string::npos &&
+      Trimmed(S.ScreenshotDirectory) == S.ScreenshotDirectory)
+    return S.ScreenshotDirectory;
   return std::nullopt;
 }
 

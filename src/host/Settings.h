@@ -16,6 +16,11 @@ struct Settings {
   std::optional<bool> Fullscreen = std::nullopt;
   std::optional<bool> IntegerScale = std::nullopt;
   std::optional<bool> SquarePixels = std::nullopt;
+  std::optional<bool> Vsync = std::nullopt;
+  std::string ScreenshotDirectory = {};  // empty: none
+  std::optional<bool> Enhanced = std::nullopt;
+  std::optional<bool> Widescreen = std::nullopt;
+  std::optional<bool> Smooth = std::nullopt;
   std::optional<bool> KeysHinted = std::nullopt;  // the first window's line of keys was shown
 
   bool operator==(const Settings&) const = default;
@@ -27,14 +32,19 @@ struct SettingNote {
   std::string_view Meaning;
 };
 
-// Every key of the file, for its parser and the manual page. The enhanced
-// picture's choices join them when the window offers that picture.
+// Every key of the file, for its parser and the manual page: every choice
+// of the window that the command line makes too.
 inline constexpr SettingNote SettingNotes[] = {
     {"width", "PIXELS", "the window's width (from 320), as it was last resized"},
     {"height", "PIXELS", "the window's height (from 200), as it was last resized"},
     {"fullscreen", "yes|no", "start in fullscreen, as it was last toggled"},
     {"integer-scale", "yes|no", "as --integer-scale"},
     {"square-pixels", "yes|no", "as --square-pixels"},
+    {"vsync", "yes|no", "as --vsync (yes, the default) or --no-vsync"},
+    {"screenshot-dir", "DIR", "as --screenshot-dir"},
+    {"enhanced", "yes|no", "start with the enhanced picture, as --enhanced"},
+    {"widescreen", "yes|no", "as --widescreen"},
+    {"smooth", "yes|no", "as --smooth"},
     {"keys-hinted", "yes|no",
      "the first window wrote a line of its keys over the picture (no: once more)"},
 };

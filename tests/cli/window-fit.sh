@@ -76,6 +76,31 @@ leave "a bad width"
 [[ $(<"$conf") == $'# mine\nwidth = wide\nheight = 500\nzoom = 2\nfullscreen = yes\nkeys-hinted = yes' ]] ||
   fail "a bad width: rewritten as $(cat "$conf")"
 
+# The file holds every choice of the window, and a yes or a no on the
+# command line wins over it: --print-settings says which is in force.
+mkdir "$work/shots"
+printf 'fullscreen = yes
+enhanced = yes
+screenshot-dir = %s
+keys-hinted = yes
+' "$work/shots" >"$conf"
+start_flyover --windowed
+[[ $(geometry) == 960x720 ]] || fail "--windowed over the file: a window of $(geometry)"
+wait_title "flyover - enhanced 960x720 - click to steer with the mouse" "enhanced = yes"
+screenshot
+[[ $shot == "$work/shots/"* ]] || fail "screenshot-dir of the file: the screenshot went to $shot"
+leave "the file's choices"
+start_flyover --no-enhanced
+wait_title "flyover - click to steer with the mouse" "--no-enhanced over the file"
+leave "--no-enhanced"
+"$flyover" --print-settings --windowed >"$work/stdout" 2>"$work/stderr"
+grep -qx "# settings file: $conf" "$work/stdout" &&
+  grep -qx "fullscreen = no  # the command line" "$work/stdout" &&
+  grep -qx "enhanced = yes  # the file" "$work/stdout" &&
+  grep -qx "screenshot-dir = $work/shots  # the file" "$work/stdout" &&
+  grep -qx "vsync = yes  # the default" "$work/stdout" ||
+  fail "--print-settings said $(cat "$work/stdout")"
+
 # A file that is no regular file is one line of warning, the defaults, and
 # never written over.
 rm "$conf"
