@@ -3,7 +3,10 @@
 # last frame of docs/flight.flight), docs/flight.gif (all of it, played at
 # 25 frames a second to keep the file small), and the same last frame in the
 # enhanced picture: docs/flight-enhanced.png (1920 x 1080) and
-# docs/flight-enhanced-4x3.png (1440 x 1080, the exact frame's view).
+# docs/flight-enhanced-4x3.png (1440 x 1080, the exact frame's view); the
+# same flight over other worlds, docs/world-seed-N.png, and over a height
+# map drawn here by formula, docs/terraces-height.png (512 x 512, the picture
+# wrapping at its edges as the map does): docs/world-terraces.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -14,4 +17,16 @@ for size in 1920x1080:flight-enhanced 1440x1080:flight-enhanced-4x3; do
   build/release/flyover --headless --script docs/flight.flight --enhanced="${size%%:*}" \
     --screenshot "docs/${size#*:}.png" >/dev/null
 done
+for seed in 1 99 0xDEADBEEF; do
+  build/release/flyover --headless --script docs/flight.flight --seed "$seed" \
+    --screenshot "docs/world-seed-$seed.png" >/dev/null
+done
+# Rolling hills of three waves, cut into seven terraces with smooth risers.
+convert -size 512x512 xc: -fx 'pa=i*2*pi/512; pb=j*2*pi/512;
+  hh=7*(0.5+0.22*sin(2*pa+1.5*sin(pb))+0.16*sin(3*pb+sin(2*pa))+0.08*sin(8*pa)*cos(6*pb));
+  ff=hh-floor(hh); (floor(hh)+ff*ff*ff*(6*ff*ff-15*ff+10))/7' \
+  -colorspace gray -depth 8 -strip -define png:color-type=0 docs/terraces-height.png
+build/release/flyover --headless --script docs/flight.flight --map docs/terraces-height.png \
+  --screenshot docs/world-terraces.png >/dev/null
+ls -l docs/world-*.png docs/terraces-height.png
 ls -l docs/flight.png docs/flight.gif docs/flight-enhanced.png docs/flight-enhanced-4x3.png

@@ -189,6 +189,42 @@ TEST(CommandLine, TheAutopilotAndTheScreensaversWindow) {
   }
 }
 
+// A seed in decimal or hexadecimal, or from the clock; a height map with or
+// without the colour map after it.
+TEST(CommandLine, TheLandscapeBySeedOrByMaps) {
+  struct Case {
+    std::vector<const char*> Arguments;
+    std::optional<U32> Seed;
+    bool Random;
+    const char* Heights;
+    const char* Colours;
+  };
+  const Case Cases[] = {
+      {{}, std::nullopt, false, "", ""},
+      {{"--seed", "0"}, 0u, false, "", ""},
+      {{"--seed=4294967295"}, 0xFFFFFFFFu, false, "", ""},
+      {{"--seed", "0xDEADBEEF"}, 0xDEADBEEFu, false, "", ""},
+      {{"--seed", "0Xff"}, 255u, false, "", ""},
+      {{"--seed", "random"}, std::nullopt, true, "", ""},
+      {{"--seed", "random", "--seed", "7"}, 7u, false, "", ""},
+      {{"--map", "h.png"}, std::nullopt, false, "h.png", ""},
+      {{"--map", "h.png", "c.png"}, std::nullopt, false, "h.png", "c.png"},
+      {{"--map=h.png", "c.png", "--fps", "5"}, std::nullopt, false, "h.png", "c.png"},
+      {{"--map", "h.png", "--fps", "5"}, std::nullopt, false, "h.png", ""},
+      {{"--map", "a.png", "b.png", "--map", "h.png"}, std::nullopt, false, "h.png", ""},
+  };
+  for (const Case& C : Cases) {
+    CommandLineOptions O;
+    std::string Error;
+    ASSERT_TRUE(Parse(C.Arguments, O, Error)) << Error;
+    const std::string Named = C.Arguments.empty() ? "(none)" : C.Arguments.back();
+    EXPECT_EQ(O.Seed, C.Seed) << Named;
+    EXPECT_EQ(O.RandomSeed, C.Random) << Named;
+    EXPECT_EQ(O.HeightMapPath, C.Heights) << Named;
+    EXPECT_EQ(O.ColourMapPath, C.Colours) << Named;
+  }
+}
+
 TEST(CommandLine, ValuesAsNextArgumentOrAfterEquals) {
   CommandLineOptions O;
   std::string Error;
@@ -261,6 +297,22 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--window", "--colours", "256"}, "--colours is for the terminal only"},
       {{"--headless", "--frames=1", "--colours=256"}, "--colours is for the terminal only"},
       {{"--scale", "2", "--colours", "256"}, "--colours is for the terminal only"},
+      {{"--seed", "4294967296"},
+       "--seed: '4294967296' is not random or a whole number from 0 to 4294967295 (decimal, or "
+       "hexadecimal after 0x)"},
+      {{"--seed=-1"},
+       "--seed: '-1' is not random or a whole number from 0 to 4294967295 (decimal, or "
+       "hexadecimal after 0x)"},
+      {{"--seed", "0x1G"},
+       "--seed: '0x1G' is not random or a whole number from 0 to 4294967295 (decimal, or "
+       "hexadecimal after 0x)"},
+      {{"--seed", "Random"},
+       "--seed: 'Random' is not random or a whole number from 0 to 4294967295 (decimal, or "
+       "hexadecimal after 0x)"},
+      {{"--map"}, "--map needs a value HEIGHT.png [COLOUR.png]"},
+      {{"--map="}, "--map: needs a non-empty value"},
+      {{"--map", "h.png", "--seed", "1"},
+       "--seed and --map both choose the landscape: give one of them"},
       {{"--window-id", "0"},
        "--window-id: '0' is not a window id (decimal, or hexadecimal after 0x)"},
       {{"--window-id", "0x"},
@@ -325,8 +377,8 @@ TEST(CommandLine, EachBackendTakesExactlyTheOptionsItsRowsName) {
   };
   // A valid value for each kind of value, and what an option needs beside it.
   const std::map<std::string_view, const char*> Values = {
-      {"N", "2"},   {"F", "1.5"}, {"DEPTH", "256"},   {"FILE", "f"},
-      {"DIR", "d"}, {"ID", "7"},  {"BYTES", "300000"}};
+      {"N", "2"},   {"F", "1.5"}, {"DEPTH", "256"},    {"FILE", "f"},
+      {"DIR", "d"}, {"ID", "7"},  {"BYTES", "300000"}, {"HEIGHT.png [COLOUR.png]", "h.png"}};
   const std::map<std::string_view, const char*> Needs = {
       {"--headless", "--frames=1"}, {"--smooth", "--enhanced"}, {"--widescreen", "--enhanced"}};
   for (const OptionRule& Rule : OptionTable()) {

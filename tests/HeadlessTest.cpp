@@ -36,16 +36,16 @@ struct RunResult {
   std::string Trace;
 };
 
-// Runs the program headless; the trace goes to a temporary file, and the
-// last frame's picture to ScreenshotPath when given.
+// Runs the program headless over World; the trace goes to a temporary
+// file, and the last frame's picture to ScreenshotPath when given.
 RunResult RunHeadless(HeadlessOptions Options, MachineOptions Machine = {},
-                      const std::string& ScreenshotPath = "") {
+                      const std::string& ScreenshotPath = "", const WorldChoice& World = {}) {
   std::FILE* Trace = std::tmpfile();
   HeadlessMachine Host(Machine, std::move(Options));
   CaptureSink Capture({.Trace = Trace, .ScreenshotPath = ScreenshotPath}, Host);
   Host.AddFrameObserver(Capture);
   RunResult Result;
-  Result.ExitCode = Fly(Host);
+  Result.ExitCode = Fly(Host, World);
   std::rewind(Trace);
   char Buffer[4096];
   std::size_t Read;
@@ -65,14 +65,21 @@ std::vector<std::string> Lines(const std::string& Text) {
 }  // namespace
 
 // The reference flights of tests/fixtures/golden, each flown through the
-// headless backend and compared with its trace line by line.
+// headless backend and compared with its trace line by line; NAME-seedN
+// flies over the world of seed N.
 class GoldenFlight : public testing::TestWithParam<const char*> {};
+
+WorldChoice WorldOfFlight(const std::string& Name) {
+  const auto At = Name.rfind("-seed");
+  return {.Seed = At == std::string::npos ? 0u : static_cast<U32>(std::stoul(Name.substr(At + 5)))};
+}
 
 TEST_P(GoldenFlight, MatchesItsTraceLineByLine) {
   const std::string Fixture = std::string(FLYOVER_FIXTURES "/golden/") + GetParam();
+  const WorldChoice World = WorldOfFlight(GetParam());
   HeadlessOptions Options;
   Options.Script = Script(ReadFile(Fixture + ".flight"));
-  RunResult Run = RunHeadless(std::move(Options));
+  RunResult Run = RunHeadless(std::move(Options), {}, "", World);
   EXPECT_EQ(Run.ExitCode, 0);
   const auto Expected = Lines(ReadFile(Fixture + ".trace"));
   ASSERT_FALSE(Expected.empty()) << Fixture << ".trace is missing or empty";
@@ -89,7 +96,7 @@ TEST_P(GoldenFlight, MatchesItsTraceLineByLine) {
     Again.Script = Script(ReadFile(Fixture + ".flight"));
     MachineOptions Machine;
     Machine.FrameLimit = static_cast<U32>(Mismatch ? Mismatch : Actual.size());
-    RunHeadless(std::move(Again), Machine, Fixture + ".actual.png");
+    RunHeadless(std::move(Again), Machine, Fixture + ".actual.png", World);
     if (Mismatch)
       ADD_FAILURE() << "frame " << Mismatch << " differs:\n  actual   " << Actual[Mismatch - 1]
                     << "\n  expected " << Expected[Mismatch - 1];
@@ -98,7 +105,8 @@ TEST_P(GoldenFlight, MatchesItsTraceLineByLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headless, GoldenFlight,
-                         testing::Values("idle", "n1-chaos", "n5-break", "n7-low"),
+                         testing::Values("idle", "n1-chaos", "n5-break", "n7-low", "idle-seed1",
+                                         "idle-seed305419896"),
                          [](const testing::TestParamInfo<const char*>& Info) {
                            std::string Name = Info.param;
                            std::replace(Name.begin(), Name.end(), '-', '_');

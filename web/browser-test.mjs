@@ -7,11 +7,14 @@
 // gives the same trace with a picture of the canvas's device pixels and
 // ?smooth pictures between the ticks, and the
 // page around it: fullscreen, Pause, a fresh run after the
-// end ("Fly again"), and what a page opened as a file says.
+// end ("Fly again"), and what a page opened as a file says; ?seed=N and
+// maps chosen on the page fly the native program's other worlds.
 //   node browser-test.mjs PAGEDIR NATIVEDIR [SCREENSHOT.png]
 // NATIVEDIR holds what the native program gave for the same runs: frames
 // (the number N), trace and last.png (--headless --frames N), and
-// low-memory.out (the standard output of --memory 150000).
+// low-memory.out (the standard output of --memory 150000), seed7.trace
+// (--seed 7 --frames N), and height.png and colour.png (--export-maps of
+// --seed 7).
 // Chromium is taken from $CHROMIUM, or else found on PATH.
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
@@ -29,6 +32,7 @@ const frames = native('frames', 'utf8').trim();
 const nativeTrace = native('trace', 'utf8');
 const nativePng = native('last.png').toString('base64');
 const nativeLowMemory = native('low-memory.out', 'utf8');
+const nativeSeven = native('seed7.trace', 'utf8');
 
 let passed = 0;
 let failed = 0;
@@ -191,6 +195,44 @@ try {
   await page.click('#again');
   await ended();
   check('a traced run again after "Fly again" gives the same trace', await page.textContent('#trace') === trace);
+
+  // Other worlds: ?seed=7, and seed 7's exported maps chosen on the page
+  // (the colour map first, which alone starts nothing), fly seed 7's frames;
+  // a map too small is refused on the page as the native program does.
+  await page.goto(`${origin}/?seed=7&trace=${frames}`);
+  await ended();
+  check('?seed=7 gives the native --seed 7 trace', await page.textContent('#trace') === nativeSeven);
+  const chosen = async (colour, height) => {
+    await page.evaluate(() => delete document.body.dataset.exitCode);
+    if (colour) await page.setInputFiles('#colour-map', colour);
+    await page.setInputFiles('#height-map', height);
+    await ended();
+  };
+  await page.goto(`${origin}/?trace=${frames}`);
+  await ended();
+  await chosen(join(nativeDir, 'colour.png'), join(nativeDir, 'height.png'));
+  check('seed 7\'s maps chosen on the page give its trace', await page.textContent('#trace') === nativeSeven);
+  // Dropped on the picture, the colour map first: the one named for colours.
+  await page.goto(`${origin}/?trace=${frames}`);
+  await ended();
+  await page.evaluate(() => delete document.body.dataset.exitCode);
+  const dropped = await page.evaluateHandle(([colour, height]) => {
+    const files = new DataTransfer();
+    for (const [name, data] of [['colour.png', colour], ['height.png', height]])
+      files.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], name, { type: 'image/png' }));
+    return files;
+  }, [native('colour.png').toString('base64'), native('height.png').toString('base64')]);
+  await page.dispatchEvent('#stage', 'drop', { dataTransfer: dropped });
+  await ended();
+  check('seed 7\'s maps dropped on the page give its trace', await page.textContent('#trace') === nativeSeven);
+  await page.goto(`${origin}/?trace=${frames}`);
+  await ended();
+  await chosen(null, { name: 'dot.png', mimeType: 'image/png', buffer: Buffer.from(
+      'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNgAAAAAgABSK+kcQAAAABJRU5ErkJggg==',
+      'base64') });
+  check('a 1 x 1 map is refused with exit code 2', await page.getAttribute('body', 'data-exit-code') === '2');
+  check('a 1 x 1 map is named on the page', await page.textContent('#output .error') ===
+        'flyover: dot.png: is 1 x 1 pixels; a map is 16 x 16 to 8192 x 8192\n');
 
   // Start-up failures: the program's own, and a bad option.
   await page.goto(`${origin}/?memory=150000`);

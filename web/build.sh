@@ -25,7 +25,7 @@ flags=(-std=c++20 -O2 -fexceptions -I"$root/src" -Wall -Wextra)
 # The page draws with the reference kernels: the SIMD wing is left out.
 mapfile -t core < <(find "$root"/src/{state,world,render,shell,enhanced} -name '*.cpp' -not -path '*/render/simd/*' | sort)
 mapfile -t platform < <(find "$root"/src/platform "$root"/src/host/web -name '*.cpp' | sort)
-platform+=("$root"/src/host/{CommandLine,EnhancedPictures,Fly,WebMain}.cpp "$root"/src/host/common/SmoothSchedule.cpp "$root"/src/host/capture/{TraceLine,WebCrc}.cpp)
+platform+=("$root"/src/host/{CommandLine,EnhancedPictures,Fly,LoadedMaps,WebMain}.cpp "$root"/src/host/common/SmoothSchedule.cpp "$root"/src/host/capture/{TraceLine,WebCrc}.cpp)
 # Start-up's floating-point tables and the enhanced picture's float steps:
 # no fused multiply-add, as natively.
 exact=("$root"/src/world/{Tables,BallSprite}.cpp "$root"/src/enhanced/*.cpp)
@@ -53,10 +53,11 @@ failed=0
 for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
 [[ $failed -eq 0 ]] || { echo "web/build.sh: compiling failed" >&2; exit 1; }
 
+# The memory grows for the maps a visitor gives the page, up to 8192 x 8192.
 # Asyncify lets the program wait for the browser (display refreshes, a
 # keystroke) in the middle of its frame loop and go on where it stopped.
 em++ "${flags[@]}" "$objects"/*.o -o "$out/flyover.js" \
-  -sASYNCIFY -sMODULARIZE -sEXPORT_NAME=createFlyover -sENVIRONMENT=web -sSTRICT -sEXPORTED_RUNTIME_METHODS=[] \
+  -sASYNCIFY -sALLOW_MEMORY_GROWTH -sMODULARIZE -sEXPORT_NAME=createFlyover -sENVIRONMENT=web -sSTRICT -sEXPORTED_RUNTIME_METHODS=[] \
   -sINCOMING_MODULE_JS_API=arguments,print,printErr,onAbort,onRuntimeInitialized \
   --pre-js "$root/web/bridge.js"
 cp "$root/web/index.html" "$root/web/page.js" "$out/"

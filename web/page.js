@@ -53,6 +53,12 @@
   let keys = [];
   const motion = [0, 0];
   let traceText = '';
+  // The visitor's maps, decoded by the browser: [height, colour], each
+  // { name, width, height, rgba } or null. A run ends to begin again over
+  // new ones.
+  const maps = [null, null];
+  let running = false;
+  let restart = false;
 
   const press = (key, repeat = false) => keys.push({ key, repeat });
 
@@ -173,7 +179,16 @@
       canvas.dataset.heading = heading;
       document.dispatchEvent(new CustomEvent('flyover-frame', { detail: { number, heading } }));
     },
+    map(which) {
+      return maps[which];
+    },
     finished(code) {
+      running = false;
+      if (restart) {
+        restart = false;
+        start();
+        return;
+      }
       if (traceText) trace.textContent = traceText;
       trace.hidden = !traceText;
       status.textContent = `The run has ended with exit code ${code}.`;
@@ -229,6 +244,7 @@
     trace.hidden = true;
     again.hidden = true;
     status.textContent = 'Loading…';
+    running = true;
     createFlyover({
       arguments: options.slice(),
       host,
@@ -243,6 +259,49 @@
       },
     });
   };
+  // A map chosen or dropped: decoded here, without colour management, and
+  // flown at once (the run in flight is ended as Esc ends it).
+  const decode = async (file) => {
+    const bitmap = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const scratch = document.createElement('canvas');
+    scratch.width = bitmap.width;
+    scratch.height = bitmap.height;
+    const drawn = scratch.getContext('2d', { willReadFrequently: true });
+    drawn.drawImage(bitmap, 0, 0);
+    const rgba = drawn.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    return { name: file.name, width: bitmap.width, height: bitmap.height, rgba };
+  };
+  const useMaps = async (height, colour) => {
+    try {
+      const decoded = await Promise.all([height, colour].map((file) => (file ? decode(file) : null)));
+      maps[0] = decoded[0] ?? maps[0];
+      maps[1] = decoded[1] ?? (height ? null : maps[1]);
+    } catch {
+      status.textContent = `${(height ?? colour).name}: the browser cannot read it as a picture.`;
+      return;
+    }
+    if (!maps[0]) return;
+    if (!running) {
+      start();
+      return;
+    }
+    restart = true;
+    // Two: the first may only end a pause.
+    keys = [{ key: 'Escape', repeat: false }, { key: 'Escape', repeat: false }];
+  };
+  const heightInput = byId('height-map');
+  const colourInput = byId('colour-map');
+  heightInput.addEventListener('change', () => useMaps(heightInput.files[0], colourInput.files[0]));
+  colourInput.addEventListener('change', () => useMaps(null, colourInput.files[0]));
+  stage.addEventListener('dragover', (event) => event.preventDefault());
+  stage.addEventListener('drop', (event) => {
+    event.preventDefault();
+    // Two files: the one named for colours is the colour map.
+    const files = [...event.dataTransfer.files];
+    const colour = files.length > 1 ? (files.find((file) => /colou?r/i.test(file.name)) ?? files[1]) : null;
+    useMaps(files.find((file) => file !== colour), colour);
+  });
+
   again.addEventListener('click', () => {
     again.blur();
     start();

@@ -5,6 +5,7 @@
 # its trace.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/checks/builds.bash
 build=build/no-window
 cmake --no-warn-unused-cli -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON \
   -DFLYOVER_WINDOW=OFF -DFLYOVER_BENCHMARKS=OFF >/dev/null
@@ -20,7 +21,9 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 for flight in tests/fixtures/golden/*.flight; do
   name=$(basename "$flight" .flight)
-  "$build/flyover" --headless --fps 0 --script "$flight" --trace "$work/$name.trace" >/dev/null
+  # shellcheck disable=SC2046 # the world's options, word by word
+  "$build/flyover" --headless --fps 0 --script "$flight" $(world_of "$name") \
+    --trace "$work/$name.trace" >/dev/null
   if ! cmp -s "$work/$name.trace" "tests/fixtures/golden/$name.trace"; then
     echo "no-window: the $name flight differs from its golden trace:" >&2
     diff "tests/fixtures/golden/$name.trace" "$work/$name.trace" | head -5 >&2

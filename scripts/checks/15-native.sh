@@ -33,7 +33,8 @@ failed=0
 for flight in high low "${golden[@]}"; do
   for build in release debug native; do
     program=build/$build/flyover
-    "$program" --headless --fps 0 --script "$work/$flight.flight" \
+    # shellcheck disable=SC2046 # the world's options, word by word
+    "$program" --headless --fps 0 --script "$work/$flight.flight" $(world_of "$flight") \
       --trace "$work/$flight.$build" >/dev/null
   done
   others=(debug native)

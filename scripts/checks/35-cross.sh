@@ -3,7 +3,8 @@
 # tests cross-built for aarch64 and for s390x (big-endian) with Debian's
 # cross compilers, run under user-mode emulation (qemu-user, called
 # directly), the unit tests passing and every line of the golden flights'
-# traces the same.
+# traces the same; and the flight with input over other worlds
+# (tests/fixtures/worlds), its pinned trace for every seed.
 #   scripts/checks/35-cross.sh [ARCH...]   aarch64, s390x (default: both)
 # The foreign libraries are unpacked into build/cross/ARCH/sysroot from
 # packages fetched with an apt of the check's own (its own lists, cache and
@@ -11,10 +12,12 @@
 # stay as they are.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/checks/builds.bash
 # The golden flights: the project's copy once it has one.
 golden=${FLYOVER_GOLDEN:-tests/fixtures/golden}
 [[ -n ${FLYOVER_GOLDEN:-} || -d $golden ]] || golden=/work/shared/golden
-flights=(idle n1-chaos n5-break n7-low)
+flights=(idle n1-chaos n5-break n7-low idle-seed1 idle-seed305419896)
+worlds=tests/fixtures/worlds
 # Debian's names of the architectures, and the libraries the build links.
 declare -A debian=([aarch64]=arm64 [s390x]=s390x)
 libraries=(zlib1g zlib1g-dev libpng16-16 libpng-dev libgif7 libgif-dev libgtest-dev libgmock-dev)
@@ -82,11 +85,19 @@ for arch in "${architectures[@]}"; do
   fi
   echo "cross: $arch: $(grep -E 'tests passed' "$build/unit-tests.log" || echo "no tests ran")"
 
-  for flight in "${flights[@]}"; do
+  # Each golden flight, and the flight over other worlds as seed-N.
+  seeds=()
+  for pinned in "$worlds"/seed-*.trace; do seeds+=("$(basename "$pinned" .trace)"); done
+  for flight in "${flights[@]}" "${seeds[@]}"; do
     trace=$build/$flight.trace
-    lines=$(wc -l <"$golden/$flight.trace")
+    script=$golden/$flight.flight expected=$golden/$flight.trace world=$(world_of "$flight")
+    if [[ $flight == seed-* ]]; then
+      script=$worlds/input.flight expected=$worlds/$flight.trace world="--seed ${flight#seed-}"
+    fi
+    lines=$(wc -l <"$expected")
     status=0
-    "${emulator[@]}" "$build/flyover" --headless --fps 0 --script "$golden/$flight.flight" \
+    # shellcheck disable=SC2086 # the world's options, word by word
+    "${emulator[@]}" "$build/flyover" --headless --fps 0 --script "$script" $world \
       --trace "$trace" >/dev/null || status=$?
     if [[ $status -ne 0 ]]; then
       echo "cross: $arch: the $flight flight ended with exit code $status" >&2
@@ -94,14 +105,15 @@ for arch in "${architectures[@]}"; do
       continue
     fi
     compared=$((compared + lines))
-    if cmp -s "$golden/$flight.trace" "$trace"; then
-      echo "cross: $arch: $flight, $lines trace lines, the golden ones"
+    if cmp -s "$expected" "$trace"; then
+      echo "cross: $arch: $flight, $lines trace lines, the expected ones"
     else
-      echo "cross: $arch: the trace of the $flight flight differs from the golden one:" >&2
-      diff "$golden/$flight.trace" "$trace" | head -5 >&2 || true
+      echo "cross: $arch: the trace of the $flight flight differs from $expected:" >&2
+      diff "$expected" "$trace" | head -5 >&2 || true
       failed=1
     fi
   done
 done
-echo "cross: $compared trace lines compared, ${#flights[@]} flights on ${#architectures[@]} architectures"
+echo "cross: $compared trace lines compared, $((${#flights[@]} + ${#seeds[@]})) flights on" \
+  "${#architectures[@]} architectures"
 exit "$failed"

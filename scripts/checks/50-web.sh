@@ -18,6 +18,9 @@ frames=120
 echo "$frames" >"$work/native/frames"
 "$flyover" --headless --frames "$frames" --trace "$work/native/trace" \
   --screenshot "$work/native/last.png" >/dev/null
+# Another world, by its seed and by its exported maps.
+"$flyover" --headless --frames "$frames" --seed 7 --trace "$work/native/seed7.trace" >/dev/null
+"$flyover" --export-maps "$work/native" --seed 7 >/dev/null
 code=0
 "$flyover" --headless --frames 1 --memory 150000 >"$work/native/low-memory.out" || code=$?
 if [[ $code -ne 203 ]]; then

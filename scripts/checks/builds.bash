@@ -11,3 +11,10 @@ require_built() {
     fi
   done
 }
+
+# world_of NAME: the options of the world a golden flight flies over, for
+# NAME-seedN the world of seed N, for the others none (the original world).
+world_of() {
+  [[ $1 =~ -seed([0-9]+)$ ]] && echo "--seed ${BASH_REMATCH[1]}"
+  return 0
+}

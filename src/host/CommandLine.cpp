@@ -94,6 +94,7 @@ constexpr std::string_view Headless = "Headless:";
 constexpr std::string_view Enhanced = "Enhanced picture (window and headless):";
 constexpr std::string_view Machine = "Machine:";
 constexpr std::string_view Piloted = "Autopilot and screensaver:";
+constexpr std::string_view Worlds = "Landscape (every backend):";
 constexpr std::string_view Other = "Other:";
 
 Setter ColoursInto() {
@@ -111,6 +112,31 @@ Setter AutopilotSeedInto() {
   return [](CommandLineOptions& Options, std::string_view Text, std::string& Error) {
     Options.Autopilot = true;
     return NumberInto(&CommandLineOptions::AutopilotSeed, 0, 0xFFFFFFFFll)(Options, Text, Error);
+  };
+}
+
+Setter SeedInto() {
+  return [](CommandLineOptions& Options, std::string_view Text, std::string& Error) {
+    Options.RandomSeed = Text == "random";
+    Options.Seed = Options.RandomSeed ? std::nullopt : SeedOf(Text);
+    if (!Options.RandomSeed && !Options.Seed)
+      Error = Quoted(Text) +
+              " is not random or a whole number from 0 to 4294967295 (decimal, or "
+              "hexadecimal after 0x)";
+    return Options.RandomSeed || Options.Seed;
+  };
+}
+
+// The height map, and the colour map when a second file follows it (the
+// parser joins the two with a NUL, which no path holds).
+Setter MapInto() {
+  return [](CommandLineOptions& Options, std::string_view Text, std::string& Error) {
+    const std::size_t Split = Text.find('\0');
+    Options.HeightMapPath = std::string(Text.substr(0, Split));
+    Options.ColourMapPath =
+        Split == std::string_view::npos ? "" : std::string(Text.substr(Split + 1));
+    if (Options.HeightMapPath.empty()) Error = "needs a non-empty value";
+    return !Options.HeightMapPath.empty();
   };
 }
 
@@ -321,6 +347,22 @@ const std::vector<OptionRule>& OptionTable() {
        "--trace is the same. Pictures the machine has no time for are left out, never ticks; a "
        "hidden or minimised window draws none while the flight goes on.",
        Flag(&Options::Smooth)},
+      {"--seed", "", "N", Worlds, EveryBackend,
+       "grow the landscape from seed N (0 to 4294967295, or 0x hex; default 0, the original "
+       "world); random: a seed from the clock, said on standard error",
+       "Every seed is another world, the same on every run, machine and backend: the terrain, "
+       "its colours and every frame follow from it. The screensaver flies a new world at each "
+       "start unless a seed is given. The window's title names a seed other than 0.",
+       SeedInto()},
+      {"--map", "", "HEIGHT.png [COLOUR.png]", Worlds, NativeBackends,
+       "fly over a height map of your own (greyscale 8 or 16 bits, or RGB by its luminance; 16 x "
+       "16 to 8192 x 8192), coloured by COLOUR.png of the same size or shaded from the heights",
+       "A map of another size is resampled to the program's 256 x 256 (averaged over the cells "
+       "it covers when reducing, bilinear when enlarging, the map wrapping at its edges); the "
+       "full range of grey levels spans the heights 0 to 255, and each colour becomes the "
+       "palette's nearest in OKLab. Maps that --export-maps wrote fly their landscape again "
+       "exactly.",
+       MapInto()},
       {"--memory", "", "BYTES", Machine, EveryBackend,
        "conventional memory for the maps and the frame buffer (default and most 589824; 195072 "
        "are needed)",
@@ -509,8 +551,14 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       Error = std::string(Name) + " needs a value " + std::string(Rule->Value);
       return false;
     }
+    // A placeholder such as "HEIGHT.png [COLOUR.png]": a second value may
+    // follow as the next argument.
+    std::string Values(Value);
+    if (Rule->Value.find(" [") != std::string_view::npos && K + 1 < Count &&
+        !std::string_view(Arguments[K + 1]).starts_with("-"))
+      Values.append(1, '\0').append(Arguments[++K]);
     std::string Why;
-    if (!Rule->Apply(Options, Value, Why)) {
+    if (!Rule->Apply(Options, Values, Why)) {
       Error = std::string(Name) + ": " + Why;
       return false;
     }
@@ -570,6 +618,10 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
     Error = "--widescreen needs --enhanced without a size: a picture of WxH keeps its shape";
     return false;
   }
+  if (!Options.HeightMapPath.empty() && (Options.Seed || Options.RandomSeed)) {
+    Error = "--seed and --map both choose the landscape: give one of them";
+    return false;
+  }
   if (Headless && Options.ScriptPath.empty() && !Options.Frames) {
     Error = "--headless needs --script or --frames, or nothing would end the run";
     return false;
@@ -626,6 +678,19 @@ std::optional<unsigned long> WindowIdOf(std::string_view Text) {
   if (Text.empty() || Status != std::errc() || Stop != End || Id == 0 || Id > 0xFFFFFFFFul)
     return std::nullopt;
   return Id;
+}
+
+std::optional<U32> SeedOf(std::string_view Text) {
+  int Base = 10;
+  if (Text.starts_with("0x") || Text.starts_with("0X")) {
+    Text.remove_prefix(2);
+    Base = 16;
+  }
+  U32 Seed = 0;
+  const char* End = Text.data() + Text.size();
+  auto [Stop, Status] = std::from_chars(Text.data(), End, Seed, Base);
+  if (Text.empty() || Status != std::errc() || Stop != End) return std::nullopt;
+  return Seed;
 }
 
 std::string HelpText() {

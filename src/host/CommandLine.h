@@ -54,6 +54,12 @@ struct CommandLineOptions {
   std::string PngDirectory;
   std::string ScreenshotPath;
   std::string ExportDirectory;
+  // The world: the generator's seed (random: one from the clock), or maps
+  // of the user's own.
+  std::optional<U32> Seed;
+  bool RandomSeed = false;
+  std::string HeightMapPath;
+  std::string ColourMapPath;  // empty: shaded from the heights
   // The window's size and picture, screenshots, and a recording of the flight.
   std::optional<int> Scale;
   bool Fullscreen = false;
@@ -144,6 +150,8 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
 
 // A window id as X writes it: decimal, or hexadecimal after 0x.
 std::optional<unsigned long> WindowIdOf(std::string_view Text);
+// A seed of the landscape: 0 to 4294967295, decimal or hexadecimal after 0x.
+std::optional<U32> SeedOf(std::string_view Text);
 
 // The options that every backend shares.
 MachineOptions MachineOptionsOf(const CommandLineOptions& Options);

@@ -50,9 +50,9 @@ Picture EnhancedPictures::Current() const {
   return {Frame.Width, Frame.Height, Frame.Pixels.data(), Machine.Current().Palette};
 }
 
-int FlyEnhanced(BasicMachine& Machine, EnhancedPictures& Enhanced) {
+int FlyEnhanced(BasicMachine& Machine, EnhancedPictures& Enhanced, const WorldChoice& World) {
   Machine.AddFrameObserver(Enhanced);
-  Program P(Machine);
+  Program P(Machine, World);
   Enhanced.Attach(P);
   const int ExitCode = Machine.Finish(RunProgram(P));
   Machine.EndOutputLine();

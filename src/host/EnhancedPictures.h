@@ -44,7 +44,7 @@ class EnhancedPictures : public PictureSource, public FrameObserver {
   mutable U32 DrawnWeight = BlendOne;
 };
 
-// The program flown on Machine with Enhanced watching its frames, so that
+// The program flown on Machine over World with Enhanced watching its frames, so that
 // Machine can show the pictures of Enhanced (at first, or once a window key
 // switches to them, as the entry point chose).
-int FlyEnhanced(BasicMachine& Machine, EnhancedPictures& Enhanced);
+int FlyEnhanced(BasicMachine& Machine, EnhancedPictures& Enhanced, const WorldChoice& World = {});

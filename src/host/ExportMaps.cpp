@@ -9,15 +9,14 @@
 #include "host/common/Quoted.h"
 #include "shell/Display.h"
 #include "shell/Startup.h"
-#include "world/Terrain.h"
 
-int ExportMaps(BasicMachine& Machine, const std::string& Directory) {
-  Program P(Machine);
+int ExportMaps(BasicMachine& Machine, const std::string& Directory, const WorldChoice& World) {
+  Program P(Machine, World);
   // The fly-over's own text phase, so that the dots and every failure
   // (the frame buffer's too) are the flight's.
   if (auto Code = ExitCodeOf([&P] { StartTextPhase(P); })) return *Code;
   LoadPalette(P);
-  BuildColourMap(P);
+  FillColourMap(P);
 
   const std::string HeightPath = Directory + "/height.png";
   const std::string ColourPath = Directory + "/colour.png";

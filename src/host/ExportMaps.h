@@ -5,7 +5,8 @@
 #include <string>
 
 #include "platform/BasicMachine.h"
+#include "state/Program.h"
 
-// Builds the maps with Machine, writes Directory/height.png and
+// Builds the maps of World with Machine, writes Directory/height.png and
 // Directory/colour.png and says so on standard output. Returns the exit code.
-int ExportMaps(BasicMachine& Machine, const std::string& Directory);
+int ExportMaps(BasicMachine& Machine, const std::string& Directory, const WorldChoice& World = {});

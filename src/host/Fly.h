@@ -8,10 +8,11 @@
 #include "host/CommandLine.h"
 #include "host/EnhancedPictures.h"
 #include "platform/BasicMachine.h"
+#include "state/Program.h"
 
-// Runs the program on Machine; the backend then writes what it still has
+// Runs the program on Machine over World; the backend then writes what it still has
 // to write (which may turn a clean end into a failed output's exit code).
-int Fly(BasicMachine& Machine);
+int Fly(BasicMachine& Machine, const WorldChoice& World = {});
 
 // A backend opened from the options: its machine, the enhanced picture it
 // shows (none when it shows only the exact one), its outputs, and what it
@@ -27,6 +28,6 @@ struct OpenedBackend {
   std::function<void()> Landed;
 };
 
-// Flies Backend as Options ask (by autopilot or not), then lets it land;
-// returns the exit code of the process.
-int Fly(OpenedBackend& Backend, const CommandLineOptions& Options);
+// Flies Backend over World as Options ask (by autopilot or not), then lets
+// it land; returns the exit code of the process.
+int Fly(OpenedBackend& Backend, const CommandLineOptions& Options, const WorldChoice& World = {});

@@ -15,6 +15,7 @@
 #include "host/EnhancedPictures.h"
 #include "host/ExportMaps.h"
 #include "host/Fly.h"
+#include "host/LoadedMaps.h"
 #include "host/OutputFiles.h"
 #include "host/Settings.h"
 #include "host/capture/CaptureSink.h"
@@ -78,6 +79,8 @@ WindowOptions WindowOptionsOf(const CommandLineOptions& Options, const Settings&
   Window.Smooth = Chosen(&CommandLineOptions::Smooth, Remembered.Smooth);
   Window.ExistingWindow = Options.WindowId.value_or(0);
   Window.HintKeys = !Remembered.KeysHinted.value_or(false);
+  if (Options.Seed.value_or(0) != 0) Window.World = "seed " + std::to_string(*Options.Seed);
+  if (!Options.HeightMapPath.empty()) Window.World = "map " + Options.HeightMapPath;
   return Window;
 }
 
@@ -170,6 +173,14 @@ bool FindExistingWindow(CommandLineOptions& Options, std::string& Error) {
   Options.Backend = BackendKind::Window;
   Options.Autopilot = true;
   return true;
+}
+
+// A seed from the clock, said on standard error so that the world can be
+// flown again.
+U32 SaidSeedFromClock() {
+  const U32 Seed = SeedFromClock();
+  std::fprintf(stderr, "flyover: the world of --seed %u\n", static_cast<unsigned>(Seed));
+  return Seed;
 }
 
 // What every backend opens from: the options, and what was made of them
@@ -327,11 +338,23 @@ int main(int Count, char** Arguments) {
   if (Options.Enhanced && Options.EnhancedWidth == 0 && Options.Backend == BackendKind::Headless)
     return Fail("--enhanced needs a size in a headless run: --enhanced=WxH");
 
+  // The landscape: maps of the user's own, read before anything is made
+  // or opened, or a seed; a screensaver flies a new world at each start.
+  LoadedWorld Loaded;
+  if (!Options.HeightMapPath.empty() &&
+      !LoadMaps(Options.HeightMapPath, Options.ColourMapPath, Loaded, Error))
+    return Fail(Error);
+  if (Options.RandomSeed || (Options.WindowId && !Options.Seed && Options.HeightMapPath.empty()))
+    Options.Seed = SaidSeedFromClock();
+  const WorldChoice World = Options.HeightMapPath.empty()
+                                ? WorldChoice{.Seed = Options.Seed.value_or(0)}
+                                : Loaded.Choice();
+
   if (!Options.ExportDirectory.empty()) {
     if (!IsDirectory(Options.ExportDirectory))
       return Fail(Options.ExportDirectory + ": " + NotAFolder(Options.ExportDirectory));
     HeadlessMachine Builder(Run.Machine, {});
-    return ExportMaps(Builder, Options.ExportDirectory);
+    return ExportMaps(Builder, Options.ExportDirectory, World);
   }
 
   // Everything that could stop the run is found before it: the script, and
@@ -352,5 +375,5 @@ int main(int Count, char** Arguments) {
     std::fprintf(stderr, "flyover: %s\n", Escaped(Error).c_str());
     return Code;
   }
-  return Fly(Opened, Options);
+  return Fly(Opened, Options, World);
 }

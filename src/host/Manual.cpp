@@ -174,7 +174,7 @@ std::string BashCompletion() {
     if (!Rule.Choices.empty())
       Choices += "    " + std::string(Rule.Name) + ") COMPREPLY=($(compgen -W \"" +
                  std::string(Rule.Choices) + "\" -- \"$cur\")); return ;;\n";
-    else if (Rule.Value == "FILE")
+    else if (Rule.Value == "FILE" || Rule.Value.find(".png") != std::string_view::npos)
       Add(Files, Rule.Name, "|");
     else if (Rule.Value == "DIR")
       Add(Folders, Rule.Name, "|");

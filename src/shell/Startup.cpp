@@ -1,5 +1,7 @@
 #include "shell/Startup.h"
 
+#include <algorithm>
+
 #include "render/Frame.h"
 #include "render/RenderPath.h"
 #include "shell/Display.h"
@@ -17,16 +19,28 @@ void StartTextPhase(Program& P) {
   BuildBallSprite(P.Tables);
   P.World.HeightMap = P.Memory.HeightBlockA.Bytes;
   P.World.ColourMap = P.Memory.ColourBlockA.Bytes;
-  GenerateTerrain(P, P.World.HeightMap);
+  if (P.Choice.Heights) {
+    std::copy_n(P.Choice.Heights, MapBytes, P.World.HeightMap);
+  } else {
+    P.World.RandomSeed = P.Choice.Seed;
+    GenerateTerrain(P, P.World.HeightMap);
+  }
   // Not cleared: every frame rewrites all of it before it is shown.
   P.View.FrameBuffer = AllocateBlock(P, ScreenBytes, Location::FrameBuffer).Bytes;
+}
+
+void FillColourMap(Program& P) {
+  if (P.Choice.Colours)
+    std::copy_n(P.Choice.Colours, MapBytes, P.World.ColourMap);
+  else
+    BuildColourMap(P);
 }
 
 void StartGraphicsPhase(Program& P) {
   P.Machine.SetVideoMode(GraphicsMode);
   LoadPalette(P);
   // The colour map needs the finished height map.
-  BuildColourMap(P);
+  FillColourMap(P);
   BuildTrigTables(P.Tables);
 
   FlightState& F = P.Flight;

@@ -7,9 +7,13 @@
 struct RenderKernels;
 
 // Start-up while the display is still in text mode: the map memory, the sky
-// distances, the ball sprite, the terrain with its progress dots and the
-// frame buffer. Every failure of start-up happens here.
+// distances, the ball sprite, the terrain (grown from the chosen seed with
+// its progress dots, or the loaded heights) and the frame buffer. Every failure of start-up happens
+// here.
 void StartTextPhase(Program& P);
+// The colour map of the chosen world: the one loaded with it, or shaded
+// from the finished height map.
+void FillColourMap(Program& P);
 // The rest of start-up, after the switch to graphics: palette, colour map,
 // trigonometric tables, flight state, mouse, altitudes, shade disc, window.
 void StartGraphicsPhase(Program& P);

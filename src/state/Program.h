@@ -31,6 +31,15 @@ struct WorldMaps {
   U32 RandomSeed = 0;
 };
 
+// Which landscape start-up makes: the one the generator grows from Seed,
+// or maps of the user's own (MapBytes bytes each, already fitted to the
+// map), written into the map memory in place of the builders' work.
+struct WorldChoice {
+  U32 Seed = 0;  // 0: the original world
+  const U8* Heights = nullptr;
+  const U8* Colours = nullptr;  // none: shaded from the heights, as generated ones are
+};
+
 // Tables built once at start-up and read-only afterwards.
 struct TableSet {
   std::array<I32, TrigEntries> CosTable{};
@@ -82,9 +91,11 @@ struct RenderState {
 };
 
 struct Program {
-  explicit Program(Platform& Host) : Machine(Host) {}
+  explicit Program(Platform& Host, const WorldChoice& Chosen = {})
+      : Machine(Host), Choice(Chosen) {}
 
   Platform& Machine;
+  WorldChoice Choice;
   MapMemory Memory;
   WorldMaps World;
   TableSet Tables;

@@ -3,7 +3,7 @@
 # another program made (here flyover_test_window, beside the program), as
 # xscreensaver's hacks do. The picture shows in it between bars, SIGTERM
 # ends the run with exit code 0, and the window outlives the run, its
-# title untouched.
+# title untouched. Each start flies a new world, said on standard error.
 source "$(dirname "$0")/../window/xvfb.sh"
 test_window=$(dirname "$flyover")/flyover_test_window
 
@@ -31,7 +31,11 @@ flyover_pid=$!
 wait_exit
 [[ $status == 0 ]] || fail "--window-id --frames 60: exit code $status"
 [[ $(wc -l <"$work/trace") == 60 ]] || fail "--window-id --frames 60: $(wc -l <"$work/trace") frames"
-"$flyover" --headless --autopilot --frames 60 --trace "$work/headless.trace" \
+# The seed it said, or none.
+said_seed() { sed -n 's/^flyover: the world of --seed \([0-9]*\)$/\1/p' "$work/stderr"; }
+seed=$(said_seed)
+[[ -n $seed && $(wc -l <"$work/stderr") == 1 ]] || fail "--window-id: said $(cat "$work/stderr")"
+"$flyover" --headless --autopilot --frames 60 --seed "$seed" --trace "$work/headless.trace" \
   --enhanced=960x720 --screenshot "$work/headless.png" >/dev/null
 cmp -s "$work/trace" "$work/headless.trace" || fail "the window's flight is not the headless autopilot's"
 xwininfo -id "$window" >/dev/null 2>&1 || fail "the window is gone after the run"
@@ -52,11 +56,21 @@ wait_for_frames 30
 kill -TERM "$flyover_pid"
 wait_exit
 [[ $status == 0 ]] || fail "SIGTERM: exit code $status"
-[[ ! -s "$work/stderr" ]] || fail "SIGTERM: said $(cat "$work/stderr")"
+root_seed=$(said_seed)
+[[ -n $root_seed && $(wc -l <"$work/stderr") == 1 ]] || fail "SIGTERM: said $(cat "$work/stderr")"
 xwininfo -id "$window" >/dev/null 2>&1 || fail "the window is gone after SIGTERM"
 [[ $(title) == '"test window"' ]] || fail "SIGTERM: the window is named $(title)"
-head -n 30 "$work/trace" | cmp -s - <(head -n 30 "$work/headless.trace") ||
-  fail "--root: not the autopilot's flight"
+"$flyover" --headless --autopilot --frames 30 --seed "$root_seed" --trace "$work/root.trace" \
+  >/dev/null
+head -n 30 "$work/trace" | cmp -s - "$work/root.trace" || fail "--root: not the autopilot's flight"
+
+# A seed given is the world flown, said nowhere.
+"$flyover" --window-id "$window" --frames 30 --seed "$seed" --trace "$work/trace" \
+  >"$work/stdout" 2>"$work/stderr" &
+flyover_pid=$!
+wait_exit
+[[ $status == 0 && ! -s "$work/stderr" ]] || fail "--seed $seed: exit code $status, said $(cat "$work/stderr")"
+head -n 30 "$work/headless.trace" | cmp -s - "$work/trace" || fail "--seed $seed: not that world's flight"
 
 # A person at an ordinary window ends the run at once, with exit code 0: a
 # key, a click, pointer motion. The pointer is put in the window first, so
@@ -70,7 +84,6 @@ for input in "key a" "click 1" "mousemove 700 400"; do
   xdotool $input
   wait_exit
   [[ $status == 0 ]] || fail "--window-id and xdotool $input: exit code $status"
-  [[ ! -s "$work/stderr" ]] || fail "--window-id and xdotool $input: said $(cat "$work/stderr")"
   xwininfo -id "$window" >/dev/null 2>&1 || fail "xdotool $input: the window is gone"
 done
 

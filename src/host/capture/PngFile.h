@@ -1,8 +1,9 @@
-// Pictures written as PNG files.
+// Pictures written as PNG files, and maps read from them.
 #pragma once
 
 #include <string>
 
+#include "host/common/MapPicture.h"
 #include "platform/DefaultPalette.h"
 
 // Width x Height palette indices, shown through Palette (6-bit components);
@@ -10,3 +11,10 @@
 // wrong.
 std::string WritePng(const std::string& Path, int Width, int Height, const U8* Pixels,
                      const PaletteTable* Palette);
+
+// Reads the map picture at Path: a height map into Levels (grey levels, or
+// the luminance of colours), or a colour map into Rgb (with Indices and
+// Palette for a palette picture); alpha is ignored. A picture whose sides
+// lie outside SmallestMapSide..LargestMapSide is refused before its pixels
+// are read. Returns an empty string, or what is wrong with the file.
+std::string ReadMapPng(const std::string& Path, bool Heights, MapPicture& Picture);

@@ -45,6 +45,15 @@ EM_JS(void, PageTakeMouseMotion, (double* DX, double* DY), {
 });
 EM_JS(void, PageOfferFps, (int Fps), { Module.page.offerFps(Fps); });
 EM_JS(int, PageFps, (), { return Module.page.fps(); });
+EM_JS(int, PageMap, (int Which, char* Name, int Size, int* Width, int* Height), {
+  const map = Module.page.map(Which);
+  if (!map) return 0;
+  stringToUTF8(map.name, Name, Size);
+  HEAP32[Width >> 2] = map.width;
+  HEAP32[Height >> 2] = map.height;
+  return 1;
+});
+EM_JS(void, PageMapPixels, (int Which, U8* Rgba), { HEAPU8.set(Module.page.map(Which).rgba, Rgba); });
 EM_JS(double, PageNow, (), { return performance.now(); });
 EM_ASYNC_JS(double, AwaitAnimationFrameJs, (), {
   return await new Promise(resolve => Module.page.animationFrame(resolve));

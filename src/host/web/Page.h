@@ -37,6 +37,14 @@ void PageTakeMouseMotion(double* DX, double* DY);
 void PageOfferFps(int Fps);
 int PageFps();
 
+// A map picture chosen or dropped on the page, read by the browser on the
+// visitor's machine (Which: 0 the height map, 1 the colour map): 0 when
+// there is none; otherwise 1, its file's name in Name (at most Size - 1
+// bytes and a terminator) and its size in pixels.
+int PageMap(int Which, char* Name, int Size, int* Width, int* Height);
+// Its pixels: red, green, blue and alpha, row by row, into Rgba.
+void PageMapPixels(int Which, U8* Rgba);
+
 // Milliseconds on the page's clock.
 double PageNow();
 // Waits for the browser's next display refresh; returns its time.

@@ -419,6 +419,7 @@ void WindowMachine::ShowTitle() {
   // A screensaver's window keeps the title it was given.
   if (Settings.ExistingWindow) return;
   std::string Title = "flyover";
+  if (!Settings.World.empty()) Title += " - " + Settings.World;
   TitledWidth = TitledHeight = 0;
   if (Latch.Paused()) {
     SDL_SetWindowTitle(Window, "flyover - paused, press a key to go on");

@@ -39,6 +39,7 @@ struct WindowOptions {
   unsigned long ExistingWindow = 0;  // the X window of a screensaver, or 0
   bool Smooth = false;               // the enhanced picture at every refresh, between two ticks
   bool HintKeys = false;             // a line of the window's keys over the first pictures
+  std::string World;  // the landscape, as the title names one other than the original
 };
 
 // What the user changed while flying, for the settings file.
