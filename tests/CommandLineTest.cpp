@@ -146,6 +146,13 @@ TEST(CommandLine, EveryYesHasItsNo) {
   std::string Error;
   ASSERT_TRUE(Parse({"--scale", "2"}, Options, Error));
   EXPECT_FALSE(SwitchGiven(Options, &O::Fullscreen));
+  // The window's F8 brings the enhanced picture later; the page's cannot.
+  for (const char* Choice : {"--smooth", "--widescreen"}) {
+    ASSERT_TRUE(Parse({Choice}, Options, Error)) << Choice << ": " << Error;
+    EXPECT_EQ(Options.Backend, BackendKind::Window) << Choice;
+    EXPECT_FALSE(Parse({Choice}, Options, Error, PageBackend)) << Choice;
+  }
+  EXPECT_EQ(Error, "--widescreen needs --enhanced");
   // Only a yes/no has a no; the no takes no value and serves the yes's backends.
   const std::pair<std::vector<const char*>, const char*> Refused[] = {
       {{"--no-scale"}, "unknown option '--no-scale' (try --help)"},
@@ -276,9 +283,6 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--headless", "--frames=1", "--no-vsync"}, "--no-vsync is for the window only"},
       {{"--no-vsync=yes"}, "--no-vsync takes no value"},
       {{"--terminal", "--pause-unfocused"}, "--pause-unfocused is for the window only"},
-      {{"--smooth"}, "--smooth needs --enhanced: the exact picture is one frame a tick"},
-      {{"--window", "--smooth"},
-       "--smooth needs --enhanced: the exact picture is one frame a tick"},
       {{"--smooth=yes"}, "--smooth takes no value"},
       {{"--headless", "--frames=1", "--enhanced=640x400", "--smooth"},
        "--smooth is for the window only"},

@@ -591,7 +591,8 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
     }
   }
   // Pictures between ticks are enhanced ones, shown to a person at a rate.
-  if (Options.Smooth && !Options.Enhanced) {
+  // The window's F8 can turn the enhanced picture on later; the page's cannot.
+  if (Options.Smooth && !Options.Enhanced && Program.Has(PageBackend)) {
     Error = "--smooth needs --enhanced: the exact picture is one frame a tick";
     return false;
   }
@@ -610,7 +611,7 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
     Error = "--autopilot and --script both fly: give one of them";
     return false;
   }
-  if (Options.Widescreen && !Options.Enhanced) {
+  if (Options.Widescreen && !Options.Enhanced && Program.Has(PageBackend)) {
     Error = "--widescreen needs --enhanced";
     return false;
   }
@@ -657,7 +658,13 @@ const std::vector<KeyNote>& WindowKeys() {
       {"Ctrl+F10", "release the mouse (so does switching to another window)"},
       {"Alt+Enter, F11", "fullscreen on and off"},
       {"F8", "switch between the enhanced and the exact picture"},
-      {"Ctrl+F9", "show the frame timing in the title bar, and take it away again"},
+      {"Ctrl+F9",
+       "show the frame timing over the picture and in the title bar, and take it away again"},
+      {"Ctrl+F5",
+       "square pixels (320 x 200 unstretched) or the old display's 4:3, as --square-pixels"},
+      {"Ctrl+F6", "whole factors per axis on and off, as --integer-scale"},
+      {"Ctrl+F7", "the enhanced picture across the whole window or at 4:3, as --widescreen"},
+      {"Ctrl+F8", "smooth motion of the enhanced picture on and off, as --smooth"},
       {"F12",
        "screenshot flyover-YYYY-MM-DD-HHMMSS.png of the picture in the current folder or "
        "--screenshot-dir"},

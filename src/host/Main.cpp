@@ -91,7 +91,13 @@ void Remember(const std::string& Path, Settings Values, const WindowChanges& Cha
   // made smaller than the minimum) is not remembered.
   const bool Sized =
       Changed.Width && Changed.Height && RememberedSize(*Changed.Width, *Changed.Height);
-  if (!Sized && !Changed.Fullscreen && !Changed.KeysHinted) return;
+  if (!Sized && !Changed.Fullscreen && !Changed.KeysHinted && !Changed.SquarePixels &&
+      !Changed.IntegerScale && !Changed.Widescreen && !Changed.Smooth)
+    return;
+  if (Changed.SquarePixels) Values.SquarePixels = Changed.SquarePixels;
+  if (Changed.IntegerScale) Values.IntegerScale = Changed.IntegerScale;
+  if (Changed.Widescreen) Values.Widescreen = Changed.Widescreen;
+  if (Changed.Smooth) Values.Smooth = Changed.Smooth;
   if (Changed.KeysHinted) Values.KeysHinted = true;
   if (Sized) {
     Values.Width = Changed.Width;
@@ -241,6 +247,10 @@ int OpenWindow([[maybe_unused]] Preparations& Run, [[maybe_unused]] OpenedBacken
                             ? Options.Enhanced
                             : Remembered.Enhanced.value_or(false);
   if (!Enhanced) Window->Pictures().Switch();
+  // Said once: these show with the enhanced picture, which F8 brings.
+  if (!Enhanced && (Options.Widescreen || Options.Smooth))
+    std::fprintf(stderr, "flyover: %s shows once F8 switches to the enhanced picture\n",
+                 Options.Smooth ? "--smooth" : "--widescreen");
   if (!SettingsFile.empty())
     Opened.Landed = [Shown = Window.get(), SettingsFile, Remembered] {
       Remember(SettingsFile, Remembered, Shown->Changes());

@@ -4,6 +4,7 @@
 # bottom left of the picture, and the timing view (Ctrl+F9) at its top left,
 # in the PC's font. They reach the screen only: the screenshot is the
 # picture without them, each goes again, and the trace stays the flight's.
+# The keys of the display's choices reshape the picture and are remembered.
 # The first window of a settings file hints its keys, once; the autopilot
 # says it flies, and when it hands the flight back.
 source "$(dirname "$0")/../window/xvfb.sh"
@@ -98,6 +99,18 @@ wait_change "Ctrl+F9"
 within "$area" "${top[@]}" "Ctrl+F9"
 xdotool key ctrl+F9
 wait_clean "Ctrl+F9 again"
+
+# The display's choices by their keys: square pixels (960 x 600 between
+# bars), back to 4:3, whole factors (3 x 3 here); the window remembers them.
+xdotool key ctrl+F5
+shows_picture 960x600+0+60 "$shot" "Ctrl+F5, square pixels"
+is_black 960x60+0+0 "Ctrl+F5: the bar above"
+xdotool key ctrl+F5
+shows_picture 960x720+0+0 "$shot" "Ctrl+F5 again, 4:3"
+xdotool key ctrl+F6
+shows_picture 960x600+0+60 "$shot" "Ctrl+F6, whole factors"
+xdotool key ctrl+F7
+wait_change "Ctrl+F7"
 still_held "the lines"
 
 # All the while the flight was the program's: the trace is the headless
@@ -110,11 +123,13 @@ wait_exit
 [[ $status == 0 ]] || fail "Esc: exit code $status"
 "$flyover" --headless --frames "$(frames)" --trace "$work/headless.trace" >/dev/null
 cmp -s "$work/headless.trace" "$work/trace" || fail "the trace is not the headless flight's"
+conf=$XDG_CONFIG_HOME/flyover/flyover.conf
+grep -qx "square-pixels = no" "$conf" && grep -qx "integer-scale = yes" "$conf" &&
+  grep -qx "widescreen = yes" "$conf" || fail "the keys' choices were not remembered: $(cat "$conf")"
 
 # The first window of a settings file writes a line of its keys for a few
 # seconds (white ink, which the landscape at the bottom left never has),
 # and the file remembers it was shown: the next window writes none.
-conf=$XDG_CONFIG_HOME/flyover/flyover.conf
 hint_shown() {
   capture "$work/now.png"
   [[ $(convert "$work/now.png" -crop 400x20+4+696 +repage -format '%[fx:maxima]' info:) == 1 ]]

@@ -105,6 +105,14 @@ class RendererRoad final : public Presenter {
     return Info.name;
   }
 
+  void Reshape(bool SquarePixels, bool IntegerScale) override {
+    Options.SquarePixels = SquarePixels;
+    Options.IntegerScale = IntegerScale;
+    // The logical size is set anew for the next picture.
+    if (LogicalSize) SDL_RenderSetLogicalSize(Renderer, 0, 0);
+    LogicalSize = false;
+  }
+
   bool Vsync() const override {
     SDL_RendererInfo Info{};
     return SDL_GetRendererInfo(Renderer, &Info) == 0 &&
@@ -238,6 +246,12 @@ class SurfaceRoad final : public Presenter {
   }
 
   std::string Road() const override { return "window surface"; }
+
+  // The next picture is placed anew when its placement changes.
+  void Reshape(bool SquarePixels, bool IntegerScale) override {
+    Options.SquarePixels = SquarePixels;
+    Options.IntegerScale = IntegerScale;
+  }
   bool Vsync() const override { return false; }
 
  private:

@@ -97,6 +97,9 @@ class Presenter {
   virtual std::string Road() const = 0;
   // Whether presenting waits for the display's refresh.
   virtual bool Vsync() const = 0;
+  // The exact picture's shape and scaling from the next picture on (Vsync
+  // stays as the road was opened).
+  virtual void Reshape(bool SquarePixels, bool IntegerScale) = 0;
 };
 
 // The refresh rate of the display that Window is on, in Hz; 60 where the

@@ -236,6 +236,12 @@ void WindowMachine::Handle(const SDL_Event& Event) {
         case WindowCommand::ToggleTiming:
           if (!Repeat) ToggleTiming();
           return;
+        case WindowCommand::ToggleSquarePixels:
+        case WindowCommand::ToggleIntegerScale:
+        case WindowCommand::ToggleWidescreen:
+        case WindowCommand::ToggleSmooth:
+          if (!Repeat) Toggle(WindowCommandFor(Event.key.keysym));
+          return;
         case WindowCommand::None: break;
       }
       // Pause and the key that releases it never reach the PC, nor does
@@ -349,6 +355,35 @@ void WindowMachine::ToggleTiming() {
     Timing.emplace().Restart(TickBegan);
   }
   ShowTitle();
+  Show();
+}
+
+void WindowMachine::Toggle(WindowCommand Which) {
+  auto OnOff = [](bool On) { return std::string(On ? "on" : "off"); };
+  const char* Later = Choice.ShowsExact() ? " (with the enhanced picture, F8)" : "";
+  switch (Which) {
+    case WindowCommand::ToggleSquarePixels:
+      Changed.SquarePixels = Settings.SquarePixels = !Settings.SquarePixels;
+      Say(Settings.SquarePixels ? "square pixels: 320 x 200 unstretched"
+                                : "4:3, as the old display showed it");
+      break;
+    case WindowCommand::ToggleIntegerScale:
+      Changed.IntegerScale = Settings.IntegerScale = !Settings.IntegerScale;
+      Say("integer scale " + OnOff(Settings.IntegerScale));
+      break;
+    case WindowCommand::ToggleWidescreen:
+      Changed.Widescreen = Settings.Widescreen = !Settings.Widescreen;
+      Say("widescreen " + OnOff(Settings.Widescreen) + Later);
+      break;
+    case WindowCommand::ToggleSmooth:
+      Changed.Smooth = Settings.Smooth = !Settings.Smooth;
+      // The schedule starts again from the next frame.
+      Schedule.reset();
+      Say("smooth motion " + OnOff(Settings.Smooth) + Later);
+      break;
+    default: return;
+  }
+  Screen->Reshape(Settings.SquarePixels, Settings.IntegerScale);
   Show();
 }
 

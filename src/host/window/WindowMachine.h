@@ -22,6 +22,7 @@
 #include "platform/PauseLatch.h"
 
 struct SDL_Window;
+enum class WindowCommand;
 union SDL_Event;
 
 struct WindowOptions {
@@ -47,6 +48,10 @@ struct WindowChanges {
   std::optional<int> Width;
   std::optional<int> Height;
   std::optional<bool> Fullscreen;
+  std::optional<bool> SquarePixels;
+  std::optional<bool> IntegerScale;
+  std::optional<bool> Widescreen;
+  std::optional<bool> Smooth;
   bool KeysHinted = false;  // the line of keys was shown
 };
 
@@ -90,6 +95,8 @@ class WindowMachine : public BasicMachine, private SmoothHost {
   // shows the picture that F12 and the recording have.
   void ShowSkipped();
   void ToggleTiming();
+  // A choice of the display toggled by its key: said, shown and remembered.
+  void Toggle(WindowCommand Which);
   void SwitchShownPictures();
   void ShowUntilTick();
   Moment Look() override;
