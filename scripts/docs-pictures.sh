@@ -6,7 +6,9 @@
 # docs/flight-enhanced-4x3.png (1440 x 1080, the exact frame's view); the
 # same flight over other worlds, docs/world-seed-N.png, and over a height
 # map drawn here by formula, docs/terraces-height.png (512 x 512, the picture
-# wrapping at its edges as the map does): docs/world-terraces.png.
+# wrapping at its edges as the map does): docs/world-terraces.png; and the
+# flight as a film of the enhanced picture at 640 x 480, 50 pictures a
+# second, docs/flight.mp4.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -29,4 +31,7 @@ convert -size 512x512 xc: -fx 'pa=i*2*pi/512; pb=j*2*pi/512;
 build/release/flyover --headless --script docs/flight.flight --map docs/terraces-height.png \
   --screenshot docs/world-terraces.png >/dev/null
 ls -l docs/world-*.png docs/terraces-height.png
-ls -l docs/flight.png docs/flight.gif docs/flight-enhanced.png docs/flight-enhanced-4x3.png
+build/release/flyover --headless --script docs/flight.flight --fps 25 --enhanced=640x480 \
+  --record-rate 50 --record-quality 23 --record docs/flight.mp4 >/dev/null
+ls -l docs/flight.png docs/flight.gif docs/flight-enhanced.png docs/flight-enhanced-4x3.png \
+  docs/flight.mp4

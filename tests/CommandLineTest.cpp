@@ -381,10 +381,13 @@ TEST(CommandLine, EachBackendTakesExactlyTheOptionsItsRowsName) {
   };
   // A valid value for each kind of value, and what an option needs beside it.
   const std::map<std::string_view, const char*> Values = {
-      {"N", "2"},   {"F", "1.5"}, {"DEPTH", "256"},    {"FILE", "f"},
-      {"DIR", "d"}, {"ID", "7"},  {"BYTES", "300000"}, {"HEIGHT.png [COLOUR.png]", "h.png"}};
+      {"N", "2"},        {"F", "1.5"}, {"DEPTH", "256"},    {"FILE", "f"},
+      {"DIR", "d"},      {"ID", "7"},  {"BYTES", "300000"}, {"HEIGHT.png [COLOUR.png]", "h.png"},
+      {"WxH", "640x480"}};
   const std::map<std::string_view, const char*> Needs = {
-      {"--headless", "--frames=1"}, {"--smooth", "--enhanced"}, {"--widescreen", "--enhanced"}};
+      {"--headless", "--frames=1"},           {"--smooth", "--enhanced"},
+      {"--widescreen", "--enhanced"},         {"--record-rate", "--record=f.mp4"},
+      {"--record-quality", "--record=f.mp4"}, {"--record-size", "--record=f.mp4"}};
   for (const OptionRule& Rule : OptionTable()) {
     const std::string Name(Rule.Name);
     std::string Option = Name;
@@ -405,10 +408,12 @@ TEST(CommandLine, EachBackendTakesExactlyTheOptionsItsRowsName) {
       std::string Error;
       const bool Taken = Parse(Arguments, O, Error, B.Program);
       EXPECT_EQ(Taken, Rule.Serves.Has(B.Serving)) << Name << " in the " << B.Name << ": " << Error;
-      // Refused for itself, or for what it needs beside it.
+      // Refused for itself, or for the option it needs beside it.
       if (!Taken) {
+        const std::string_view Needed = Need != Needs.end() ? Need->second : "";
         EXPECT_TRUE(Error.starts_with(Name + " ") ||
-                    (Need != Needs.end() && Error.starts_with(Need->second)))
+                    (!Needed.empty() &&
+                     Error.starts_with(std::string(Needed.substr(0, Needed.find('='))) + " ")))
             << Error;
       }
     }

@@ -69,7 +69,7 @@ for arch in "${architectures[@]}"; do
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$arch-linux-gnu.cmake" \
     -DFLYOVER_SYSROOT="$build/sysroot" "${launcher[@]}" \
-    -DFLYOVER_WINDOW=OFF -DFLYOVER_BENCHMARKS=OFF -DFLYOVER_TESTS=ON >/dev/null
+    -DFLYOVER_WINDOW=OFF -DFLYOVER_FILM=OFF -DFLYOVER_BENCHMARKS=OFF -DFLYOVER_TESTS=ON >/dev/null
   cmake --build "$build" -j "$jobs" >/dev/null
   # As the toolchain file runs the unit tests.
   triple=$arch-linux-gnu

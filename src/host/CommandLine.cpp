@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/capture/RecordingKind.h"
 #include "host/common/ExitCodes.h"
 #include "host/common/Quoted.h"
 #include "platform/ConventionalMemory.h"
@@ -191,6 +192,24 @@ Setter EnhancedInto() {
   };
 }
 
+// The size of a film: even, for the encoders that halve the colours'
+// resolution.
+Setter RecordSizeInto() {
+  return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
+    const std::size_t By = Text.find('x');
+    long long W = 0, H = 0;
+    if (By == std::string_view::npos || !WholeNumber(Text.substr(0, By), 16, LargestWidth, W) ||
+        !WholeNumber(Text.substr(By + 1), 16, LargestHeight, H) || W % 2 || H % 2) {
+      Error = Quoted(Text) + " is not a size WxH of even numbers from 16x16 to " +
+              std::to_string(LargestWidth) + "x" + std::to_string(LargestHeight);
+      return false;
+    }
+    O.RecordWidth = static_cast<int>(W);
+    O.RecordHeight = static_cast<int>(H);
+    return true;
+  };
+}
+
 // Line breaks Text into lines of at most Width characters, the first after
 // First and the others after Indent.
 std::string Wrapped(std::string_view Text, std::string_view First, std::size_t Indent) {
@@ -278,9 +297,19 @@ const std::vector<OptionRule>& OptionTable() {
        "where F12 writes its screenshots (default: the current folder)", "",
        TextInto(&Options::ScreenshotDirectory), Writes::AFile},
       {"--record", "", "FILE", Recorded, WindowBackend | HeadlessBackend,
-       "record every presented frame into an animated GIF, timed as shown (headless: at the rate "
-       "of --fps)",
-       "", TextInto(&Options::RecordPath), Writes::AFile},
+       "record every presented frame, timed as shown (headless: at the rate of --fps): FILE.gif "
+       "an animated GIF, FILE.mp4 H.264, FILE.webm VP9, FILE.mkv lossless FFV1",
+       "The film's picture is the exact picture enlarged to 1600x1200 (whole factors, 4:3), or "
+       "the enhanced picture at its size; headless, the same flight gives the same pictures on "
+       "every run, and the same bytes (README: Films of a flight).",
+       TextInto(&Options::RecordPath), Writes::AFile},
+      {"--record-quality", "", "N", Recorded, WindowBackend | HeadlessBackend,
+       "a film's constant rate factor: lower is finer and larger (.mp4 0 to 51, default 17; .webm "
+       "0 to 63, default 32; .mkv is lossless)",
+       "", NumberInto(&Options::RecordQuality, 0, 63)},
+      {"--record-size", "", "WxH", Recorded, WindowBackend | HeadlessBackend,
+       "a film of W x H pixels (even, 16x16 to 7680x4320), the picture scaled to it", "",
+       RecordSizeInto()},
       {"--trace", "", "FILE", Recorded, WindowBackend | HeadlessBackend,
        "one line per presented frame; '-' is standard output",
        "Each line gives the frame's number, the flight state it was drawn with and the CRC-32 of "
@@ -298,6 +327,12 @@ const std::vector<OptionRule>& OptionTable() {
        Writes::AFile},
       {"--screenshot", "", "FILE", Headless, HeadlessBackend, "the last presented frame as a PNG",
        "", TextInto(&Options::ScreenshotPath), Writes::AFile},
+      {"--record-rate", "", "N", Headless, HeadlessBackend,
+       "a film of N pictures a second of flight time (1 to 240), blended between the ticks as "
+       "--smooth blends them",
+       "With --enhanced the pictures lag one tick, as --smooth shows them; the exact picture is "
+       "the latest tick's.",
+       NumberInto(&Options::RecordRate, 1, 240)},
       {"--autopilot", "", "", Piloted, NativeBackends,
        "fly by itself, endlessly, through the program's own keys and mouse; a real key or mouse "
        "motion hands the flight back",
@@ -457,6 +492,36 @@ const OptionRule* FirstNotServing(const CommandLineOptions& Options, BackendSet 
 // Why the native program refuses Rule with the backend chosen: the
 // backends it serves, or the one a headless option needs named (headless
 // runs are never chosen for the user).
+// What --record makes, and the options of a film.
+bool CheckRecording(const CommandLineOptions& O, std::string& Error) {
+  const RecordingKind Kind = RecordingKindOf(O.RecordPath);
+  for (auto [Given, Name] : {std::pair{O.RecordRate > 0, "--record-rate"},
+                             std::pair{O.RecordQuality.has_value(), "--record-quality"},
+                             std::pair{O.RecordWidth > 0, "--record-size"}})
+    if (Given && !IsFilm(Kind)) {
+      Error = std::string(Name) + " needs --record with a film: .mp4, .webm or .mkv";
+      return false;
+    }
+  if (O.RecordRate && O.Fps == 0) {
+    Error = "--record-rate needs ticks at a steady rate: not with --fps 0";
+    return false;
+  }
+  if (IsFilm(Kind) && !O.RecordRate && O.Fps == 0 && O.Backend == BackendKind::Headless) {
+    Error = "--record " + O.RecordPath + " needs a rate: --fps N or --record-rate N";
+    return false;
+  }
+  if (O.RecordQuality && Kind == RecordingKind::Mkv) {
+    Error = "--record-quality: an .mkv film is lossless";
+    return false;
+  }
+  if (O.RecordQuality && *O.RecordQuality > MostFilmQuality(Kind)) {
+    Error = "--record-quality: " + std::to_string(*O.RecordQuality) + " is past the largest " +
+            std::to_string(MostFilmQuality(Kind)) + " of " + O.RecordPath;
+    return false;
+  }
+  return true;
+}
+
 std::string NotServed(const OptionRule& Rule) {
   const std::string Name(Rule.Name);
   if (!Rule.Serves.Has(WindowBackend | TerminalBackend)) return Name + " needs --headless";
@@ -605,6 +670,7 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
     Error = "--smooth needs ticks at a steady rate: not with --fps 0";
     return false;
   }
+  if (!CheckRecording(Options, Error)) return false;
   // A screensaver flies by itself.
   if (Options.WindowId || Options.Root) Options.Autopilot = true;
   if (Options.Autopilot && !Options.ScriptPath.empty()) {

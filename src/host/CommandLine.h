@@ -69,6 +69,12 @@ struct CommandLineOptions {
   bool PauseUnfocused = false;
   std::string ScreenshotDirectory;
   std::string RecordPath;
+  // A film's pictures a second of flight time (0: one a tick), its
+  // constant rate factor, and its size (0: that of the picture).
+  int RecordRate = 0;
+  std::optional<int> RecordQuality;
+  int RecordWidth = 0;
+  int RecordHeight = 0;
   TerminalColours Colours = TerminalColours::FromEnvironment;
   // The autopilot, and the screensaver's foreign window (which flies it).
   bool Autopilot = false;

@@ -19,6 +19,7 @@
 #include "host/OutputFiles.h"
 #include "host/Settings.h"
 #include "host/capture/CaptureSink.h"
+#include "host/capture/FilmRecorder.h"
 #include "host/capture/GifRecorder.h"
 #include "host/common/ExitCodes.h"
 #include "host/common/Quoted.h"
@@ -163,6 +164,33 @@ int PrintSettings(const CommandLineOptions& Options) {
 }
 #endif
 
+// The film --record asks for: the exact picture enlarged by whole factors
+// to 4:3 (5 x 6: a person saw the old display's pixels a fifth taller than
+// wide), or the enhanced picture at its size. Its rate: --record-rate's,
+// or the display's (DisplayRate, 0 when the pictures are the ticks), or
+// that of the ticks.
+FilmSettings FilmSettingsOf(const CommandLineOptions& Options, int DisplayRate) {
+  const int Rate = Options.RecordRate ? Options.RecordRate
+                   : DisplayRate      ? DisplayRate
+                   : Options.Fps > 0  ? Options.Fps
+                                      : 60;
+  FilmSettings Film{.Path = Options.RecordPath,
+                    .Kind = RecordingKindOf(Options.RecordPath),
+                    .Rate = Rate,
+                    .Quality = Options.RecordQuality.value_or(-1)};
+  if (Options.RecordWidth) {
+    Film.Width = Options.RecordWidth;
+    Film.Height = Options.RecordHeight;
+  } else if (!Options.Enhanced) {
+    Film.Width = ScreenWidth * 5;
+    Film.Height = ScreenHeight * 6;
+  } else if (Options.EnhancedWidth) {
+    Film.Width = Options.EnhancedWidth & ~1;
+    Film.Height = Options.EnhancedHeight & ~1;
+  }
+  return Film;
+}
+
 // The screensaver's window: --window-id, or the one XSCREENSAVER_WINDOW
 // names for --root or when nothing else was asked for.
 bool FindExistingWindow(CommandLineOptions& Options, std::string& Error) {
@@ -198,13 +226,22 @@ struct Preparations {
   FlightScript Script = {};
   CaptureOptions Outputs = {};
   std::unique_ptr<GifRecorder> Recorder = nullptr;
+  std::unique_ptr<FilmRecorder> Film = nullptr;
 };
 
-// The recording starts once the backend that shows it is open.
-bool StartRecorder(Preparations& Run, std::string& Error) {
+// The recording starts once the backend that shows it is open; a film at
+// DisplayRate pictures a second where the backend shows them at the
+// display's rate (0: at that of the ticks).
+bool StartRecorder(Preparations& Run, std::string& Error, int DisplayRate = 0) {
   const std::string& Path = Run.Options.RecordPath;
-  if (!Path.empty() && !(Run.Recorder = GifRecorder::Open(Path, Error))) return false;
+  if (IsFilm(RecordingKindOf(Path))) {
+    if (!(Run.Film = FilmRecorder::Open(FilmSettingsOf(Run.Options, DisplayRate), Error)))
+      return false;
+  } else if (!Path.empty() && !(Run.Recorder = GifRecorder::Open(Path, Error))) {
+    return false;
+  }
   Run.Outputs.Recorder = Run.Recorder.get();
+  Run.Outputs.Film = Run.Film.get();
   return true;
 }
 
@@ -231,7 +268,7 @@ int OpenWindow([[maybe_unused]] Preparations& Run, [[maybe_unused]] OpenedBacken
   Shape.HintKeys = Shape.HintKeys && !SettingsFile.empty();
   auto Window = WindowMachine::Open(Run.Machine, Shape, Error);
   if (!Window) return NoDisplayExitCode;
-  if (!StartRecorder(Run, Error)) return UsageExitCode;
+  if (!StartRecorder(Run, Error, Options.Smooth ? Window->DisplayRate() : 0)) return UsageExitCode;
   // Flushed at once, so that the trace can be followed while flying; the
   // recording is timed as the frames were shown.
   Run.Outputs.FlushEachLine = true;
@@ -294,8 +331,9 @@ int OpenHeadless(Preparations& Run, OpenedBackend& Opened, std::string& Error) {
   Run.Outputs.RecordFps = Run.Machine.Fps;
   Run.Outputs.PngDirectory = Options.PngDirectory;
   Run.Outputs.ScreenshotPath = Options.ScreenshotPath;
-  const PictureSource& Pictures =
-      Opened.Enhanced ? *Opened.Enhanced : static_cast<const PictureSource&>(*Flight);
+  Run.Outputs.FilmRate = Options.RecordRate;
+  PictureSource& Pictures =
+      Opened.Enhanced ? *Opened.Enhanced : static_cast<PictureSource&>(*Flight);
   auto Outputs = std::make_unique<CaptureSink>(std::move(Run.Outputs), Pictures);
   Flight->AddFrameObserver(*Outputs);
   Opened.Outputs = std::move(Outputs);
@@ -372,6 +410,13 @@ int main(int Count, char** Arguments) {
   if (!Options.ScriptPath.empty() && !LoadFlightScript(Options.ScriptPath, Run.Script, Error))
     return Fail(Error);
   if (const std::string Why = CheckOutputFiles(Options); !Why.empty()) return Fail(Why);
+  // What the recording is, once its file is known to be free to write.
+  const RecordingKind Kind = RecordingKindOf(Options.RecordPath);
+  if (!Options.RecordPath.empty() && Kind == RecordingKind::Unknown)
+    return Fail("--record " + Options.RecordPath +
+                ": not a kind of recording flyover makes; it makes .gif, .mp4, .webm and .mkv");
+  if (const std::string Why = IsFilm(Kind) ? FilmEncoderMissing(Kind) : ""; !Why.empty())
+    return Fail("--record " + Options.RecordPath + ": " + Why);
   Run.Outputs = {.Trace = Options.TracePath == "-" ? stdout : nullptr,
                  .TracePath = Options.TracePath == "-" ? "" : Options.TracePath};
 

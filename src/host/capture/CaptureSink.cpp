@@ -2,17 +2,20 @@
 
 #include <cerrno>
 #include <cinttypes>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 
+#include "host/capture/FilmRecorder.h"
 #include "host/capture/GifRecorder.h"
 #include "host/capture/HalfWritten.h"
 #include "host/capture/PngFile.h"
 #include "host/capture/TraceLine.h"
 #include "host/common/ExitCodes.h"
+#include "host/common/FilmFrames.h"
 
-CaptureSink::CaptureSink(CaptureOptions Options, const PictureSource& Pictures)
+CaptureSink::CaptureSink(CaptureOptions Options, PictureSource& Pictures)
     : Settings(std::move(Options)), Pictures(Pictures) {}
 
 void CaptureSink::Failed(const std::string& What) { Errors.push_back(What); }
@@ -25,21 +28,45 @@ void CaptureSink::TraceFailed(int Cause) {
   if (TraceMade) DiscardHalfWritten(Settings.TracePath);
 }
 
-void CaptureSink::Shown(const PresentedFrame& Frame, Platform& Machine) {
-  const Picture Image = Pictures.Current();
-  const auto Now = std::chrono::steady_clock::now();
-  if (!FirstShown) {
-    FirstShown = Now;
-    if (!Settings.TracePath.empty()) {
-      TraceFile.reset(std::fopen(Settings.TracePath.c_str(), "w"));
-      if (!TraceFile) {
-        TraceFailed(errno);
-        Machine.ExitProcess(OutputFailedExitCode);
-      }
-      Settings.Trace = TraceFile.get();
-      TraceMade = true;
+void CaptureSink::Begin(std::chrono::steady_clock::time_point Now, Platform& Machine) {
+  FirstShown = Now;
+  if (!Settings.TracePath.empty()) {
+    TraceFile.reset(std::fopen(Settings.TracePath.c_str(), "w"));
+    if (!TraceFile) {
+      TraceFailed(errno);
+      Machine.ExitProcess(OutputFailedExitCode);
     }
+    Settings.Trace = TraceFile.get();
+    TraceMade = true;
   }
+}
+
+void CaptureSink::ShownBetween(Platform& Machine) {
+  const auto Now = std::chrono::steady_clock::now();
+  if (!FirstShown) Begin(Now, Machine);
+  if (!Settings.Film) return;
+  const double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
+  Settings.Film->AddFrame(Pictures.Current(), std::llround(Seconds * Settings.Film->Rate()));
+  FilmedBetween = true;
+}
+
+void CaptureSink::FilmBetween(U32 Tick) {
+  const int Fps = Settings.RecordFps.value_or(0);
+  const FilmSpan Span = FilmPicturesOfTick(Tick, Fps, Settings.FilmRate);
+  for (I64 K = Span.First; K < Span.End; ++K) {
+    Pictures.ShownBetween(FilmBlendWeight(K, Tick, Fps, Settings.FilmRate));
+    Settings.Film->AddFrame(Pictures.Current(), K);
+  }
+}
+
+void CaptureSink::Shown(const PresentedFrame& Frame, Platform& Machine) {
+  // The tick's own picture, drawn only for what keeps it.
+  const bool FilmsTick = Settings.Film && !Settings.FilmRate && !FilmedBetween;
+  const bool Kept = Settings.Recorder || FilmsTick || !Settings.PngDirectory.empty() ||
+                    !Settings.ScreenshotPath.empty();
+  const Picture Image = Kept ? Pictures.Current() : Picture{};
+  const auto Now = std::chrono::steady_clock::now();
+  if (!FirstShown) Begin(Now, Machine);
   if (!Settings.ScreenshotPath.empty()) {
     LastWidth = Image.Width;
     LastHeight = Image.Height;
@@ -63,6 +90,16 @@ void CaptureSink::Shown(const PresentedFrame& Frame, Platform& Machine) {
       Settings.PngDirectory.clear();
     }
   }
+  if (FilmsTick) {
+    // One picture a tick, numbered by the tick where the ticks are steady.
+    const double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
+    Settings.Film->AddFrame(Image, Settings.RecordFps
+                                       ? I64{Frame.Number} - 1
+                                       : std::llround(Seconds * Settings.Film->Rate()));
+  }
+  // After the tick's own picture has gone to the other outputs.
+  if (Settings.Film && Settings.FilmRate > 0) FilmBetween(Frame.Number);
+  FilmedBetween = false;
   // Last, so that a run ended by it has traced no frame it did not capture.
   if (Settings.Trace) {
     const std::string Line = TraceLine(Frame) + "\n";
@@ -105,6 +142,10 @@ int CaptureSink::Finish(int ExitCode, Platform& Machine) {
     const std::string Error = Settings.Recorder->Close();
     if (!Error.empty()) Failed(Error);
   }
+  if (Settings.Film) {
+    const std::string Error = Settings.Film->Close();
+    if (!Error.empty()) Failed(Error);
+  }
   if (!Settings.ScreenshotPath.empty() && !LastPixels.empty()) {
     const std::string Error =
         WritePng(Settings.ScreenshotPath, LastWidth, LastHeight, LastPixels.data(), &LastPalette);
@@ -124,6 +165,7 @@ int CaptureSink::Finish(int ExitCode, Platform& Machine) {
     std::vector<std::string> Missing;
     if (!Settings.TracePath.empty()) Missing.push_back(Settings.TracePath);
     if (Settings.Recorder) Missing.push_back(Settings.Recorder->Path());
+    if (Settings.Film) Missing.push_back(Settings.Film->Path());
     if (!Settings.PngDirectory.empty()) Missing.push_back(Settings.PngDirectory + "/frame-*.png");
     if (!Settings.ScreenshotPath.empty()) Missing.push_back(Settings.ScreenshotPath);
     std::string Line = "flyover: no frame was shown, so nothing was written to";

@@ -20,6 +20,7 @@
 #include "platform/Picture.h"
 #include "platform/Platform.h"
 
+class FilmRecorder;
 class GifRecorder;
 
 struct CaptureOptions {
@@ -27,8 +28,13 @@ struct CaptureOptions {
   std::string TracePath{};          // or the file of those lines, made with the first frame
   bool FlushEachLine = false;       // the trace can be followed while flying
   GifRecorder* Recorder = nullptr;  // every presented frame; not owned
+  FilmRecorder* Film = nullptr;     // or a film of them; not owned
+  // Headless: the film's pictures a second of flight time, blended between
+  // the ticks as smooth motion blends them; 0: one a tick (or those shown
+  // between the ticks, where the host shows them).
+  int FilmRate = 0;
   // The recording's timing: frames at this rate (0: no delays), or, when
-  // not given, as they were shown.
+  // not given, as they were shown (a film's pictures at its own rate).
   std::optional<int> RecordFps = std::nullopt;
   std::string PngDirectory{};    // every presented frame, when not empty
   std::string ScreenshotPath{};  // the last presented frame, when not empty
@@ -37,11 +43,15 @@ struct CaptureOptions {
 class CaptureSink : public FrameObserver {
  public:
   // The outputs of Options, with the pictures of Pictures.
-  CaptureSink(CaptureOptions Options, const PictureSource& Pictures);
+  CaptureSink(CaptureOptions Options, PictureSource& Pictures);
 
   // Frame has just been shown on Machine, as the current picture of
   // Pictures. Ends the run (exit code 4) when the trace cannot take its line.
   void Shown(const PresentedFrame& Frame, Platform& Machine) override;
+  // The host showed the current picture of Pictures between two ticks:
+  // into the film, timed as shown, which then has those pictures and not
+  // the ticks'.
+  void ShownBetween(Platform& Machine);
 
   // A PNG of the current picture in Folder, named for the local time; one line on
   // standard error of Machine says where, or why not (and a run that
@@ -55,13 +65,18 @@ class CaptureSink : public FrameObserver {
   int Finish(int ExitCode, Platform& Machine) override;
 
  private:
+  // The first picture was shown Now: the files are made.
+  void Begin(std::chrono::steady_clock::time_point Now, Platform& Machine);
+  // The film's pictures from tick Tick's time until the next tick's.
+  void FilmBetween(U32 Tick);
   void Failed(const std::string& What);
   // The trace's write failed with error number Cause: named, and a file
   // cut short removed.
   void TraceFailed(int Cause);
 
   CaptureOptions Settings;
-  const PictureSource& Pictures;
+  PictureSource& Pictures;
+  bool FilmedBetween = false;  // since the last tick
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> TraceFile{nullptr, std::fclose};
   bool TraceMade = false;  // TracePath was created by this run
   std::optional<std::chrono::steady_clock::time_point> FirstShown;

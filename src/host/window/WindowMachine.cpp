@@ -401,13 +401,15 @@ I64 Nanoseconds() {
 }
 }  // namespace
 
+int WindowMachine::DisplayRate() const {
+  SDL_DisplayMode Mode{};
+  return SDL_GetWindowDisplayMode(Window, &Mode) == 0 && Mode.refresh_rate > 0 ? Mode.refresh_rate
+                                                                               : 60;
+}
+
 void WindowMachine::ShowUntilTick() {
   if (!Schedule) {
-    SDL_DisplayMode Mode{};
-    const int Hz = SDL_GetWindowDisplayMode(Window, &Mode) == 0 && Mode.refresh_rate > 0
-                       ? Mode.refresh_rate
-                       : 60;
-    RefreshPeriod = 1'000'000'000 / Hz;
+    RefreshPeriod = 1'000'000'000 / DisplayRate();
     Refreshes = Nanoseconds();
     Schedule.emplace(Options().Fps, Refreshes);
     Schedule->Next(Refreshes, Refreshes, true);  // this frame's tick, due at once
@@ -435,8 +437,9 @@ void WindowMachine::DrawBetween(U32 Weight) {
   Choice.ShownBetween(Weight);
   const std::int64_t Began = Timing ? Frames.Clock().Now() : 0;
   Show();
+  const std::int64_t Presented = Timing ? Frames.Clock().Now() : 0;
+  if (Screenshots) Screenshots->ShownBetween(*this);
   if (!Timing) return;
-  const std::int64_t Presented = Frames.Clock().Now();
   Timing->Drawn(Presented - Began);
   if (Timing->Renew(Presented)) ShowTitle();
 }

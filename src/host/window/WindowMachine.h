@@ -67,8 +67,12 @@ class WindowMachine : public BasicMachine, private SmoothHost {
   // picture unless the entry point chooses another.
   PictureChoice& Pictures() { return Choice; }
   // F12 writes the shown picture through Sink, which the entry point also
-  // hangs on the window as an observer: its failures are the run's.
+  // hangs on the window as an observer: its failures are the run's. The
+  // pictures shown between ticks go to its film.
   void ScreenshotsTo(CaptureSink& Sink) { Screenshots = &Sink; }
+  // The refreshes a second of the display the window is on (60 where it
+  // does not say): the rate of the pictures shown with Smooth.
+  int DisplayRate() const;
 
   const WindowChanges& Changes() const { return Changed; }
 
