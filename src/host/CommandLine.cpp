@@ -346,9 +346,9 @@ const std::vector<OptionRule>& OptionTable() {
        AutopilotSeedInto()},
       {"--window-id", "", "ID", Piloted, WindowBackend,
        "screensaver: fly by autopilot in the existing X window ID (decimal or 0x hex); a key, "
-       "mouse motion or SIGTERM ends it with exit code 0",
-       "The enhanced picture fills the window at 4:3 between black bars. The window keeps its "
-       "title, the "
+       "a click, mouse motion or SIGTERM ends it with exit code 0",
+       "The enhanced picture fills the whole window (--no-widescreen: at 4:3 between black "
+       "bars), and nothing is written on standard output. The window keeps its title, the "
        "mouse is not captured, the window keys do nothing, and the window is left on the display "
        "when the run ends.",
        WindowIdInto()},

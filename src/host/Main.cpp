@@ -76,7 +76,9 @@ WindowOptions WindowOptionsOf(const CommandLineOptions& Options, const Settings&
                                    ? Options.ScreenshotDirectory
                                    : Remembered.ScreenshotDirectory;
   Window.PauseUnfocused = Options.PauseUnfocused;
-  Window.Widescreen = Chosen(&CommandLineOptions::Widescreen, Remembered.Widescreen);
+  // A screensaver fills the screen unless told otherwise.
+  Window.Widescreen = Chosen(&CommandLineOptions::Widescreen,
+                             Options.WindowId ? std::optional(true) : Remembered.Widescreen);
   Window.Smooth = Chosen(&CommandLineOptions::Smooth, Remembered.Smooth);
   Window.ExistingWindow = Options.WindowId.value_or(0);
   Window.HintKeys = !Remembered.KeysHinted.value_or(false);

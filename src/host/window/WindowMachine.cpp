@@ -107,6 +107,10 @@ void WindowMachine::Destroy() {
   Visible = false;
 }
 
+int WindowMachine::WriteStandardOutput(const char* Text, std::size_t Length) {
+  return Settings.ExistingWindow ? 0 : BasicMachine::WriteStandardOutput(Text, Length);
+}
+
 void WindowMachine::SetVideoMode(U8 Mode) {
   BasicMachine::SetVideoMode(Mode);
   if (Mode != GraphicsMode) {

@@ -77,6 +77,8 @@ class WindowMachine : public BasicMachine, private SmoothHost {
   const WindowChanges& Changes() const { return Changed; }
 
   void SetVideoMode(U8 Mode) override;
+  // A screensaver writes nothing on standard output (xscreensaver keeps it).
+  int WriteStandardOutput(const char* Text, std::size_t Length) override;
 
  protected:
   void StartFrame(U32 Number) override;
