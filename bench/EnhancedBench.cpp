@@ -38,7 +38,7 @@ void EnhancedFrames(benchmark::State& State) {
   std::size_t K = 0;
   for (auto _ : State) {
     const SceneState& S = R.Scenes[K++ % R.Scenes.size()];
-    Renderer.Render(S, R.P.World, R.P.Tables, Width, Height, Frame);
+    Renderer.Render(S, R.P.World, R.P.Tables, R.Machine.Palette(), Width, Height, Frame);
     benchmark::DoNotOptimize(Frame.Pixels.data());
     benchmark::ClobberMemory();
   }

@@ -51,10 +51,11 @@ int main(int Count, char** Arguments) {
   const std::size_t First = Scenes.size() - std::min(Drawn, Scenes.size());
   for (std::size_t K = First; K < Scenes.size(); ++K) {
     Picture.LastHalfWidth = -1;  // whole, as after a change of window
-    Renderer.Render(Scenes[K], P.World, P.Tables, Width, Height, Picture);
+    Renderer.Render(Scenes[K], P.World, P.Tables, Machine.Palette(), Width, Height, Picture);
   }
-  std::string Failure = WritePng(Arguments[1], Picture.Width, Picture.Height, Picture.Pixels.data(),
-                                 &Machine.Palette());
+  std::string Failure =
+      WritePng(Arguments[1], {Picture.Width, Picture.Height, nullptr, &Machine.Palette(),
+                              PixelFormat::Argb, Picture.Pixels.data()});
   if (Failure.empty())
     Failure = WritePng(std::string(Arguments[1]) + ".exact.png", ScreenWidth, ScreenHeight,
                        Exact.data(), &Machine.Palette());

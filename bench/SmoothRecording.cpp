@@ -18,6 +18,7 @@
 #include "enhanced/EnhancedRenderer.h"
 #include "enhanced/SceneBlend.h"
 #include "host/capture/GifRecorder.h"
+#include "host/capture/PaletteDither.h"
 #include "host/common/SmoothSchedule.h"
 #include "shell/Startup.h"
 
@@ -40,8 +41,9 @@ class RecordingMachine : public QuietMachine {
       Previous = Latest;
       Schedule.Next(0, 0, true);  // the first tick, due at once
     }
-    Renderer.Render(Latest, Flown->World, Flown->Tables, ScreenWidth, ScreenHeight, TickPicture);
-    Ticks.AddFrame(ScreenWidth, ScreenHeight, TickPicture.Pixels.data(), Palette(),
+    Renderer.Render(Latest, Flown->World, Flown->Tables, Palette(), ScreenWidth, ScreenHeight,
+                    TickPicture);
+    Ticks.AddFrame(ScreenWidth, ScreenHeight, Indices(TickPicture), Palette(),
                    (Frame.Number - 1.0) / Fps);
     // The display's refreshes until the next tick is due.
     for (;;) {
@@ -53,8 +55,8 @@ class RecordingMachine : public QuietMachine {
         continue;
       }
       Renderer.Render(BlendScenes(Previous, Latest, Step.Weight), Flown->World, Flown->Tables,
-                      ScreenWidth, ScreenHeight, SmoothPicture);
-      Smooth.AddFrame(ScreenWidth, ScreenHeight, SmoothPicture.Pixels.data(), Palette(),
+                      Palette(), ScreenWidth, ScreenHeight, SmoothPicture);
+      Smooth.AddFrame(ScreenWidth, ScreenHeight, Indices(SmoothPicture), Palette(),
                       static_cast<double>(Refresh) / Second);
       Now = Refresh;
       ++Refreshes;
@@ -64,12 +66,22 @@ class RecordingMachine : public QuietMachine {
   const Program* Flown = nullptr;
 
  private:
+  // The picture in the palette, as a recording of it holds it.
+  const U8* Indices(const EnhancedFrame& Shown) {
+    Dither.Indices(
+        {Shown.Width, Shown.Height, nullptr, &Palette(), PixelFormat::Argb, Shown.Pixels.data()},
+        Recorded);
+    return Recorded.data();
+  }
+
   GifRecorder &Ticks, &Smooth;
   SmoothSchedule Schedule{Fps, 0};
   I64 Now = 0, Refreshes = 0;
   SceneState Previous, Latest;
   EnhancedRenderer Renderer;
   EnhancedFrame TickPicture, SmoothPicture;
+  PaletteDither Dither;
+  std::vector<U8> Recorded;
 };
 
 }  // namespace

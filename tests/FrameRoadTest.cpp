@@ -104,7 +104,7 @@ namespace {
 class SaidSource : public PictureSource {
  public:
   explicit SaidSource(int Width) : Width(Width) {}
-  Picture Current() const override { return {Width, 1, nullptr, nullptr}; }
+  Picture Current() override { return {Width, 1, nullptr, nullptr}; }
   void ShownAt(int W, int H) override { At = {W, H}; }
   void ShownBetween(U32 Weight) override { Between = Weight; }
   int Width;

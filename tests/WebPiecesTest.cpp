@@ -1,5 +1,6 @@
 // The parts of the web backend that do not need a browser, built natively:
-// its own CRC-32 against zlib's, and the keys of the page's events.
+// its own CRC-32 against zlib's, the keys of the page's events, and the
+// enhanced picture's size within the page's memory.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "host/capture/Crc.h"
+#include "host/web/PictureBudget.h"
 #include "host/web/WebKeys.h"
 #include "platform/KeyNames.h"
 
@@ -107,6 +109,32 @@ TEST(WebKeys, PauseAsInTheWindow) {
     EXPECT_EQ(Fates, Case.Fates) << Case.Name;
     EXPECT_EQ(Latch.Paused(), Case.PausedAfter) << Case.Name;
   }
+}
+
+TEST(PictureBudget, ShrinksToTheBudgetKeepingTheShape) {
+  const struct {
+    int Width, Height;
+    long long Most;
+    std::pair<int, int> Drawn;
+  } Cases[] = {
+      {1440, 1080, 3840LL * 2160, {1440, 1080}},  // within: as shown
+      {3840, 2160, 3840LL * 2160, {3840, 2160}},  // exactly the budget
+      {7680, 4320, 3840LL * 2160, {3840, 2160}},  // 4K at 2x: half each side
+      {7680, 4320, 3840LL * 2160 / 4, {1920, 1080}},
+      {2000, 1000, 1000LL * 1000, {1414, 707}},  // rounded down, within
+      {100000, 1, 1000, {1000, 1}},              // neither side below 1
+  };
+  for (const auto& Case : Cases) {
+    const auto Drawn = WithinPixels(Case.Width, Case.Height, Case.Most);
+    EXPECT_EQ(Drawn, Case.Drawn) << Case.Width << " x " << Case.Height << " within " << Case.Most;
+    EXPECT_LE(static_cast<long long>(Drawn.first) * Drawn.second, std::max(Case.Most, 1LL));
+  }
+}
+
+TEST(PictureBudget, AQuarterEachTimeUntilTheLeast) {
+  EXPECT_EQ(SmallerBudget(3840LL * 2160, 640LL * 400), 1920LL * 1080);
+  EXPECT_EQ(SmallerBudget(1280LL * 800, 640LL * 400), 640LL * 400);
+  EXPECT_EQ(SmallerBudget(1280LL * 800 - 4, 640LL * 400), std::nullopt);
 }
 
 }  // namespace

@@ -8,15 +8,24 @@
 // ?smooth pictures between the ticks, and the
 // page around it: fullscreen, Pause, a fresh run after the
 // end ("Fly again"), and what a page opened as a file says; ?seed=N and
-// maps chosen on the page fly the native program's other worlds.
+// maps chosen on the page fly the native program's other worlds. Then the
+// page on every screen: served by scripts/serve.sh (compressed, cross-origin
+// isolated) it runs its threaded build with the same trace; at most one
+// picture a display refresh, ?smooth at any rate; the enhanced picture on
+// a 4K screen at 2x; the layout at desktop, HiDPI and phone sizes; the
+// touch keys (Pause, held keys, Esc); the keyboard and a gamepad on the end
+// screen, the live region, reduced motion, contrast; the page's keys, the
+// settings remembered, the manifest and a second visit offline; and it
+// measures the enhanced picture's speed on one thread and on four.
 //   node browser-test.mjs PAGEDIR NATIVEDIR [SCREENSHOT.png]
+// (the page at 1920 x 1080 in SCREENSHOT.png, on a phone in SCREENSHOT-phone.png)
 // NATIVEDIR holds what the native program gave for the same runs: frames
 // (the number N), trace and last.png (--headless --frames N), and
 // low-memory.out (the standard output of --memory 150000), seed7.trace
 // (--seed 7 --frames N), and height.png and colour.png (--export-maps of
 // --seed 7).
 // Chromium is taken from $CHROMIUM, or else found on PATH.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve } from 'node:path';
@@ -57,6 +66,24 @@ const server = createServer((request, response) => {
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const origin = `http://127.0.0.1:${server.address().port}`;
+
+// The page as scripts/serve.sh serves it: cross-origin isolated, so that it
+// runs its threaded build, and precompressed.
+const freePort = await new Promise((done) => {
+  const probe = createServer().listen(0, '127.0.0.1', () => {
+    const { port } = probe.address();
+    probe.close(() => done(port));
+  });
+});
+const served = spawn('bash', [new URL('../scripts/serve.sh', import.meta.url).pathname, pageDir, String(freePort)],
+                     { stdio: 'ignore' });
+const isolated = `http://127.0.0.1:${freePort}`;
+for (let tries = 0; ; tries++) {
+  const up = await fetch(`${isolated}/`).then((response) => response.ok, () => false);
+  if (up) break;
+  if (tries === 100) throw new Error('scripts/serve.sh did not start');
+  await new Promise((done) => setTimeout(done, 100));
+}
 
 const executablePath = process.env.CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 const browser = await chromium.launch({
@@ -134,8 +161,9 @@ try {
     return [canvas.width, canvas.height, Math.round(box.width * devicePixelRatio),
             Math.round(box.height * devicePixelRatio)].join(' ');
   });
-  check('the enhanced picture has the canvas\'s size in device pixels', await canvasSize() === '1000 750 1000 750',
-        await canvasSize());
+  const sizes = (await canvasSize()).split(' ');
+  check('the enhanced picture has the canvas\'s size in device pixels',
+        sizes[0] === sizes[2] && sizes[1] === sizes[3] && Number(sizes[0]) > 500, sizes.join(' '));
   const unlike = await sharp.evaluate(async (png) => {
     const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
     const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
@@ -158,15 +186,25 @@ try {
   check('the enhanced picture is not the exact one enlarged', unlike > 320 * 200 / 10, `${unlike} pixels differ`);
   await sharp.goto(`${origin}/?enhanced&fps=70`);
   await sharp.waitForFunction(() => Number(document.getElementById('screen').dataset.frame ?? 0) >= 2);
-  await sharp.setViewportSize({ width: 400, height: 450 });
-  await sharp.waitForFunction(() => document.getElementById('screen').width === 800, null, { timeout: 10000 })
-    .catch(() => {});
-  check('the enhanced picture follows the canvas\'s size', await canvasSize() === '800 600 800 600',
-        await canvasSize());
+  const wider = (await canvasSize()).split(' ')[0];
+  await sharp.setViewportSize({ width: 300, height: 450 });
+  const followed = () => {
+    const canvas = document.getElementById('screen');
+    return canvas.width === Math.round(canvas.getBoundingClientRect().width * devicePixelRatio);
+  };
+  await sharp.waitForFunction(followed, null, { timeout: 10000 }).catch(() => {});
+  const narrower = (await canvasSize()).split(' ');
+  check('the enhanced picture follows the canvas\'s size',
+        narrower[0] === narrower[2] && narrower[1] === narrower[3] && Number(narrower[0]) < Number(wider),
+        `${narrower.join(' ')} after ${wider}`);
   await sharp.goto(`${origin}/?enhanced&widescreen&fps=70`);
   await sharp.waitForFunction(() => Number(document.getElementById('screen').dataset.frame ?? 0) >= 2);
-  check('?widescreen: the enhanced picture fills the whole stage', await canvasSize() === '800 900 800 900',
-        await canvasSize());
+  const stageSize = await sharp.evaluate(() => {
+    const box = document.getElementById('stage').getBoundingClientRect();
+    return `${Math.round(box.width * devicePixelRatio)} ${Math.round(box.height * devicePixelRatio)}`;
+  });
+  check('?widescreen: the enhanced picture fills the whole stage', await canvasSize() === `${stageSize} ${stageSize}`,
+        `${await canvasSize()}, the stage ${stageSize}`);
   // ?smooth: at 10 ticks a second the display's refreshes show pictures
   // between two ticks, the canvas changing while the frame shown stays.
   await sharp.goto(`${origin}/?enhanced&smooth&fps=10`);
@@ -336,7 +374,6 @@ try {
         await page.isHidden('#paused') && await turnPerFrame() === 0);
 
   check('without a touch screen the touch keys are hidden', await page.isHidden('#touch'));
-  if (screenshotPath) await page.screenshot({ path: screenshotPath });
   await page.keyboard.press('Escape');
   await ended();
   check('Esc ends the run with exit code 0', await page.getAttribute('body', 'data-exit-code') === '0');
@@ -457,9 +494,14 @@ try {
   await touchPage.tap('#touch [data-key=ArrowRight]');
   await framesPast(await sample(touchPage), 2, touchPage);
   check('two taps on the right arrow key turn by 4 a frame', await turnPerFrame(touchPage) === 4);
-  await touchPage.tap('#touch [data-key=Escape]');
+  // Esc held ends the run (one tap does not: below).
+  const escKey = await touchPage.locator('#touch [data-key=Escape]').boundingBox();
+  const touchCdp = await phone.newCDPSession(touchPage);
+  await touchCdp.send('Input.dispatchTouchEvent', { type: 'touchStart',
+    touchPoints: [{ x: escKey.x + escKey.width / 2, y: escKey.y + escKey.height / 2 }] });
   await touchPage.waitForSelector('body[data-exit-code]', { timeout: 30000 });
-  check('the Esc key ends the run', await touchPage.getAttribute('body', 'data-exit-code') === '0' &&
+  await touchCdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  check('the Esc key held ends the run', await touchPage.getAttribute('body', 'data-exit-code') === '0' &&
         await touchPage.isHidden('#screen'));
 
   // A page opened as a file cannot load its program: it says how to serve it.
@@ -472,11 +514,387 @@ try {
         notice.includes(`python3 -m http.server --bind 127.0.0.1 --directory '${folder}' 8000`),
         notice);
 
+
+  // How the page is served: scripts/serve.sh sends each file compressed to
+  // a browser that takes it, with the headers the threads need.
+  for (const [file, encoding] of [['flyover-threads.wasm', 'br'], ['flyover.wasm', 'gzip'], ['index.html', 'br']]) {
+    const plainSize = (await fetch(`${isolated}/${file}`, { headers: { 'Accept-Encoding': 'identity' } })
+      .then((response) => response.arrayBuffer())).byteLength;
+    const response = await fetch(`${isolated}/${file}`, { headers: { 'Accept-Encoding': encoding } });
+    const length = Number(response.headers.get('content-length'));
+    check(`serve.sh sends ${file} ${encoding}-compressed and cross-origin isolated`,
+          response.headers.get('content-encoding') === encoding && length < plainSize &&
+          response.headers.get('cross-origin-embedder-policy') === 'require-corp' &&
+          response.headers.get('cross-origin-opener-policy') === 'same-origin',
+          `${response.headers.get('content-encoding')}, ${length} of ${plainSize} bytes`);
+  }
+
+  // Every core: served isolated, the page runs the threaded build, which
+  // gives the exact trace too, under the enhanced picture on its workers.
+  const threadsPage = await browser.newPage({ viewport: { width: 500, height: 450 } });
+  threadsPage.on('pageerror', (error) => problems.push(error.message));
+  threadsPage.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  await threadsPage.goto(`${isolated}/?enhanced&threads=4&trace=${frames}`);
+  await threadsPage.waitForSelector('body[data-exit-code]', { timeout: 60000 }).catch(() => {});
+  check('served isolated, the page runs its threaded build', await threadsPage.getAttribute('body', 'data-build') === 'threads');
+  check('the threaded build\'s enhanced traced run gives the exact trace', await threadsPage.textContent('#trace') === nativeTrace);
+  await threadsPage.goto(`${isolated}/?trace=${frames}`);
+  await threadsPage.waitForSelector('body[data-exit-code]', { timeout: 60000 });
+  check('the threaded build\'s traced run gives the exact trace', await threadsPage.textContent('#trace') === nativeTrace);
+  // Both builds fly the golden idle flight (no input, its frames) to its trace.
+  const golden = readFileSync(new URL('../tests/fixtures/golden/idle.trace', import.meta.url), 'utf8');
+  const goldenFrames = golden.trim().split('\n').length;
+  for (const [server, build] of [[origin, 'one-thread'], [isolated, 'threaded']]) {
+    await threadsPage.goto(`${server}/?trace=${goldenFrames}`);
+    await threadsPage.waitForSelector('body[data-exit-code]', { timeout: 60000 }).catch(() => {});
+    check(`the ${build} build gives the golden idle flight's trace`, await threadsPage.textContent('#trace') === golden);
+  }
+  check('served plainly, the page runs its one-thread build', await page.getAttribute('body', 'data-build') === 'single');
+  await threadsPage.close();
+
+  // Pictures drawn over a number of display refreshes, and the frames shown at each.
+  const overRefreshes = (on, count) => on.evaluate((total) => new Promise((done) => {
+    const canvas = document.getElementById('screen');
+    const pictures = () => window.pictures;
+    const first = pictures();
+    const shown = [];
+    const look = () => {
+      shown.push(Number(canvas.dataset.frame ?? 0));
+      if (shown.length <= total) requestAnimationFrame(look);
+      else done({ pictures: pictures() - first, shown });
+    };
+    requestAnimationFrame(look);
+  }), count);
+  // Whether the page flies at least Least frames (false after 30 s).
+  const flying = (on, least = 3) => on.waitForFunction((n) => Number(document.getElementById('screen').dataset.frame ?? 0) >= n,
+                                                    least, { timeout: 30000 }).then(() => true, () => false);
+
+  // Time: at 70 ticks a second on a display of about 60 refreshes, no
+  // picture is drawn that a refresh does not show; with ?smooth, a picture
+  // at the refreshes, not a black canvas.
+  const timed = await browser.newPage({ viewport: { width: 800, height: 640 } });
+  timed.on('pageerror', (error) => problems.push(error.message));
+  // Pictures drawn, counted where the canvas takes them.
+  await timed.addInitScript(() => {
+    window.pictures = 0;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      window.pictures++;
+      return put.apply(this, args);
+    };
+  });
+  await timed.goto(`${origin}/?enhanced&fps=70`);
+  await flying(timed);
+  const enhancedRun = await overRefreshes(timed, 120);
+  check('?enhanced at 70: at most one picture drawn a refresh', enhancedRun.pictures <= 121,
+        `${enhancedRun.pictures} pictures over 120 refreshes`);
+  for (const fps of [70, 60]) {
+    await timed.goto(`${origin}/?enhanced&smooth&fps=${fps}`);
+    await flying(timed);
+    const smoothRun = await overRefreshes(timed, 60);
+    const lit = await timed.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let count = 0;
+      for (let k = 0; k < pixels.length; k += 4) if (pixels[k] | pixels[k + 1] | pixels[k + 2]) count++;
+      return count / (pixels.length / 4);
+    });
+    check(`?enhanced&smooth at ${fps}: pictures shown, not a black canvas`,
+          smoothRun.pictures >= 30 && smoothRun.pictures <= 61 && lit > 0.5,
+          `${smoothRun.pictures} pictures over 60 refreshes, ${Math.round(lit * 100)}% lit`);
+  }
+  // The plain page at 70 on this display: how many refreshes step two
+  // ticks (70 on 60 must double one refresh in six: 50 of 300).
+  await timed.goto(`${origin}/?fps=70`);
+  await flying(timed);
+  const plainRun = await overRefreshes(timed, 300);
+  const steps = plainRun.shown.slice(1).map((frame, k) => frame - plainRun.shown[k]);
+  const stepCounts = [0, 1, 2, 3].map((n) => steps.filter((step) => (n < 3 ? step === n : step >= n)).length);
+  console.log(`the plain page at 70 over 300 refreshes: steps of 0, 1, 2, 3+ frames: ${stepCounts.join(', ')}`);
+  await timed.close();
+
+  // Memory: the enhanced picture on a 4K screen at 2x, and through a resize
+  // from 640 x 480 to that mid-flight, is drawn (at most a 4K picture,
+  // scaled up) and the flight goes on.
+  const huge = await browser.newPage({ viewport: { width: 640, height: 480 }, deviceScaleFactor: 2 });
+  huge.on('pageerror', (error) => problems.push(error.message));
+  // The threaded build's memory, shared with its workers, grows too.
+  for (const [start, server] of [[{ width: 3840, height: 2160 }, origin], [{ width: 640, height: 480 }, origin],
+                                 [{ width: 640, height: 480 }, isolated]]) {
+    await huge.setViewportSize(start);
+    await huge.goto(`${server}/?enhanced&fps=70`);
+    await flying(huge);
+    if (start.width === 640) await huge.setViewportSize({ width: 3840, height: 2160 });
+    const before = await sample(huge);
+    await huge.waitForFunction(() => document.getElementById('screen').width > 1280, null, { timeout: 30000 })
+      .catch(() => {});
+    await framesPast(before, 10, huge).catch(() => {});
+    const state = await huge.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      return { width: canvas.width, height: canvas.height, frame: Number(canvas.dataset.frame),
+               stopped: document.body.dataset.exitCode ?? null, text: document.getElementById('output').textContent };
+    });
+    const build = await huge.getAttribute('body', 'data-build');
+    check(`?enhanced at 3840 x 2160 at 2x${start.width === 640 ? ', after a resize from 640 x 480' : ''}, ` +
+          `the ${build ?? 'one'} build: the flight goes on`,
+          state.stopped === null && state.frame >= before.frame + 10 && state.width > 1280 &&
+          state.width * state.height <= 3840 * 2160,
+          JSON.stringify(state));
+  }
+  await huge.close();
+
+  // Layout: at every screen size the picture and the controls line fit the
+  // viewport: nothing to scroll, no scrollbar, the wheel on the bars
+  // scrolls nothing; on a phone held sideways the keys stay off the picture.
+  const screens = [
+    { width: 1280, height: 720, scale: 1 }, { width: 1920, height: 1080, scale: 1 },
+    { width: 1440, height: 900, scale: 2 }, { width: 390, height: 844, scale: 3, touch: true },
+    { width: 844, height: 390, scale: 3, touch: true },
+  ];
+  for (const screen of screens) {
+    const context = await browser.newContext({ viewport: { width: screen.width, height: screen.height },
+                                               deviceScaleFactor: screen.scale, hasTouch: !!screen.touch });
+    const sized = await context.newPage();
+    await sized.goto(`${origin}/?fps=70`);
+    await flying(sized);
+    const box = await sized.locator('#screen').boundingBox();
+    await sized.mouse.move(2, box.y + box.height / 2);
+    await sized.mouse.wheel(0, 400);
+    const fit = await sized.evaluate(() => {
+      const page = document.scrollingElement;
+      const inside = (element) => {
+        if (!element) return false;
+        const rect = element.getBoundingClientRect();
+        return rect.bottom <= innerHeight + 0.5 && rect.right <= innerWidth + 0.5 && rect.top >= -0.5;
+      };
+      const picture = document.getElementById('screen').getBoundingClientRect();
+      const keys = [...document.querySelectorAll('#touch button')].filter((key) => key.offsetParent);
+      const covered = keys.filter((key) => {
+        const rect = key.getBoundingClientRect();
+        return rect.left < picture.right && rect.right > picture.left && rect.top < picture.bottom && rect.bottom > picture.top;
+      });
+      return { scrolls: page.scrollHeight > innerHeight || page.scrollWidth > innerWidth || scrollY !== 0,
+               fits: inside(document.getElementById('screen')) && inside(document.getElementById('controls')),
+               covered: covered.length, keys: keys.length };
+    });
+    const sideways = screen.touch && screen.width > screen.height;
+    check(`${screen.width} x ${screen.height} at ${screen.scale}x: picture and controls fit, nothing scrolls` +
+          (sideways ? ', the keys beside the picture' : ''),
+          !fit.scrolls && fit.fits && (!sideways || (fit.keys > 0 && fit.covered === 0)), JSON.stringify(fit));
+    if (screen === screens[1] && screenshotPath) await sized.screenshot({ path: screenshotPath });
+    if (screen === screens[3] && screenshotPath) await sized.screenshot({ path: screenshotPath.replace(/\.png$/, '-phone.png') });
+    await context.close();
+  }
+
+  // Phone: fullscreen hidden where the browser has none; the touch Pause;
+  // a held key repeats; Esc leaves on a second tap, not on one.
+  const phoneContext = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true });
+  const thumbs = await phoneContext.newPage();
+  thumbs.on('pageerror', (error) => problems.push(error.message));
+  await thumbs.addInitScript(() => {
+    Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false });
+    window.headings = [];
+    document.addEventListener('flyover-frame', (event) => window.headings.push(event.detail.heading));
+  });
+  await thumbs.goto(`${origin}/?fps=70`);
+  await flying(thumbs);
+  check('no fullscreen button where the browser has no fullscreen', await thumbs.isHidden('#fullscreen'));
+  const cdp = await phoneContext.newCDPSession(thumbs);
+  const keyAt = async (key) => {
+    const rect = await thumbs.locator(`#touch [data-key="${key}"]`).boundingBox();
+    return { x: rect.x + rect.width / 2, y: rect.y + rect.height / 2 };
+  };
+  const right = await keyAt('ArrowRight');
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [right] });
+  // Held: more turn a frame than one press gives (2), and growing.
+  const repeated = await thumbs.waitForFunction(() => {
+    const h = window.headings;
+    return h.length > 2 && h[h.length - 1] - h[h.length - 2] >= 6;
+  }, null, { timeout: 10000 }).then(() => true, () => false);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  check('a held touch key repeats', repeated);
+  const tapped = await thumbs.tap('#touch [data-key="Pause"]', { timeout: 5000 }).then(() => true, () => false);
+  check('the touch Pause pauses', tapped &&
+        await thumbs.waitForSelector('#paused', { state: 'visible', timeout: 5000 }).then(() => true, () => false));
+  check('the pause is announced', ((await thumbs.textContent('#announce', { timeout: 5000 }).catch(() => '')) ?? '').includes('Paused'));
+  await thumbs.tap('#screen', { timeout: 5000 }).catch(() => {});
+  await thumbs.keyboard.press('ArrowLeft');
+  await thumbs.waitForSelector('#paused', { state: 'hidden', timeout: 5000 }).catch(() => {});
+  await thumbs.tap('#touch [data-key="Escape"]', { timeout: 5000 }).catch(() => {});
+  await framesPast(await sample(thumbs), 10, thumbs).catch(() => {});
+  check('one tap on Esc does not end the flight', await thumbs.getAttribute('body', 'data-exit-code') === null);
+  await thumbs.tap('#touch [data-key="Escape"]', { timeout: 5000 }).catch(() => {});
+  await thumbs.waitForSelector('body[data-exit-code]', { timeout: 10000 }).catch(() => {});
+  check('a second tap on Esc ends it', await thumbs.getAttribute('body', 'data-exit-code') === '0');
+  await phoneContext.close();
+
+  // The end screen and the keyboard: no exit code said, the end announced,
+  // "Fly again" focused and taken by Enter, Space and a gamepad's Start;
+  // Tab reaches the controls, with a visible focus.
+  const keyboardContext = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const keyboard = await keyboardContext.newPage();
+  keyboard.on('pageerror', (error) => problems.push(error.message));
+  await keyboard.addInitScript(() => {
+    window.padStart = false;
+    const buttons = () => Array.from({ length: 17 }, (_, k) => ({ pressed: k === 9 && window.padStart, touched: false, value: 0 }));
+    navigator.getGamepads = () => [{ id: 'scripted', index: 0, connected: true, mapping: 'standard',
+                                     timestamp: performance.now(), axes: [0, 0, 0, 0], buttons: buttons() }];
+  });
+  await keyboard.goto(`${origin}/?fps=70`);
+  await flying(keyboard);
+  check('the canvas is named', ((await keyboard.getAttribute('#screen', 'aria-label')) ?? '').length > 10);
+  const endAndFlyAgain = async (how) => {
+    await keyboard.keyboard.press('Escape');
+    await keyboard.waitForSelector('body[data-exit-code]', { timeout: 10000 });
+    const said = await keyboard.evaluate(() => [document.getElementById('status').textContent,
+                                                 document.getElementById('announce')?.textContent ?? '',
+                                                 document.activeElement.id]);
+    await how();
+    const again = await keyboard.waitForFunction(() => Number(document.getElementById('screen').dataset.frame ?? 0) >= 3 &&
+                                                 !document.body.dataset.exitCode, null, { timeout: 10000 })
+      .then(() => true, () => false);
+    return { said, again };
+  };
+  for (const [name, how] of [
+    ['Enter', () => keyboard.keyboard.press('Enter')],
+    ['Space', () => keyboard.keyboard.press(' ')],
+    ['a gamepad\'s Start', async () => {
+      await keyboard.evaluate(() => { window.padStart = true; });
+      await keyboard.waitForFunction(() => document.getElementById('again').hidden, null, { timeout: 10000 }).catch(() => {});
+      await keyboard.evaluate(() => { window.padStart = false; });
+    }],
+  ]) {
+    const { said, again } = await endAndFlyAgain(how);
+    check(`the end says no exit code and is announced; ${name} on "Fly again" flies again`,
+          !said[0].includes('exit code') && said[1].includes('ended') && said[2] === 'again' && again,
+          `${JSON.stringify(said)}, flew again: ${again}`);
+  }
+  await keyboard.evaluate(() => document.activeElement.blur());
+  const focused = [];
+  for (let k = 0; k < 6; k++) {
+    await keyboard.keyboard.press('Tab');
+    focused.push(await keyboard.evaluate(() => {
+      const element = document.activeElement;
+      return `${element.id}:${getComputedStyle(element).outlineStyle}`;
+    }));
+  }
+  check('Tab moves the focus through the controls, visibly',
+        ['screen', 'fullscreen', 'fps'].every((id) => focused.some((f) => f.startsWith(`${id}:`) && !f.endsWith(':none'))),
+        focused.join(' '));
+  // Ctrl+F9 shows the rate; F12 downloads the shown picture, as the window's keys do.
+  await keyboard.focus('#screen');
+  await keyboard.keyboard.press('Control+F9');
+  const rateText = await keyboard.waitForFunction(() => document.getElementById('rate').textContent, null, { timeout: 5000 })
+    .then((handle) => handle.jsonValue(), () => '');
+  check('Ctrl+F9 shows the pictures a second', !(await keyboard.isHidden('#rate')) && /\d+ pictures a second/.test(rateText), rateText);
+  const [download] = await Promise.all([keyboard.waitForEvent('download', { timeout: 10000 }).catch(() => null),
+                                         keyboard.keyboard.press('F12')]);
+  const downloaded = download ? readFileSync(await download.path()) : Buffer.alloc(24);
+  check('F12 downloads the shown picture as a PNG of its size',
+        downloaded.subarray(1, 4).toString() === 'PNG' && downloaded.readUInt32BE(16) === 320 && downloaded.readUInt32BE(20) === 200,
+        download?.suggestedFilename() ?? 'no download');
+  // The contrast of what lies over the picture.
+  const contrasts = await keyboard.evaluate(() => {
+    const rgb = (colour) => colour.match(/[\d.]+/g).map(Number);
+    const light = ([r, g, b]) => {
+      const linear = (c) => (c / 255 <= 0.03928 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4);
+      return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+    };
+    // The text and the background as shown over the brightest picture
+    // (white) or over black, through the element's opacity.
+    const shown = (colour, opacity, under) => {
+      const [r, g, b, a = 1] = rgb(colour);
+      return [r, g, b].map((c, k) => c * a * opacity + under[k] * (1 - a * opacity));
+    };
+    const ratio = (element) => {
+      if (!element) return 0;
+      document.documentElement.classList.add('touch');
+      const style = getComputedStyle(element);
+      const opacity = Number(style.opacity);
+      return Math.min(...[[0, 0, 0], [255, 255, 255]].map((under) => {
+        const text = light(shown(style.color, opacity, under));
+        const back = light(shown(style.backgroundColor, opacity, under));
+        return (Math.max(text, back) + 0.05) / (Math.min(text, back) + 0.05);
+      }));
+    };
+    return [document.getElementById('fullscreen'), document.querySelector('#touch [data-key=ArrowRight]'),
+            document.getElementById('message'), document.getElementById('paused'),
+            document.getElementById('rate')].map((element) => ratio(element).toFixed(2));
+  });
+  check('the overlays have a contrast of 4.5 : 1 over any picture', contrasts.every((ratio) => Number(ratio) >= 4.5),
+        contrasts.join(' '));
+  // The rate chosen is remembered, and so is ?enhanced.
+  await keyboard.selectOption('#fps', '35');
+  await keyboard.goto(`${origin}/?enhanced`);
+  await flying(keyboard);
+  await keyboard.goto(`${origin}/`);
+  await flying(keyboard);
+  check('the last rate and ?enhanced are remembered',
+        await keyboard.inputValue('#fps') === '35' && await keyboard.evaluate(() => document.getElementById('screen').width) !== 320);
+  await keyboardContext.close();
+
+  // Reduced motion: the page waits for a "Fly" before anything moves.
+  const calm = await browser.newContext({ viewport: { width: 1280, height: 720 }, reducedMotion: 'reduce' });
+  const calmPage = await calm.newPage();
+  await calmPage.goto(`${origin}/?fps=70`);
+  await calmPage.waitForSelector('#fly', { state: 'visible', timeout: 5000 }).catch(() => {});
+  await calmPage.waitForTimeout(300);
+  const still = await calmPage.evaluate(() => document.getElementById('screen').dataset.frame ?? null);
+  await calmPage.click('#fly');
+  check('with reduced motion nothing flies before "Fly", and then it does',
+        still === null && await flying(calmPage));
+  await calm.close();
+
+  // Polish: a description, an icon and a manifest; a noscript line; a
+  // second visit works offline through the service worker.
+  const offline = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const offlinePage = await offline.newPage();
+  await offlinePage.goto(`${origin}/?fps=70`);
+  await flying(offlinePage);
+  const head = await offlinePage.evaluate(async () => {
+    if (!document.querySelector('link[rel=manifest]')) return { description: '', icon: false };
+    const manifest = await fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json());
+    const icon = await fetch(manifest.icons[0].src).then((r) => r.ok);
+    return { description: document.querySelector('meta[name=description]').content, icon, name: manifest.name,
+             noscript: document.querySelector('noscript').textContent };
+  });
+  check('a description, a manifest with an icon, and a noscript line',
+        head.description.length > 20 && head.icon && head.name === 'flyover' && head.noscript.includes('JavaScript'),
+        JSON.stringify(head));
+  await offlinePage.evaluate(() => Promise.race([navigator.serviceWorker.ready, new Promise((done) => setTimeout(done, 5000))]));
+  await offlinePage.reload();
+  await flying(offlinePage);
+  await offline.setOffline(true);
+  await offlinePage.reload();
+  check('a second visit works offline', await flying(offlinePage));
+  await offline.close();
+
+  // Speed: pictures a second of ?enhanced at 1440 x 1080 as fast as it
+  // draws, on 1 thread (the one-thread build) and on 4 (the threaded build).
+  for (const [server, threads] of [[origin, 1], [isolated, 1], [isolated, 4]]) {
+    const fast = await browser.newPage({ viewport: { width: 1440, height: 1200 } });
+    await fast.goto(`${server}/?enhanced&fps=0&threads=${threads}`);
+    await fast.waitForFunction(() => document.getElementById('screen').width === 1440, null, { timeout: 30000 }).catch(() => {});
+    await flying(fast, 30);
+    const rate = await fast.evaluate(() => new Promise((done) => {
+      const canvas = document.getElementById('screen');
+      const first = Number(canvas.dataset.pictures);
+      const start = performance.now();
+      setTimeout(() => done((Number(canvas.dataset.pictures) - first) * 1000 / (performance.now() - start)), 3000);
+    }));
+    const size = await fast.evaluate(() => `${document.getElementById('screen').width} x ${document.getElementById('screen').height}`);
+    console.log(`?enhanced at ${size}, ${await fast.getAttribute('body', 'data-build')} build, ${threads} thread(s): ` +
+                `${rate.toFixed(1)} pictures a second`);
+    await fast.close();
+  }
   check('the page asked nothing of the network', foreign.length === 0, foreign.join(' '));
   check('no errors on the page', problems.length === 0, problems.join('; '));
 } finally {
   await browser.close();
   server.close();
+  served.kill();
 }
 console.log(`browser: ${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
-# Builds the fly-over for the browser with Debian's emscripten, offline:
-#   web/build.sh OUTDIR    writes OUTDIR/index.html, page.js, flyover.js and flyover.wasm
+# Builds the fly-over for the browser with Debian's emscripten, offline,
+# through CMake with emscripten's toolchain (cmake/Web.cmake):
+#   web/build.sh OUTDIR    writes OUTDIR/index.html, page.js, its icons,
+# manifest and service worker, each file also gzip- and brotli-compressed,
+# and the two
+# builds the page chooses between at load: flyover.js and .wasm on one
+# thread, flyover-threads.* with worker threads and WebAssembly SIMD where
+# the page is served cross-origin isolated (scripts/serve.sh).
 # Installs what it needs (scripts/packages/web.txt) when it is missing.
 set -euo pipefail
 if [[ $# -ne 1 ]]; then
@@ -14,53 +20,35 @@ out=$(cd "$1" && pwd)
 
 # Debian's emscripten finds its Node.js modules here.
 export NODE_PATH=/usr/share/nodejs
-objects="$out/objects"
-mkdir -p "$objects"
-
-# The floors of src/ as the native build has them (CMakeLists.txt): the core
-# with its stricter warnings, the emulated PC, and of the hosts the web
-# backend with the two capture pieces it uses (the trace line and a CRC-32
-# without zlib).
-flags=(-std=c++20 -O2 -fexceptions -I"$root/src" -Wall -Wextra)
-# The page draws with the reference kernels: the SIMD wing is left out.
-mapfile -t core < <(find "$root"/src/{state,world,render,shell,enhanced} -name '*.cpp' -not -path '*/render/simd/*' | sort)
-mapfile -t platform < <(find "$root"/src/platform "$root"/src/host/web -name '*.cpp' | sort)
-platform+=("$root"/src/host/{CommandLine,EnhancedPictures,Fly,LoadedMaps,WebMain}.cpp "$root"/src/host/common/SmoothSchedule.cpp "$root"/src/host/capture/{TraceLine,WebCrc}.cpp)
-# Start-up's floating-point tables and the enhanced picture's float steps:
-# no fused multiply-add, as natively.
-exact=("$root"/src/world/{Tables,BallSprite}.cpp "$root"/src/enhanced/*.cpp)
-
-# compile FILE EXTRA_FLAGS...: one object per source file, named for its path.
-compile() {
-  local source=$1
+# The CMake builds stay beside the native ones, so that a second run builds
+# only what changed.
+builds="$root/build/emscripten"
+configure() {
+  local name=$1
   shift
-  local name=${source#"$root/src/"}
-  em++ "${flags[@]}" "$@" -c "$source" -o "$objects/${name//\//_}.o"
+  emcmake cmake -S "$root" -B "$builds/$name" -DCMAKE_BUILD_TYPE=Release "$@" >"$builds/$name.log" 2>&1 ||
+    { cat "$builds/$name.log" >&2; echo "web/build.sh: configuring the $name build failed" >&2; exit 1; }
 }
-
-pids=()
-for source in "${core[@]}"; do
-  extra=()
-  [[ " ${exact[*]} " == *" $source "* ]] && extra=(-ffp-contract=off)
-  compile "$source" -Wconversion -Wsign-conversion "${extra[@]}" &
-  pids+=($!)
+mkdir -p "$builds"
+configure single
+configure threads -DFLYOVER_WEB_THREADS=ON -DFLYOVER_WEB_SIMD=ON
+for name in single threads; do
+  cmake --build "$builds/$name" -j "${JOBS:-6}" -- --no-print-directory >"$builds/$name-build.log" 2>&1 ||
+    { cat "$builds/$name-build.log" >&2; echo "web/build.sh: building the $name build failed" >&2; exit 1; }
+  grep -i 'warning' "$builds/$name-build.log" >&2 || true
 done
-for source in "${platform[@]}"; do
-  compile "$source" &
-  pids+=($!)
+cp "$builds"/single/flyover.{js,wasm} "$builds"/threads/flyover-threads.{js,wasm,worker.js} "$out/"
+cp "$root"/web/{index.html,page.js,service-worker.js,manifest.webmanifest} "$out/"
+cp "$root/packaging/icons/flyover-256.png" "$out/icon-256.png"
+cp "$root/packaging/icons/flyover-32.png" "$out/icon-32.png"
+# Precompressed beside each text and program file, for scripts/serve.sh (or
+# any server that serves a file's .br or .gz to a browser that takes it).
+for file in "$out"/*.{html,js,wasm,webmanifest}; do
+  gzip -9 -k -f -n "$file"
+  brotli -q 11 -k -f "$file"
+  # Newer than the file, so that serve.sh knows them for its copies.
+  touch "$file.gz" "$file.br"
 done
-failed=0
-for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
-[[ $failed -eq 0 ]] || { echo "web/build.sh: compiling failed" >&2; exit 1; }
-
-# The memory grows for the maps a visitor gives the page, up to 8192 x 8192.
-# Asyncify lets the program wait for the browser (display refreshes, a
-# keystroke) in the middle of its frame loop and go on where it stopped.
-em++ "${flags[@]}" "$objects"/*.o -o "$out/flyover.js" \
-  -sASYNCIFY -sALLOW_MEMORY_GROWTH -sMODULARIZE -sEXPORT_NAME=createFlyover -sENVIRONMENT=web -sSTRICT -sEXPORTED_RUNTIME_METHODS=[] \
-  -sINCOMING_MODULE_JS_API=arguments,print,printErr,onAbort,onRuntimeInitialized \
-  --pre-js "$root/web/bridge.js"
-cp "$root/web/index.html" "$root/web/page.js" "$out/"
-rm -rf "$objects"
 echo "web/build.sh: $out/index.html, flyover.js ($(stat -c %s "$out/flyover.js") bytes)," \
-  "flyover.wasm ($(stat -c %s "$out/flyover.wasm") bytes)"
+  "flyover.wasm ($(stat -c %s "$out/flyover.wasm") bytes)," \
+  "flyover-threads.wasm ($(stat -c %s "$out/flyover-threads.wasm") bytes)"

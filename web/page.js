@@ -13,7 +13,26 @@
   const again = byId('again');
   const paused = byId('paused');
   const rate = byId('fps');
+  const fly = byId('fly');
+  const message = byId('message');
+  const rateShown = byId('rate');
+  const announce = byId('announce');
+  const fullscreenButton = byId('fullscreen');
   const context = canvas.getContext('2d');
+
+  // Said to a screen reader: paused, ended, an error, a notice.
+  const say = (text) => {
+    announce.textContent = text;
+  };
+  // The page's own notices over the picture, for a few seconds.
+  let messageTimer = 0;
+  const notify = (text) => {
+    message.textContent = text;
+    message.hidden = false;
+    say(text);
+    clearTimeout(messageTimer);
+    messageTimer = setTimeout(() => { message.hidden = true; }, 4000);
+  };
 
   // Browsers load no program into a page opened as a file: say how to serve it.
   if (location.protocol === 'file:') {
@@ -32,12 +51,37 @@
     const then = document.createElement('span');
     then.textContent = 'then open http://127.0.0.1:8000/ in the browser.';
     status.append(command, then);
-    byId('fullscreen').hidden = true;
+    fullscreenButton.hidden = true;
     return;
   }
+  // A second visit works offline: the files are kept by a service worker.
+  if (navigator.serviceWorker && isSecureContext) navigator.serviceWorker.register('service-worker.js').catch(() => {});
+
+  // The last settings are remembered: the rate chosen, and the picture
+  // (?enhanced) when the query names none.
+  const remembered = (() => {
+    try {
+      return JSON.parse(localStorage.getItem('flyover') ?? '{}');
+    } catch {
+      return {};
+    }
+  })();
+  const remember = (changes) => {
+    Object.assign(remembered, changes);
+    try {
+      localStorage.setItem('flyover', JSON.stringify(remembered));
+    } catch {
+      // A browser that keeps nothing forgets.
+    }
+  };
 
   const options = [];
   const query = new URLSearchParams(location.search);
+  if (query.has('enhanced')) remember({ enhanced: true });
+  else if (query.has('exact')) remember({ enhanced: false });
+  else if (remembered.enhanced && !query.has('trace')) query.set('enhanced', '');
+  query.delete('exact');
+  if (remembered.fps !== undefined && !query.has('fps') && !query.has('trace')) query.set('fps', remembered.fps);
   // ?widescreen: with ?enhanced, the picture fills the whole stage.
   canvas.classList.toggle('wide', query.has('widescreen'));
   for (const [name, value] of query) {
@@ -62,21 +106,49 @@
 
   const press = (key, repeat = false) => keys.push({ key, repeat });
 
-  const programKeys = /^(Arrow|Page)|^(Tab|Backspace|Enter|Home|End|Insert|Delete)$/;
+  const programKeys = /^(Arrow|Page)|^(Backspace|Enter|Home|End|Insert|Delete)$/;
 
+  // Where the browser has no element fullscreen (a phone's), the page
+  // fills the viewport and offers none.
+  const canFullscreen = document.fullscreenEnabled === true && typeof stage.requestFullscreen === 'function';
+  fullscreenButton.hidden = !canFullscreen;
   const toggleFullscreen = () => {
+    if (!canFullscreen) return;
     if (document.fullscreenElement) document.exitFullscreen();
     else stage.requestFullscreen().catch(() => {});
   };
 
+  // The frame rate shown (Ctrl+F9, as in the window): pictures a second over the last second.
+  let showRate = false;
+  let pictureTimes = [];
+  const toggleRate = () => {
+    showRate = !showRate;
+    rateShown.hidden = !showRate;
+  };
+  // The shown picture as a PNG file (F12, as in the window).
+  const screenshot = () => {
+    if (canvas.hidden) return;
+    canvas.toBlob((blob) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = `flyover-${canvas.dataset.frame ?? 0}.png`;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    }, 'image/png');
+  };
+  const pageKeys = { F11: toggleFullscreen, 'Ctrl+F9': toggleRate, F12: screenshot };
+
   document.addEventListener('keydown', (event) => {
-    if (event.target === rate) return;
-    // The page keeps F11 for fullscreen.
-    if (event.key === 'F11') {
+    // The page keeps the window's keys: F11 fullscreen, Ctrl+F9 the frame
+    // rate, F12 a screenshot.
+    const pageKey = pageKeys[(event.ctrlKey ? 'Ctrl+' : '') + event.key];
+    if (pageKey) {
       event.preventDefault();
-      toggleFullscreen();
+      pageKey();
       return;
     }
+    // The page's controls take their own keys, and Tab moves between them.
+    if (event.target === rate || event.target instanceof HTMLButtonElement || event.key === 'Tab') return;
     // Ctrl-Break comes as Cancel; other keys with a modifier are the browser's.
     if (event.key !== 'Cancel' && (event.ctrlKey || event.altKey || event.metaKey)) return;
     press(event.key, event.repeat);
@@ -84,7 +156,7 @@
     // the function keys (F5 and the like) stay the browser's as well.
     if (event.key.length === 1 || programKeys.test(event.key)) event.preventDefault();
   });
-  byId('fullscreen').addEventListener('click', (event) => {
+  fullscreenButton.addEventListener('click', (event) => {
     event.currentTarget.blur();
     toggleFullscreen();
   });
@@ -101,7 +173,10 @@
     motion[0] += event.movementX;
     motion[1] += event.movementY;
   });
-  rate.addEventListener('change', () => rate.blur());
+  rate.addEventListener('change', () => {
+    remember({ fps: rate.value });
+    rate.blur();
+  });
 
   // Touch: a drag on the picture moves as the mouse does, a pixel of the
   // finger's path for a pixel of the mouse's; the buttons are keys.
@@ -131,13 +206,52 @@
   };
   canvas.addEventListener('touchend', lift);
   canvas.addEventListener('touchcancel', lift);
+  // A held key repeats as a keyboard's does; Esc leaves when held or tapped
+  // twice, so that a stray tap does not end the flight.
+  const repeatDelay = 400;
+  const repeatEvery = 50;
+  const escHold = 600;
+  let escTapped = -Infinity;
   for (const button of document.querySelectorAll('#touch button')) {
+    const key = button.dataset.key;
+    let timer = 0;
+    const release = () => {
+      clearTimeout(timer);
+      clearInterval(timer);
+      timer = 0;
+      button.classList.remove('held');
+    };
     button.addEventListener('pointerdown', (event) => {
       event.preventDefault();
-      press(button.dataset.key);
+      button.setPointerCapture?.(event.pointerId);
+      button.classList.add('held');
+      if (key === 'Escape') {
+        if (performance.now() - escTapped < 1500) {
+          press(key);
+          escTapped = -Infinity;
+          return;
+        }
+        escTapped = performance.now();
+        notify('Hold Esc, or tap it again, to leave.');
+        timer = setTimeout(() => {
+          press(key);
+          escTapped = -Infinity;
+        }, escHold);
+        return;
+      }
+      press(key);
+      if (key === 'Pause') return;
+      timer = setTimeout(() => {
+        timer = setInterval(() => press(key, true), repeatEvery);
+      }, repeatDelay);
     });
+    for (const end of ['pointerup', 'pointercancel', 'lostpointercapture']) button.addEventListener(end, release);
   }
+  // Nothing on the page scrolls: a wheel or a swipe on the bars neither.
+  stage.addEventListener('wheel', (event) => event.preventDefault(), { passive: false });
+  stage.addEventListener('touchmove', (event) => event.preventDefault(), { passive: false });
 
+  let image = null;
   // What web/bridge.js hands the program's calls to (see Page.h).
   const host = {
     showGraphics(graphics) {
@@ -147,13 +261,27 @@
       // Either switch clears what the other mode showed.
       output.textContent = '';
     },
+    // Pixels: the program's memory, which may be shared between threads (and
+    // then cannot be a picture itself): copied into the picture kept for the size.
     draw(pixels, width, height) {
       // The exact picture is 320 x 200; the enhanced one has the size shownSize said.
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
       }
-      context.putImageData(new ImageData(pixels, width, height), 0, 0);
+      if (image?.width !== width || image?.height !== height) image = new ImageData(width, height);
+      image.data.set(pixels);
+      context.putImageData(image, 0, 0);
+      canvas.dataset.pictures = Number(canvas.dataset.pictures ?? 0) + 1;
+      if (showRate) {
+        const now = performance.now();
+        pictureTimes.push(now);
+        pictureTimes = pictureTimes.filter((time) => time > now - 1000);
+        rateShown.textContent = `${pictureTimes.length} pictures a second, ${width} × ${height}`;
+      }
+    },
+    notice(text) {
+      notify(text);
     },
     shownSize() {
       const box = canvas.getBoundingClientRect();
@@ -166,6 +294,7 @@
         line.textContent = text;
         output.append(line);
         output.hidden = false;
+        say(text);
       } else {
         output.append(text);
       }
@@ -186,14 +315,18 @@
       running = false;
       if (restart) {
         restart = false;
+        keys = [];
+        motion[0] = motion[1] = 0;
         start();
         return;
       }
       if (traceText) trace.textContent = traceText;
       trace.hidden = !traceText;
-      status.textContent = `The run has ended with exit code ${code}.`;
+      status.textContent = code === 0 ? 'The flight has ended.' : `The program stopped (exit code ${code}).`;
+      say(status.textContent);
       // A failed start-up would fail the same way again.
       again.hidden = code !== 0;
+      if (code === 0) awaitStart();
       // The pointer is the page's again, to click with.
       if (document.pointerLockElement === canvas) document.exitPointerLock();
       document.body.dataset.exitCode = code;
@@ -203,7 +336,9 @@
       return keys.shift();
     },
     showPaused(shown) {
+      if (paused.hidden === !shown) return;
       paused.hidden = !shown;
+      say(shown ? 'Paused: press a key to go on.' : 'Flying.');
     },
     // The first gamepad of the standard layout, the one that steers.
     gamepad() {
@@ -230,19 +365,20 @@
     },
   };
 
+  // Keys typed while the program loads are its; a fresh run starts clean.
   const start = () => {
-    keys = [];
-    motion[0] = motion[1] = 0;
     traceText = '';
     paused.hidden = true;
     delete document.body.dataset.exitCode;
     delete canvas.dataset.frame;
     delete canvas.dataset.heading;
+    delete canvas.dataset.pictures;
     canvas.hidden = true;
     output.hidden = false;
     output.textContent = '';
     trace.hidden = true;
     again.hidden = true;
+    fly.hidden = true;
     status.textContent = 'Loading…';
     running = true;
     createFlyover({
@@ -256,6 +392,7 @@
       onAbort(what) {
         host.writeText(`flyover: the program stopped: ${what}\n`, true);
         status.textContent = 'The program could not run in this browser.';
+        say(status.textContent);
       },
     });
   };
@@ -302,9 +439,64 @@
     useMaps(files.find((file) => file !== colour), colour);
   });
 
-  again.addEventListener('click', () => {
-    again.blur();
+
+  // On the end screen (or before a flight with reduced motion) a gamepad's
+  // Start or A flies, as Enter or Space on the focused button do.
+  let awaiting = false;
+  const startButtons = () => {
+    const pad = host.gamepad();
+    return new Set(pad ? [0, 9].filter((k) => pad.buttons[k]?.pressed) : []);
+  };
+  const awaitStart = () => {
+    awaiting = true;
+    // A button held from the flight (the Start that ended it) is let go first.
+    const wasDown = startButtons();
+    const look = () => {
+      if (!awaiting) return;
+      const down = startButtons();
+      if ([...down].some((k) => !wasDown.has(k))) {
+        begin();
+        return;
+      }
+      for (const k of [...wasDown]) if (!down.has(k)) wasDown.delete(k);
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  };
+  const begin = () => {
+    awaiting = false;
+    keys = [];
+    motion[0] = motion[1] = 0;
+    document.activeElement?.blur();
     start();
-  });
-  start();
+    canvas.focus({ preventScroll: true });
+  };
+  again.addEventListener('click', begin);
+  fly.addEventListener('click', begin);
+
+  // The program: on worker threads with WebAssembly SIMD where the page is
+  // served cross-origin isolated (the threads share memory, which only such
+  // a page may) and the browser has SIMD; else on one thread.
+  const simd = WebAssembly.validate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
+                                                     10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]));
+  const threaded = globalThis.crossOriginIsolated === true && simd;
+  document.body.dataset.build = threaded ? 'threads' : 'single';
+  const program = document.createElement('script');
+  program.src = threaded ? 'flyover-threads.js' : 'flyover.js';
+  program.onerror = () => {
+    status.textContent = `The page could not load its program (${program.src}).`;
+    say(status.textContent);
+  };
+  program.onload = () => {
+    // Reduced motion: nothing moves until the visitor asks.
+    if (matchMedia('(prefers-reduced-motion: reduce)').matches && !query.has('trace')) {
+      status.textContent = 'The fly-over moves the whole picture.';
+      fly.hidden = false;
+      fly.focus();
+      awaitStart();
+      return;
+    }
+    start();
+  };
+  document.body.append(program);
 })();

@@ -1,5 +1,7 @@
 // The enhanced picture: the scene of a tick drawn at any size from
-// 320 x 200 to 7680 x 4320, in the program's palette. It shows what the
+// 320 x 200 to 7680 x 4320, in true colour: the program's palette entries
+// blended by the fractions of their 8.8 colours, so that shading, haze and
+// fog run without steps. It shows what the
 // exact frame shows, only finer: at a 4:3 shape the same horizon, quarter
 // turn of view, ball, shadow and caption; a wider shape sees more to the
 // sides, a taller one more above and below. The exact frame is not
@@ -11,20 +13,29 @@
 
 #include "enhanced/RenderWorkers.h"
 #include "enhanced/SceneState.h"
+#include "platform/DefaultPalette.h"
 
 constexpr int EnhancedMinWidth = 320;
 constexpr int EnhancedMinHeight = 200;
 constexpr int EnhancedMaxWidth = 7680;
 constexpr int EnhancedMaxHeight = 4320;
+// The colour of the picture before it is first drawn.
+constexpr U32 OpaqueBlack = 0xFF000000u;
 
 // A picture that persists from frame to frame, as the screen does: outside
 // the refreshed window the last picture stays.
 struct EnhancedFrame {
   int Width = 0;
   int Height = 0;
-  std::vector<U8> Pixels;  // Width x Height palette indices, row after row
-  I16 LastHalfWidth = -1;  // the window of the last picture; -1 before the first
+  std::vector<U32> Pixels;  // Width x Height 0xFFRRGGBB colours, row after row
+  I16 LastHalfWidth = -1;   // the window of the last picture; -1 before the first
 };
+
+// The strips are painted in shades before they become colours: a shade is
+// a place along the palette in 8.8, the entry of the exact frame in the
+// upper byte and the fraction of the 8.8 colour it was floored from in the
+// lower.
+using Shade = U16;
 
 // What the terrain's samples read of a cell: its neighbours' blends before
 // the fractions, one 16-byte read. The height sum of a point in the cell is
@@ -38,10 +49,22 @@ struct alignas(16) MapCell {
   I16 ColourSlopes[2];
 };
 
+// The sky's texture (the height map) and its halvings down to 2 x 2, in
+// 8.8 texel values: level L is 256 >> L texels a side, from Offsets[L] on.
+struct SkyPyramid {
+  static constexpr int Levels = 8;
+  std::vector<U16> Values;
+  // Each texel with the next one along its row (wrapping) in the upper
+  // half, for the vector painter: one read for two.
+  std::vector<U32> Pairs;
+  int Offsets[Levels] = {};
+};
+
 class EnhancedRenderer {
  public:
-  // Vectors: sample the terrain with the processor's vector unit where it
-  // has one (AVX2); the plain loop gives the same bytes.
+  // Vectors: draw with the processor's vector unit where the exact frame's
+  // render path is AVX2 (SelectRenderPath: the fastest the processor runs,
+  // or the one the build pins); the plain loops give the same bytes.
   explicit EnhancedRenderer(int Threads = DefaultRenderThreads(), bool Vectors = true);
 
   int Threads() const { return Workers.Threads(); }
@@ -52,8 +75,9 @@ class EnhancedRenderer {
   // the centred window of Scene.HalfWidth is drawn. World and Tables are
   // only read; the colour map must be without the ball's shadow (as it is
   // between frames), since the shadow is drawn here at the finer scale.
-  void Render(const SceneState& Scene, const WorldMaps& World, const TableSet& Tables, int Width,
-              int Height, EnhancedFrame& Frame);
+  // Palette holds the colours the program loaded (6-bit components).
+  void Render(const SceneState& Scene, const WorldMaps& World, const TableSet& Tables,
+              const PaletteTable& Palette, int Width, int Height, EnhancedFrame& Frame);
 
  private:
   // What every depth slice of a frame shares across its columns.
@@ -65,12 +89,15 @@ class EnhancedRenderer {
     bool Shadowed;     // near enough to the ball's point to cross its shadow
   };
   // A sky row's texture point at column 0 and its step per column, with
-  // 32 fraction bits below the texture's 32.
+  // 32 fraction bits below the texture's 32; the pyramid's level its
+  // pixels cover about a texel of, and how far toward the next.
   struct SkyRow {
     U64 U, V, DU, DV;
+    int Level = 0, Blend = 0;
   };
 
   void PrepareWorld(const WorldMaps& World);
+  void PrepareColours(const PaletteTable& Palette);
   void PrepareSize(int Width, int Height);
   void PrepareFrame(const SceneState& Scene, const TableSet& Tables);
   void DrawStrip(int Strip, int Thread, const SceneState& Scene, EnhancedFrame& Frame, int Left,
@@ -88,20 +115,38 @@ class EnhancedRenderer {
   // Worked out from the maps when they differ from the copy kept of them.
   std::vector<U8> HeightCopy, ColourCopy;
   std::vector<MapCell> Cells;  // by cell index, 16-byte aligned as new gives them
-  std::vector<U8> SkyTexture;  // the sky's colours by texel
+  SkyPyramid SkyTexture;
+  // The colour of every shade, worked out from the palette kept of it.
+  PaletteTable ColoursOf{};
+  std::vector<U32> Colours;
   // Fixed for a size.
   int W = 0, H = 0;
   int ViewHeight = 0;  // the height of the 4:3 view the exact frame shows
   int BallLeft = 0, BallSide = 0, BallReachRows = 0;
-  std::vector<I16> BallImage;  // BallSide columns x (2 BallReachRows + 1) rows, -1 transparent
-  std::vector<U8> Haze;        // by row, in the lower half
-  std::vector<std::vector<U8>> Tiles;  // one strip's picture per thread
-  int RoundedH = 0;                    // H to a multiple of 16
+  // The ball's shade at each pixel and how much of the pixel it covers
+  // (0 to 256): BallSide columns x (2 BallReachRows + 1) rows.
+  struct BallPixel {
+    Shade Colour;
+    U16 Cover;
+  };
+  std::vector<BallPixel> BallImage;
+  std::vector<Shade> Haze;                // by row, in the lower half
+  std::vector<std::vector<Shade>> Tiles;  // one strip's shades per thread
+  // The pixels just above the spans' tops, partly covered by them, in the
+  // order the spans were painted (near to far), one list per thread:
+  // laid over what is painted behind them once the strip is drawn.
+  struct Edge {
+    I32 Row;
+    U16 Unit;
+    Shade Colour;
+    U32 Cover;  // 0 to 255
+  };
+  std::vector<std::vector<Edge>> Edges;
+  int RoundedH = 0;  // H to a multiple of 16
   // One strip's terrain per thread for the vector painter, a column after
   // the other.
   int ColumnStride = 0;
-  std::vector<std::vector<U8>> Columns;
-  std::vector<U8> ShadeFactor;  // 0 to 63 by squared distance from the shadow's centre
+  std::vector<std::vector<Shade>> Columns;
   // Worked out for each frame.
   std::vector<Slice> Slices;
   std::size_t BallBefore = 0;  // the first slice painted over the ball

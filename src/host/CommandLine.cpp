@@ -372,8 +372,9 @@ const std::vector<OptionRule>& OptionTable() {
        "with --enhanced in the window: fill the window's whole width, seeing more to the sides, "
        "instead of a 4:3 picture between bars",
        "", Flag(&Options::Widescreen)},
-      {"--threads", "", "N", Enhanced, NativeBackends,
-       "draw the enhanced picture on N threads (1 to 64; default: the machine's cores, at most 8)",
+      {"--threads", "", "N", Enhanced, EveryBackend,
+       "draw the enhanced picture on N threads (1 to 64; default: the machine's cores, at most 8; "
+       "the page draws on one unless it is served cross-origin isolated)",
        "", NumberInto(&Options::Threads, 1, 64)},
       {"--smooth", "", "", Enhanced, WindowBackend | PageBackend,
        "with --enhanced, in the window and the browser: a picture at every refresh of the display, "

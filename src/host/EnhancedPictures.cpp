@@ -27,15 +27,18 @@ void EnhancedPictures::ShownAt(int ShownWidth, int ShownHeight) {
   Height = ShownHeight;
 }
 
-Picture EnhancedPictures::Current() const {
+Picture EnhancedPictures::Current() {
   const int W = std::clamp(Width, EnhancedMinWidth, EnhancedMaxWidth);
   const int H = std::clamp(Height, EnhancedMinHeight, EnhancedMaxHeight);
+  const PaletteTable& Palette = Machine.Palette();
   if (SceneNumber == 0) {
     // Before the first frame the screen is cleared to colour 0.
     if (Frame.Width != W || Frame.Height != H) {
+      const U8 Cleared = 0;
       Frame.Width = W;
       Frame.Height = H;
-      Frame.Pixels.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), 0);
+      Frame.Pixels.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H),
+                          ArgbOf({1, 1, &Cleared, &Palette}, 0));
     }
   } else if (DrawnNumber != SceneNumber || DrawnWeight != Weight || Frame.Width != W ||
              Frame.Height != H) {
@@ -43,11 +46,12 @@ Picture EnhancedPictures::Current() const {
     // Frames passed undrawn while the exact picture was shown: what they
     // would have left outside the refreshed window is not there to keep.
     if (DrawnNumber + 1 != SceneNumber && DrawnNumber != SceneNumber) Frame.LastHalfWidth = -1;
-    Renderer->Render(BlendScenes(Before, Scene, Weight), Flown->World, Flown->Tables, W, H, Frame);
+    Renderer->Render(BlendScenes(Before, Scene, Weight), Flown->World, Flown->Tables, Palette, W, H,
+                     Frame);
     DrawnNumber = SceneNumber;
     DrawnWeight = Weight;
   }
-  return {Frame.Width, Frame.Height, Frame.Pixels.data(), Machine.Current().Palette};
+  return {Frame.Width, Frame.Height, nullptr, &Palette, PixelFormat::Argb, Frame.Pixels.data()};
 }
 
 int FlyEnhanced(BasicMachine& Machine, EnhancedPictures& Enhanced, const WorldChoice& World) {

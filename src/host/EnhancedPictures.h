@@ -22,7 +22,7 @@ class EnhancedPictures : public PictureSource, public FrameObserver {
   // Frame was just presented: its picture is drawn when it is first asked for.
   void Presented(const PresentedFrame& Frame) override;
 
-  Picture Current() const override;
+  Picture Current() override;
   void ShownAt(int Width, int Height) override;
   void ShownBetween(U32 Weight) override;
 
@@ -38,10 +38,10 @@ class EnhancedPictures : public PictureSource, public FrameObserver {
   U32 Weight = BlendOne;
   // Drawn when asked for, so that no picture is drawn while the exact one
   // is shown.
-  mutable std::unique_ptr<EnhancedRenderer> Renderer;
-  mutable EnhancedFrame Frame;
-  mutable U32 DrawnNumber = 0;
-  mutable U32 DrawnWeight = BlendOne;
+  std::unique_ptr<EnhancedRenderer> Renderer;
+  EnhancedFrame Frame;
+  U32 DrawnNumber = 0;
+  U32 DrawnWeight = BlendOne;
 };
 
 // The program flown on Machine over World with Enhanced watching its frames, so that

@@ -187,10 +187,10 @@ std::vector<Place> FramesIn(const std::string& Folder) {
 
 }  // namespace
 
-std::string CheckOutputFiles(const CommandLineOptions& O) {
+std::string CheckOutputFiles(const CommandLineOptions& Options) {
   std::string Error;
   std::vector<Place> Outputs;
-  if (O.TracePath == "-") {
+  if (Options.TracePath == "-") {
     struct stat Info {};
     Place Out{.Option = "--trace", .Path = "-"};
     if (fstat(STDOUT_FILENO, &Info) == 0) Identify(Out, Info);
@@ -198,8 +198,8 @@ std::string CheckOutputFiles(const CommandLineOptions& O) {
     Outputs.push_back(Out);
   }
   for (auto [Option, Path] :
-       {std::pair{"--trace", &O.TracePath}, std::pair{"--record", &O.RecordPath},
-        std::pair{"--screenshot", &O.ScreenshotPath}}) {
+       {std::pair{"--trace", &Options.TracePath}, std::pair{"--record", &Options.RecordPath},
+        std::pair{"--screenshot", &Options.ScreenshotPath}}) {
     if (Path->empty() || *Path == "-") continue;
     Place P;
     if (!LocateOutput(Option, *Path, P, Error)) return Error;
@@ -208,19 +208,19 @@ std::string CheckOutputFiles(const CommandLineOptions& O) {
 
   std::string PngFolder;
   std::vector<Place> Frames;
-  if (!O.PngDirectory.empty()) {
+  if (!Options.PngDirectory.empty()) {
     Place First;
-    if (!LocateFolder(O.PngDirectory, PngFolder, Error) ||
-        !LocateOutput("--png", O.PngDirectory + "/frame-000001.png", First, Error))
+    if (!LocateFolder(Options.PngDirectory, PngFolder, Error) ||
+        !LocateOutput("--png", Options.PngDirectory + "/frame-000001.png", First, Error))
       return Error;
-    Frames = FramesIn(O.PngDirectory);
+    Frames = FramesIn(Options.PngDirectory);
   }
-  if (!O.ScreenshotDirectory.empty()) {
+  if (!Options.ScreenshotDirectory.empty()) {
     std::string Folder;
-    if (!LocateFolder(O.ScreenshotDirectory, Folder, Error)) return Error;
+    if (!LocateFolder(Options.ScreenshotDirectory, Folder, Error)) return Error;
     std::string Probe = Folder + "/.flyover-XXXXXX";
     const int File = mkostemp(Probe.data(), O_CLOEXEC);
-    if (File < 0) return O.ScreenshotDirectory + ": " + std::strerror(errno);
+    if (File < 0) return Options.ScreenshotDirectory + ": " + std::strerror(errno);
     close(File);
     unlink(Probe.c_str());
   }
@@ -235,21 +235,23 @@ std::string CheckOutputFiles(const CommandLineOptions& O) {
     bool Frame = P.Folder == PngFolder && IsFrameName(P.Name);
     for (const Place& F : Frames) Frame = Frame || SameFile(P, F);
     if (!PngFolder.empty() && Frame)
-      return Named(P) + " is one of the frames of --png " + O.PngDirectory;
+      return Named(P) + " is one of the frames of --png " + Options.PngDirectory;
   }
-  if (!O.ScriptPath.empty()) {
+  if (!Options.ScriptPath.empty()) {
     struct stat Info {};
-    Place Script{.Option = "--script", .Path = O.ScriptPath};
-    if (stat(O.ScriptPath.c_str(), &Info) == 0) Identify(Script, Info);
+    Place Script{.Option = "--script", .Path = Options.ScriptPath};
+    if (stat(Options.ScriptPath.c_str(), &Info) == 0) Identify(Script, Info);
     if (Script.Exists && !Script.Device) {
       for (const Place& P : Outputs)
-        if (SameFile(P, Script)) return Named(P) + " is the flight script " + O.ScriptPath;
+        if (SameFile(P, Script)) return Named(P) + " is the flight script " + Options.ScriptPath;
       for (const Place& F : Frames)
         if (SameFile(F, Script))
-          return "--png " + O.PngDirectory + " would write over the flight script " + O.ScriptPath;
-      const std::string Full = Resolved(O.ScriptPath).value_or(O.ScriptPath);
+          return "--png " + Options.PngDirectory + " would write over the flight script " +
+                 Options.ScriptPath;
+      const std::string Full = Resolved(Options.ScriptPath).value_or(Options.ScriptPath);
       if (FolderOf(Full) == PngFolder && IsFrameName(NameOf(Full)))
-        return "--png " + O.PngDirectory + " would write over the flight script " + O.ScriptPath;
+        return "--png " + Options.PngDirectory + " would write over the flight script " +
+               Options.ScriptPath;
     }
   }
   return {};

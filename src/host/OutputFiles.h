@@ -7,7 +7,7 @@
 
 #include "host/CommandLine.h"
 
-// Empty when the outputs O names can be written; otherwise the one line
+// Empty when the outputs Options names can be written; otherwise the one line
 // (without "flyover: ") saying which path and why not. Creates nothing
 // that it leaves behind.
-std::string CheckOutputFiles(const CommandLineOptions& O);
+std::string CheckOutputFiles(const CommandLineOptions& Options);

@@ -1,10 +1,12 @@
 // The entry point of the web build. The page turns its query into the
 // program's options (web/page.js): ?fps=N and the like, and ?trace=N for a
 // traced run of N frames.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "enhanced/RenderWorkers.h"
 #include "host/CommandLine.h"
 #include "host/Fly.h"
 #include "host/LoadedMaps.h"
@@ -89,9 +91,12 @@ int main(int Count, char** Arguments) {
   auto Page = std::make_unique<WebMachine>(MachineOptionsOf(Options), Web);
   OpenedBackend Opened;
   if (Options.Enhanced) {
-    // The page has no threads: the enhanced picture is drawn on one.
-    Opened.Enhanced =
-        std::make_unique<EnhancedPictures>(*Page, 1, Options.EnhancedWidth, Options.EnhancedHeight);
+    // The threaded page draws on its workers, as many as it started with at
+    // most (FLYOVER_WEB_MOST_THREADS); the one-thread page on its own thread.
+    const int Threads =
+        std::min(Options.Threads.value_or(DefaultRenderThreads()), FLYOVER_WEB_MOST_THREADS);
+    Opened.Enhanced = std::make_unique<EnhancedPictures>(*Page, Threads, Options.EnhancedWidth,
+                                                         Options.EnhancedHeight);
     Page->Pictures().Choose(*Opened.Enhanced);
   }
   Opened.Machine = std::move(Page);

@@ -91,7 +91,7 @@ class BasicMachine : public Platform, public PictureSource {
   bool AutopilotFlying() const { return Pilot.has_value(); }
 
   // The PC's one picture: video memory through the palette.
-  Picture Current() const override { return {ScreenWidth, ScreenHeight, Video.data(), &Colours}; }
+  Picture Current() override { return {ScreenWidth, ScreenHeight, Video.data(), &Colours}; }
 
   U8 Mode() const { return CurrentMode; }
   const PaletteTable& Palette() const { return Colours; }

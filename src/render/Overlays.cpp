@@ -9,7 +9,6 @@ constexpr I16 BallDepthScale = 682;
 constexpr int BallLeftColumn = 145;
 constexpr int CaptionLeftColumn = 288;
 constexpr int CaptionTopRow = 192;
-constexpr U8 CaptionColour = 63;
 
 // The colour-map cell at column offset I and row offset J from the cell
 // holding (X, Y). X shr 16 is the floor of X; the sums wrap to the map, so

@@ -8,6 +8,8 @@
 
 // The caption: a length byte, then the character codes.
 constexpr std::string_view Caption{"\x04Pelk", 5};
+// The palette entry of its strokes.
+constexpr U8 CaptionColour = 63;
 
 // Saves the 7 x 7 colour-map cells around the cell holding (X, Y) into
 // ShadowSave slot Slot (1 to 10) and darkens them by ShadeDisc.

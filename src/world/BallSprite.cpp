@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-I16 BallShade(double X, double Y) {
+double BallLight(double X, double Y) {
   double Z = (1.0 - Y * Y) - X * X;
-  if (Z < 0.0) return -1;
+  if (Z < 0.0) return -1.0;
   Z = std::sqrt(Z);
   // Diffuse light from the viewer, plus the positive part of a highlight
   // toward the light (-2, 0, 1), above and in front.
@@ -15,6 +15,12 @@ I16 BallShade(double X, double Y) {
   if (S > 0.0) D += S;
   if (D < 0.0) D = 0.0;
   if (D > 1.0) D = 1.0;
+  return D;
+}
+
+I16 BallShade(double X, double Y) {
+  const double D = BallLight(X, Y);
+  if (D < 0.0) return -1;
   return static_cast<I16>(191 - static_cast<int>(std::nearbyint(48.0 * (1.0 - D))));
 }
 

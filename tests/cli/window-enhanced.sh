@@ -48,7 +48,8 @@ screenshot "$work/shots"
 [[ $(size "$shot") == 320x200 ]] || fail "exact screenshot $(size "$shot"), not 320x200"
 shows_picture 1440x1080+240+0 "$shot" "exact, 4:3"
 differing=$(compare -metric AE "$work/capture.png" "$work/enhanced-window.png" null: 2>&1 || true)
-((${differing%% *} > 1440 * 1080 / 10)) || fail "the enhanced picture is the exact one scaled"
+# (ImageMagick writes large counts in exponent form.)
+(($(printf '%.0f' "${differing%% *}") > 1440 * 1080 / 10)) || fail "the enhanced picture is the exact one scaled"
 xdotool key F8
 wait_for_title "flyover - enhanced 1440x1080$mouse"
 screenshot "$work/shots"

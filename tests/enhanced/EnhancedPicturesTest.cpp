@@ -36,15 +36,18 @@ class CheckingMachine : public HeadlessMachine {
 
 // The world is the same in every run: pictures to compare with are drawn
 // over a program of its own.
-std::vector<U8> Whole(const StartedProgram& S, const PresentedFrame& Frame, int W, int H) {
+std::vector<U32> Whole(const StartedProgram& S, const PresentedFrame& Frame, int W, int H) {
   EnhancedRenderer R(2);
   EnhancedFrame Picture;
-  R.Render(SceneOf(Frame), S.P.World, S.P.Tables, W, H, Picture);
+  R.Render(SceneOf(Frame), S.P.World, S.P.Tables, S.Machine.Palette(), W, H, Picture);
   return Picture.Pixels;
 }
 
-std::vector<U8> PixelsOf(const Picture& Shown) {
-  return {Shown.Pixels, Shown.Pixels + Shown.Width * Shown.Height};
+// The colours of a picture, whatever its format.
+std::vector<U32> PixelsOf(const Picture& Shown) {
+  std::vector<U32> Colours(static_cast<std::size_t>(Shown.Width * Shown.Height));
+  for (std::size_t K = 0; K < Colours.size(); ++K) Colours[K] = ArgbOf(Shown, K);
+  return Colours;
 }
 
 }  // namespace
@@ -72,15 +75,17 @@ TEST(EnhancedPictures, FramesMissedWhileTheExactPictureWasShownAreDrawnWhole) {
     const Picture Shown = Choice.Current();
     if (Frame.Number >= Off && Frame.Number < On) {
       EXPECT_TRUE(Choice.ShowsExact());
-      EXPECT_EQ(PixelsOf(Shown),
-                std::vector<U8>(Frame.VideoMemory, Frame.VideoMemory + ScreenBytes));
+      EXPECT_EQ(Shown.Format, PixelFormat::Indexed);
+      EXPECT_TRUE(std::equal(Shown.Pixels, Shown.Pixels + ScreenBytes, Frame.VideoMemory));
       return;
     }
     if (Frame.Number == On) {
       EXPECT_LT(Frame.HalfWidth, 160);
       Expected = {};
     }
-    Reference.Render(SceneOf(Frame), World.P.World, World.P.Tables, W, H, Expected);
+    Reference.Render(SceneOf(Frame), World.P.World, World.P.Tables, World.Machine.Palette(), W, H,
+                     Expected);
+    ASSERT_EQ(Shown.Format, PixelFormat::Argb);
     ASSERT_EQ(Shown.Width, W);
     ASSERT_EQ(Shown.Height, H);
     EXPECT_TRUE(PixelsOf(Shown) == Expected.Pixels) << "frame " << Frame.Number;
@@ -102,7 +107,6 @@ TEST(EnhancedPictures, DrawnAtTheSizeShownOrAtTheirOwn) {
     Machine.Before = [&](const PresentedFrame& Frame) {
       if (Frame.Number == 2) Choice.ShownAt(800, 600);
     };
-    std::vector<std::vector<U8>> Shown;
     Machine.Check = [&](const PresentedFrame& Frame) {
       if (Frame.Number == 4) {
         Choice.ShownAt(720, 405);
@@ -143,7 +147,8 @@ TEST(EnhancedPictures, BetweenTwoFramesTheBlendOfTheirScenes) {
         Choice.ShownBetween(Weight);
         EnhancedRenderer R(1);
         EnhancedFrame Expected;
-        R.Render(BlendScenes(Before, Scene, Weight), World.P.World, World.P.Tables, W, H, Expected);
+        R.Render(BlendScenes(Before, Scene, Weight), World.P.World, World.P.Tables,
+                 World.Machine.Palette(), W, H, Expected);
         EXPECT_TRUE(PixelsOf(Choice.Current()) == Expected.Pixels) << Frame.Number;
         EXPECT_FALSE(PixelsOf(Choice.Current()) == Whole(World, Frame, W, H))
             << Frame.Number << ": a turning flight's picture between moves";

@@ -51,36 +51,49 @@ struct FlownFlight {
   std::vector<Sample> Samples;
 };
 
-// A scene drawn whole into a fresh picture.
-std::vector<U8> Draw(EnhancedRenderer& R, const Program& P, const SceneState& S, int W, int H) {
+// The palette the program loads, the same in every run.
+const PaletteTable& LoadedPalette() {
+  static const PaletteTable Loaded = StartedProgram().Machine.Palette();
+  return Loaded;
+}
+
+// A scene drawn whole into a fresh picture, in the program's palette.
+std::vector<U32> Draw(EnhancedRenderer& R, const Program& P, const SceneState& S, int W, int H) {
   EnhancedFrame Frame;
-  R.Render(S, P.World, P.Tables, W, H, Frame);
+  R.Render(S, P.World, P.Tables, LoadedPalette(), W, H, Frame);
   return Frame.Pixels;
+}
+
+// The exact frame's colours.
+std::vector<U32> ColoursOf(const std::vector<U8>& Exact, const PaletteTable& Palette) {
+  std::vector<U32> Colours(Exact.size());
+  const Picture Shown{ScreenWidth, ScreenHeight, Exact.data(), &Palette};
+  for (std::size_t K = 0; K < Exact.size(); ++K) Colours[K] = ArgbOf(Shown, K);
+  return Colours;
 }
 
 constexpr int FilterWidth = 1600, FilterHeight = 1200;  // 4:3, 5 x 6 pixels an exact one
 
-// Red, green and blue of each pixel of a 320 x 200 picture, through the
-// palette: a W x H picture box-filtered down to it, moved down by
-// ShiftRows rows (its top row repeated).
+// Red, green and blue of each pixel of a 320 x 200 picture, in the
+// palette's 6-bit units: a W x H picture box-filtered down to it, moved
+// down by ShiftRows rows (its top row repeated).
 using Colours = std::vector<double>;
-Colours Filtered(const std::vector<U8>& Pixels, int W, int H, const PaletteTable& Palette,
-                 int ShiftRows = 0) {
+Colours Filtered(const std::vector<U32>& Pixels, int W, int H, int ShiftRows = 0) {
   const int SX = W / ScreenWidth, SY = H / ScreenHeight;
   std::vector<int> Sum(3 * ScreenBytes);
   for (int Y = 0; Y < H; ++Y) {
-    const U8* Row = &Pixels[static_cast<std::size_t>(std::clamp(Y - ShiftRows * SY, 0, H - 1) * W)];
+    const U32* Row =
+        &Pixels[static_cast<std::size_t>(std::clamp(Y - ShiftRows * SY, 0, H - 1) * W)];
     int* Out = &Sum[static_cast<std::size_t>(3 * (Y / SY) * ScreenWidth)];
     for (int X = 0; X < W; ++X) {
-      const U8* Colour = &Palette[static_cast<std::size_t>(Row[X] * 3)];
       int* Cell = Out + 3 * (X / SX);
-      Cell[0] += Colour[0];
-      Cell[1] += Colour[1];
-      Cell[2] += Colour[2];
+      Cell[0] += static_cast<int>((Row[X] >> 16) & 0xFF);
+      Cell[1] += static_cast<int>((Row[X] >> 8) & 0xFF);
+      Cell[2] += static_cast<int>(Row[X] & 0xFF);
     }
   }
   Colours Result(Sum.size());
-  for (std::size_t K = 0; K < Sum.size(); ++K) Result[K] = Sum[K] / double(SX * SY);
+  for (std::size_t K = 0; K < Sum.size(); ++K) Result[K] = Sum[K] * 63.0 / 255 / double(SX * SY);
   return Result;
 }
 // The same averaged over 4 x 4 pixels.
@@ -109,10 +122,10 @@ struct Distance {
   double Ball = 0;
   int BallPixels = 0;
 };
-Distance Compare(const std::vector<U8>& Picture, const Sample& S, const PaletteTable& Palette,
+Distance Compare(const std::vector<U32>& Picture, const Sample& S, const PaletteTable& Palette,
                  int ShiftRows = 0) {
-  const Colours Fine = Filtered(Picture, FilterWidth, FilterHeight, Palette, ShiftRows);
-  const Colours Exact = Filtered(S.Exact, ScreenWidth, ScreenHeight, Palette);
+  const Colours Fine = Filtered(Picture, FilterWidth, FilterHeight, ShiftRows);
+  const Colours Exact = Filtered(ColoursOf(S.Exact, Palette), ScreenWidth, ScreenHeight);
   const Colours A = Coarse(Fine), B = Coarse(Exact);
   Distance D;
   for (std::size_t K = 0; K < A.size() / 3; ++K) D.Frame += PixelDistance(A, B, K);
@@ -144,7 +157,7 @@ TEST(Enhanced, HeldToTheExactFramesOfTheReferenceFlights) {
     const PaletteTable& Palette = F.Colours;
     for (const Sample& S : F.Samples) {
       SCOPED_TRACE(std::string(Name) + ", sample " + std::to_string(Frames));
-      const std::vector<U8> Picture = Draw(Renderer, F.P, S.Scene, FilterWidth, FilterHeight);
+      const std::vector<U32> Picture = Draw(Renderer, F.P, S.Scene, FilterWidth, FilterHeight);
       const Distance Same = Compare(Picture, S, Palette);
       EXPECT_LT(Same.Frame, FrameLimit);
       const bool BallShows = Same.BallPixels >= BallPixelsJudged;
@@ -191,18 +204,21 @@ std::vector<SceneState> VariedScenes(const Program& P) {
   return Scenes;
 }
 
-TEST(Enhanced, SameBytesOnOneAndOnEightThreadsWithAndWithoutVectors) {
+TEST(Enhanced, SameBytesOnOneToEightThreadsWithAndWithoutVectors) {
   StartedProgram S;
-  // One thread and the plain loop, eight and the vector unit.
-  EnhancedRenderer One(1, false), Eight(8);
+  // One thread and the plain loop; two, five and eight and the vector unit.
+  EnhancedRenderer One(1, false), Two(2), Five(5), Eight(8);
   EXPECT_EQ(Eight.Threads(), 8);
   const int Sizes[][2] = {{320, 200}, {333, 217}, {1920, 1080}, {600, 1000}, {2560, 1080}};
   for (const auto& Size : Sizes) {
     EnhancedFrame A, B;
     for (const SceneState& Scene : VariedScenes(S.P)) {
-      One.Render(Scene, S.P.World, S.P.Tables, Size[0], Size[1], A);
-      Eight.Render(Scene, S.P.World, S.P.Tables, Size[0], Size[1], B);
-      ASSERT_TRUE(A.Pixels == B.Pixels) << Size[0] << " x " << Size[1];
+      One.Render(Scene, S.P.World, S.P.Tables, S.Machine.Palette(), Size[0], Size[1], A);
+      for (EnhancedRenderer* Many : {&Two, &Five, &Eight}) {
+        Many->Render(Scene, S.P.World, S.P.Tables, S.Machine.Palette(), Size[0], Size[1], B);
+        ASSERT_TRUE(A.Pixels == B.Pixels)
+            << Size[0] << " x " << Size[1] << " on " << Many->Threads() << " threads";
+      }
     }
   }
 }
@@ -215,7 +231,7 @@ TEST(Enhanced, AChangedMapIsDrawnAsItIs) {
   EnhancedRenderer Kept(2);
   constexpr int W = 640, H = 400;
   const SceneState Scene = VariedScenes(S.P)[0];
-  const std::vector<U8> Before = Draw(Kept, S.P, Scene, W, H);
+  const std::vector<U32> Before = Draw(Kept, S.P, Scene, W, H);
   // Raise and recolour the ground ahead of the camera.
   const auto Ahead = [&](I32 Units) {
     const auto A = static_cast<std::size_t>(Scene.Heading & 2047);
@@ -226,7 +242,7 @@ TEST(Enhanced, AChangedMapIsDrawnAsItIs) {
     S.P.World.HeightMap[Ahead(Units)] = 250;
     S.P.World.ColourMap[Ahead(Units)] = 5;
   }
-  const std::vector<U8> After = Draw(Kept, S.P, Scene, W, H);
+  const std::vector<U32> After = Draw(Kept, S.P, Scene, W, H);
   EnhancedRenderer Fresh(1);
   EXPECT_TRUE(After == Draw(Fresh, S.P, Scene, W, H));
   EXPECT_FALSE(After == Before);
@@ -239,11 +255,13 @@ TEST(Enhanced, OutsideTheRefreshedWindowTheLastPictureStays) {
   SceneState Scene = VariedScenes(S.P)[0];
   Scene.HalfWidth = 100;
   EnhancedFrame Frame;
-  R.Render(Scene, S.P.World, S.P.Tables, W, H, Frame);  // a first picture: whole
-  const std::vector<U8> First = Frame.Pixels;
+  R.Render(Scene, S.P.World, S.P.Tables, S.Machine.Palette(), W, H,
+           Frame);  // a first picture: whole
+  const std::vector<U32> First = Frame.Pixels;
   Scene.Heading = Add16(Scene.Heading, 300);
-  R.Render(Scene, S.P.World, S.P.Tables, W, H, Frame);  // the same window: only its columns
-  const std::vector<U8> Turned = Draw(R, S.P, Scene, W, H);
+  R.Render(Scene, S.P.World, S.P.Tables, S.Machine.Palette(), W, H,
+           Frame);  // the same window: only its columns
+  const std::vector<U32> Turned = Draw(R, S.P, Scene, W, H);
   // Columns (160 - 100) / 320 of the width to the same from the right.
   constexpr int Left = 60 * W / 320, Right = W - Left;
   int Changed = 0;
@@ -256,7 +274,7 @@ TEST(Enhanced, OutsideTheRefreshedWindowTheLastPictureStays) {
     }
   EXPECT_GT(Changed, W * H / 2);
   Scene.HalfWidth = 99;  // a changed window: whole again
-  R.Render(Scene, S.P.World, S.P.Tables, W, H, Frame);
+  R.Render(Scene, S.P.World, S.P.Tables, S.Machine.Palette(), W, H, Frame);
   EXPECT_TRUE(Frame.Pixels == Draw(R, S.P, Scene, W, H));
 }
 
@@ -268,7 +286,7 @@ TEST(Enhanced, LowDetailHalvesTheColumnsOfTerrainAndSky) {
   constexpr int W = 800, H = 600;
   for (bool Low : {false, true}) {
     Scene.LowDetail = Low;
-    const std::vector<U8> Picture = Draw(R, S.P, Scene, W, H);
+    const std::vector<U32> Picture = Draw(R, S.P, Scene, W, H);
     int Unequal = 0;
     for (int Y = 0; Y < H - 8 * 3; ++Y)  // above the caption
       for (int X = 0; X < W; X += 2)
@@ -287,9 +305,10 @@ TEST(Enhanced, CaptionInTheCornerAtTheSmallestAndLargestSizes) {
   // The glyphs scaled by whole pixels, 1 and 21 times: what the exact frame
   // shows in its bottom-right 32 x 8 pixels, each pixel a square block.
   const int Sizes[][3] = {{320, 200, 1}, {7680, 4320, 21}};
+  const U32 Stroke = ArgbOf({1, 1, &CaptionColour, &LoadedPalette()}, 0);
   for (const auto& Size : Sizes) {
     const int W = Size[0], H = Size[1], Scale = Size[2];
-    const std::vector<U8> Picture = Draw(R, S.P, VariedScenes(S.P)[0], W, H);
+    const std::vector<U32> Picture = Draw(R, S.P, VariedScenes(S.P)[0], W, H);
     for (int Y = 0; Y < 8; ++Y)
       for (int X = 0; X < 32; ++X) {
         const bool Lit =
@@ -297,10 +316,10 @@ TEST(Enhanced, CaptionInTheCornerAtTheSmallestAndLargestSizes) {
             (0x80 >> (X % 8));
         for (int J = 0; J < Scale; ++J)
           for (int I = 0; I < Scale; ++I) {
-            const U8 P = Picture[static_cast<std::size_t>(H - 8 * Scale + Y * Scale + J) * W +
-                                 static_cast<std::size_t>(W - 32 * Scale + X * Scale + I)];
+            const U32 P = Picture[static_cast<std::size_t>(H - 8 * Scale + Y * Scale + J) * W +
+                                  static_cast<std::size_t>(W - 32 * Scale + X * Scale + I)];
             if (Lit) {
-              ASSERT_EQ(P, 63) << W << ": " << X << ", " << Y;
+              ASSERT_EQ(P, Stroke) << W << ": " << X << ", " << Y;
             }
           }
       }

@@ -54,9 +54,10 @@ class SceneMachine : public HeadlessMachine {
   std::vector<SceneState> Scenes;
 };
 
-std::vector<U8> Draw(EnhancedRenderer& R, const Program& P, const SceneState& S) {
+// In any palette: the pictures are compared with each other.
+std::vector<U32> Draw(EnhancedRenderer& R, const Program& P, const SceneState& S) {
   EnhancedFrame Frame;
-  R.Render(S, P.World, P.Tables, 640, 400, Frame);
+  R.Render(S, P.World, P.Tables, DefaultPalette(), 640, 400, Frame);
   return Frame.Pixels;
 }
 
@@ -322,8 +323,8 @@ class SmoothFlight : public HeadlessMachine {
   SmoothFlight(HeadlessOptions O, int Hz) : HeadlessMachine({}, std::move(O)) {
     Host.Hz = Hz;
     Host.Draw = [this](U32 Weight) {
-      Renderer.Render(BlendScenes(Previous, Latest, Weight), Flown->World, Flown->Tables, 320, 200,
-                      Picture);
+      Renderer.Render(BlendScenes(Previous, Latest, Weight), Flown->World, Flown->Tables, Palette(),
+                      320, 200, Picture);
     };
   }
   int WriteStandardOutput(const char*, std::size_t) override { return 0; }

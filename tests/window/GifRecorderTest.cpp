@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/capture/GifRecorder.h"
+#include "platform/Platform.h"
 
 namespace {
 

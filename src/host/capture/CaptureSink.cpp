@@ -68,22 +68,35 @@ void CaptureSink::Shown(const PresentedFrame& Frame, Platform& Machine) {
   const auto Now = std::chrono::steady_clock::now();
   if (!FirstShown) Begin(Now, Machine);
   if (!Settings.ScreenshotPath.empty()) {
-    LastWidth = Image.Width;
-    LastHeight = Image.Height;
-    LastPixels.assign(Image.Pixels, Image.Pixels + Image.Width * Image.Height);
+    const std::size_t Count =
+        static_cast<std::size_t>(Image.Width) * static_cast<std::size_t>(Image.Height);
+    Last = Image;
     LastPalette = *Image.Palette;
+    Last.Palette = &LastPalette;
+    if (Image.Format == PixelFormat::Indexed) {
+      LastPixels.assign(Image.Pixels, Image.Pixels + Count);
+      Last.Pixels = LastPixels.data();
+    } else {
+      LastColours.assign(Image.Colours, Image.Colours + Count);
+      Last.Colours = LastColours.data();
+    }
   }
   if (Settings.Recorder) {
     double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
     if (Settings.RecordFps)
       Seconds = *Settings.RecordFps > 0 ? (Frame.Number - 1.0) / *Settings.RecordFps : 0;
-    Settings.Recorder->AddFrame(Image.Width, Image.Height, Image.Pixels, *Image.Palette, Seconds);
+    if (Image.Format == PixelFormat::Indexed) {
+      Settings.Recorder->AddFrame(Image.Width, Image.Height, Image.Pixels, *Image.Palette, Seconds);
+    } else {
+      Dither.Indices(Image, Recorded);
+      Settings.Recorder->AddFrame(Image.Width, Image.Height, Recorded.data(), *Image.Palette,
+                                  Seconds);
+    }
   }
   if (!Settings.PngDirectory.empty()) {
     char Name[32];
     std::snprintf(Name, sizeof Name, "/frame-%06" PRIu32 ".png", Frame.Number);
-    const std::string Error = WritePng(Settings.PngDirectory + Name, Image.Width, Image.Height,
-                                       Image.Pixels, Image.Palette);
+    const std::string Error = WritePng(Settings.PngDirectory + Name, Image);
     if (!Error.empty()) {
       Failed(Error);
       // A picture that cannot be written will not be the last: stop trying.
@@ -127,8 +140,7 @@ std::string CaptureSink::Screenshot(const std::string& Folder, Platform& Machine
   std::error_code Unreadable;
   for (int N = 2; std::filesystem::exists(Path, Unreadable); ++N)
     Path = Where / (std::string(Stamp) + "-" + std::to_string(N) + ".png");
-  const std::string Error =
-      WritePng(Path.string(), Image.Width, Image.Height, Image.Pixels, Image.Palette);
+  const std::string Error = WritePng(Path.string(), Image);
   const std::string Said =
       Error.empty() ? "screenshot written to " + Path.string() : "screenshot not written: " + Error;
   if (!Error.empty()) ScreenshotFailed = true;
@@ -146,9 +158,8 @@ int CaptureSink::Finish(int ExitCode, Platform& Machine) {
     const std::string Error = Settings.Film->Close();
     if (!Error.empty()) Failed(Error);
   }
-  if (!Settings.ScreenshotPath.empty() && !LastPixels.empty()) {
-    const std::string Error =
-        WritePng(Settings.ScreenshotPath, LastWidth, LastHeight, LastPixels.data(), &LastPalette);
+  if (!Settings.ScreenshotPath.empty() && Last.Width > 0) {
+    const std::string Error = WritePng(Settings.ScreenshotPath, Last);
     if (!Error.empty()) Failed(Error);
   }
   errno = 0;

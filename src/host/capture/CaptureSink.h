@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/capture/PaletteDither.h"
 #include "platform/FrameObserver.h"
 #include "platform/Picture.h"
 #include "platform/Platform.h"
@@ -82,10 +83,13 @@ class CaptureSink : public FrameObserver {
   std::optional<std::chrono::steady_clock::time_point> FirstShown;
   // The last picture, kept apart: the return to text mode clears the screen
   // and the palette.
-  int LastWidth = 0;
-  int LastHeight = 0;
+  Picture Last;
   std::vector<U8> LastPixels;
+  std::vector<U32> LastColours;
   PaletteTable LastPalette{};
+  // True-colour frames are recorded in the palette's indices.
+  PaletteDither Dither;
+  std::vector<U8> Recorded;
   std::vector<std::string> Errors;
   bool ScreenshotFailed = false;  // named when it happened
 };

@@ -9,9 +9,11 @@
 
 struct FilmRecorder::Frame {
   int Width, Height;
-  std::vector<U8> Pixels;
+  std::vector<U8> Pixels;   // palette indices, or
+  std::vector<U8> Triples;  // red, green and blue of a true-colour picture
   PaletteTable Palette;
   I64 Index;
+  std::size_t Bytes() const { return Pixels.size() + Triples.size(); }
 };
 
 #ifdef FLYOVER_FILM
@@ -199,13 +201,16 @@ struct FilmRecorder::Encoder {
     // The palette's colours, then scaled and converted to the encoder's
     // pixels: pixel for pixel by whole factors, smoothly otherwise; exact
     // rounding, the same on every processor.
-    std::array<std::array<U8, 3>, 256> Colours;
-    for (std::size_t E = 0; E < Colours.size(); ++E)
-      for (std::size_t C = 0; C < 3; ++C) Colours[E][C] = WidenComponent(F.Palette[E * 3 + C]);
-    Rgb.resize(F.Pixels.size() * 3);
-    U8* Out = Rgb.data();
-    for (const U8 Index : F.Pixels)
-      Out = std::copy(Colours[Index].begin(), Colours[Index].end(), Out);
+    if (F.Triples.empty()) {
+      std::array<std::array<U8, 3>, 256> Colours;
+      for (std::size_t E = 0; E < Colours.size(); ++E)
+        for (std::size_t C = 0; C < 3; ++C) Colours[E][C] = WidenComponent(F.Palette[E * 3 + C]);
+      Rgb.resize(F.Pixels.size() * 3);
+      U8* Out = Rgb.data();
+      for (const U8 Index : F.Pixels)
+        Out = std::copy(Colours[Index].begin(), Colours[Index].end(), Out);
+    }
+    const U8* Source[] = {F.Triples.empty() ? Rgb.data() : F.Triples.data()};
     const bool Whole = Context->width % F.Width == 0 && Context->height % F.Height == 0;
     Scaler = sws_getCachedContext(
         Scaler, F.Width, F.Height, AV_PIX_FMT_RGB24, Context->width, Context->height,
@@ -214,7 +219,6 @@ struct FilmRecorder::Encoder {
         nullptr, nullptr, nullptr);
     if (!Scaler) return void(Fail("no converter to " + std::string(Codec.Encoder) + "'s pixels"));
     if (!Check(av_frame_make_writable(Converted), "out of memory")) return;
-    const U8* Source[] = {Rgb.data()};
     const int Stride[] = {F.Width * 3};
     sws_scale(Scaler, Source, Stride, 0, F.Height, Converted->data, Converted->linesize);
     Converted->pts = F.Index;
@@ -291,8 +295,16 @@ void FilmRecorder::AddFrame(const Picture& Shown, I64 Index) {
   auto F = std::make_unique<Frame>();
   F->Width = Shown.Width;
   F->Height = Shown.Height;
-  F->Pixels.assign(Shown.Pixels, Shown.Pixels + static_cast<std::size_t>(Shown.Width) *
-                                                    static_cast<std::size_t>(Shown.Height));
+  const std::size_t Count =
+      static_cast<std::size_t>(Shown.Width) * static_cast<std::size_t>(Shown.Height);
+  if (Shown.Format == PixelFormat::Argb) {
+    F->Triples.resize(Count * 3);
+    for (std::size_t K = 0; K < Count; ++K)
+      for (std::size_t C = 0; C < 3; ++C)
+        F->Triples[K * 3 + C] = static_cast<U8>(Shown.Colours[K] >> (16 - 8 * C));
+  } else {
+    F->Pixels.assign(Shown.Pixels, Shown.Pixels + Count);
+  }
   F->Palette = *Shown.Palette;
   F->Index = Index;
   {
@@ -300,7 +312,7 @@ void FilmRecorder::AddFrame(const Picture& Shown, I64 Index) {
     Room.wait(Guard, [this] {
       return Queue.empty() || (Queue.size() < MostQueued && QueuedBytes < MostQueuedBytes);
     });
-    QueuedBytes += F->Pixels.size();
+    QueuedBytes += F->Bytes();
     Queue.push_back(std::move(F));
   }
   Ready.notify_one();
@@ -315,7 +327,7 @@ void FilmRecorder::Encode() {
       if (Queue.empty()) break;
       Next = std::move(Queue.front());
       Queue.pop_front();
-      QueuedBytes -= Next->Pixels.size();
+      QueuedBytes -= Next->Bytes();
     }
     Room.notify_one();
     Output->Write(*Next);

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "host/capture/HalfWritten.h"
+#include "platform/Platform.h"
 
 struct GifRecorder::Frame {
   int Width, Height;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/DefaultPalette.h"
-#include "platform/Platform.h"
 
 class GifRecorder {
  public:

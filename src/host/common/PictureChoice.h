@@ -22,7 +22,7 @@ class PictureChoice : public PictureSource {
   bool ShowsExact() const { return Shown == &Exact; }
 
   // The shown source's picture, size and pictures between.
-  Picture Current() const override { return Shown->Current(); }
+  Picture Current() override { return Shown->Current(); }
   void ShownAt(int Width, int Height) override { Shown->ShownAt(Width, Height); }
   void ShownBetween(U32 Weight) override { Shown->ShownBetween(Weight); }
 

@@ -17,7 +17,6 @@
 #include "host/terminal/TerminalKind.h"
 #include "host/terminal/TerminalPicture.h"
 #include "host/terminal/TerminalRestore.h"
-#include "platform/Signals.h"
 
 namespace {
 

@@ -22,6 +22,7 @@ EM_JS(void, PageWriteTrace, (const char* Line), { Module.page.writeTrace(UTF8ToS
 EM_JS(void, PageFrameShown, (U32 Number, int Heading), {
   Module.page.frameShown(Number >>> 0, Heading);
 });
+EM_JS(void, PageNotice, (const char* Text), { Module.page.notice(UTF8ToString(Text)); });
 EM_JS(void, PageFinished, (int ExitCode), { Module.page.finished(ExitCode); });
 EM_JS(int, PageNextKey, (char* Buffer, int Size, int* Repeat), {
   return Module.page.nextKey(Buffer, Size, Repeat);

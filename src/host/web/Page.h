@@ -19,6 +19,8 @@ void PageWriteTrace(const char* Line);
 // The frame just shown: its number and heading, kept on the canvas for
 // whoever watches the page (the browser test reads them).
 void PageFrameShown(U32 Number, int Heading);
+// Says Text over the picture for a while, and to a screen reader.
+void PageNotice(const char* Text);
 // The run is over: says so on the page with the exit code.
 void PageFinished(int ExitCode);
 

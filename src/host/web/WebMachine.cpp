@@ -1,7 +1,12 @@
 #include "host/web/WebMachine.h"
 
+#include <array>
+#include <cstring>
+#include <new>
+
 #include "host/capture/TraceLine.h"
 #include "host/web/Page.h"
+#include "host/web/PictureBudget.h"
 #include "host/web/WebKeys.h"
 
 namespace {
@@ -9,9 +14,10 @@ namespace {
 // An unpaced run still hands the browser control this often, in
 // milliseconds, so that the page stays alive.
 constexpr double YieldInterval = 16;
-// A paced run this far behind its schedule starts the schedule anew rather
-// than racing to catch up.
-constexpr double MostLate = 100;
+// The enhanced picture's budget at first (a 4K screen's pixels), and the
+// smallest it falls to before the exact picture is shown instead.
+constexpr long long FirstPixels = 3840LL * 2160;
+constexpr long long LeastPixels = 640LL * 400;
 constexpr int LongestKeyName = 32;
 // The buttons of the Gamepad API's standard layout.
 constexpr int StandardButtons = 17;
@@ -19,7 +25,7 @@ constexpr int StandardButtons = 17;
 }  // namespace
 
 WebMachine::WebMachine(const MachineOptions& Machine, const WebOptions& Options)
-    : BasicMachine(Machine), Settings(Options) {
+    : BasicMachine(Machine), Settings(Options), MostPixels(FirstPixels) {
   PageOfferFps(Machine.Fps);
   LastYield = PageNow();
 }
@@ -32,15 +38,22 @@ void WebMachine::SetVideoMode(U8 Mode) {
 
 void WebMachine::ShowFrame(const PresentedFrame& Frame) {
   if (Settings.Trace) PageWriteTrace(TraceLine(Frame).c_str());
+  Fresh = true;
+  ShownNumber = Frame.Number;
+  ShownHeading = Frame.Heading;
   const int Fps = Settings.Trace ? 0 : PageFps();
-  if (Settings.Smooth && Fps > 0 && !Choice.ShowsExact()) {
-    PageFrameShown(Frame.Number, Frame.Heading);
-    ShowUntilTick(Fps);
-  } else {
-    Schedule.reset();
-    Show();
-    PageFrameShown(Frame.Number, Frame.Heading);
-    Pace();
+  if (Fps > 0) {
+    ShowAtRefreshes(Fps);
+    // A tick passed undrawn: the next was due at the same refresh.
+    if (Fresh) PageFrameShown(ShownNumber, ShownHeading);
+    return;
+  }
+  Schedule.reset();
+  Show();
+  PageFrameShown(Frame.Number, Frame.Heading);
+  if (PageNow() - LastYield >= YieldInterval) {
+    PageYield();
+    LastYield = PageNow();
   }
 }
 
@@ -114,22 +127,55 @@ void WebMachine::SampleGamepad() {
 }
 
 void WebMachine::Show() {
+  Fresh = false;
   if (!Choice.ShowsExact()) {
     int Width = 0, Height = 0;
     PageShownSize(&Width, &Height);
-    Choice.ShownAt(Width, Height);
+    const auto [W, H] = WithinPixels(Width, Height, MostPixels);
+    Choice.ShownAt(W, H);
   }
+  // A picture the module's memory cannot hold is drawn smaller, and at the
+  // smallest the exact picture is shown instead: the page says so and flies on.
+  try {
+    Draw();
+  } catch (const std::bad_alloc&) {
+    const Picture Failed = Choice.Current();
+    Rgba = {};
+    const long long Pixels = static_cast<long long>(Failed.Width) * Failed.Height;
+    if (const auto Smaller = SmallerBudget(Pixels, LeastPixels)) {
+      MostPixels = *Smaller;
+      PageNotice("The enhanced picture is drawn smaller: the page ran out of memory for it.");
+    } else {
+      Choice.Switch();
+      PageNotice("The page ran out of memory for the enhanced picture: it shows the exact one.");
+    }
+    Show();
+  }
+}
+
+void WebMachine::Draw() {
   const Picture Shown = Choice.Current();
   const PaletteTable& Colours = *Shown.Palette;
   const std::size_t Count =
       static_cast<std::size_t>(Shown.Width) * static_cast<std::size_t>(Shown.Height);
+  // The palette as the canvas's four bytes a pixel once, then a word a pixel.
+  std::array<std::array<U8, 4>, 256> Words{};
+  for (std::size_t Index = 0; Index < Words.size(); ++Index)
+    Words[Index] = {WidenComponent(Colours[Index * 3]), WidenComponent(Colours[Index * 3 + 1]),
+                    WidenComponent(Colours[Index * 3 + 2]), 255};
   Rgba.resize(Count * 4);
-  for (std::size_t P = 0; P < Count; ++P) {
-    const std::size_t Entry = std::size_t{Shown.Pixels[P]} * 3;
-    Rgba[P * 4] = WidenComponent(Colours[Entry]);
-    Rgba[P * 4 + 1] = WidenComponent(Colours[Entry + 1]);
-    Rgba[P * 4 + 2] = WidenComponent(Colours[Entry + 2]);
-    Rgba[P * 4 + 3] = 255;
+  U8* Out = Rgba.data();
+  if (Shown.Format == PixelFormat::Argb) {
+    for (std::size_t P = 0; P < Count; ++P) {
+      const U32 Colour = Shown.Colours[P];
+      Out[P * 4] = static_cast<U8>(Colour >> 16);
+      Out[P * 4 + 1] = static_cast<U8>(Colour >> 8);
+      Out[P * 4 + 2] = static_cast<U8>(Colour);
+      Out[P * 4 + 3] = 255;
+    }
+  } else {
+    for (std::size_t P = 0; P < Count; ++P)
+      std::memcpy(Out + P * 4, Words[Shown.Pixels[P]].data(), 4);
   }
   PageDraw(Rgba.data(), Shown.Width, Shown.Height);
 }
@@ -137,52 +183,43 @@ void WebMachine::Show() {
 void WebMachine::AwaitAnimationFrame() {
   LastRefresh = PageAwaitAnimationFrame();
   LastYield = PageNow();
+  Refreshed = false;
 }
 
-void WebMachine::ShowUntilTick(int Fps) {
-  const auto Nanoseconds = static_cast<I64>(LastRefresh * 1e6);
+I64 WebMachine::Clock() const { return static_cast<I64>(LastRefresh * 1e6) + Ahead; }
+
+void WebMachine::ShowAtRefreshes(int Fps) {
+  // The ticks' clock is the display's: each refresh runs the ticks due by
+  // it, undrawn, and then shows one picture, so that none is drawn that the
+  // display does not show. Between ticks the picture is blended at the
+  // refresh's time; else it is the tick nearest the refresh, the clock read
+  // half a tick ahead.
+  Between = Settings.Smooth && !Choice.ShowsExact();
+  Ahead = Between ? 0 : 500'000'000 / Fps;
   if (!Schedule || Fps != ScheduledFps) {
-    Schedule.emplace(Fps, Nanoseconds);
-    Schedule->Next(Nanoseconds, Nanoseconds, true);  // this frame's tick, due at once
+    if (LastRefresh == 0) AwaitAnimationFrame();
+    Schedule.emplace(Fps, Clock());
+    Schedule->Next(Clock(), Clock(), true);  // this frame's tick, due at once
     ScheduledFps = Fps;
   }
   DrawUntilTick(*Schedule, *this);
 }
 
-// A picture at each display refresh, asked for as it comes. A hidden page
-// has no refreshes: it waits.
+// The refresh a picture is drawn for: the one the page is at until it has
+// shown one, then the next. A hidden page has no refreshes: it waits.
 SmoothHost::Moment WebMachine::Look() {
-  AwaitAnimationFrame();
-  const auto Refresh = static_cast<I64>(LastRefresh * 1e6);
-  return {Refresh, Refresh, true};
+  if (Refreshed) AwaitAnimationFrame();
+  return {Clock(), Clock(), true};
 }
 
 void WebMachine::DrawBetween(U32 Weight) {
-  Choice.ShownBetween(Weight);
-  Show();
-}
-
-void WebMachine::Pace() {
-  const int Fps = Settings.Trace ? 0 : PageFps();
-  if (Fps <= 0) {
-    PacedFps = Fps;
-    if (PageNow() - LastYield >= YieldInterval) {
-      PageYield();
-      LastYield = PageNow();
-    }
-    return;
+  Refreshed = true;
+  const bool First = Fresh;
+  if (Between) {
+    Choice.ShownBetween(Weight);
+    Show();
+  } else if (Fresh) {
+    Show();
   }
-  ++FramesPaced;
-  for (;;) {
-    const double Due = PaceStart + FramesPaced * 1000.0 / Fps;
-    if (Fps != PacedFps || Due < LastRefresh - MostLate) {
-      AwaitAnimationFrame();
-      PacedFps = Fps;
-      PaceStart = LastRefresh;
-      FramesPaced = 0;
-      return;
-    }
-    if (Due <= LastRefresh) return;
-    AwaitAnimationFrame();
-  }
+  if (First) PageFrameShown(ShownNumber, ShownHeading);
 }

@@ -1,7 +1,8 @@
 // The web backend: the program in a browser page. Mode 13h shows video
 // memory through the palette on the page's canvas; keys and pointer motion
-// come from the page's events and its gamepad; frames are paced by the
-// browser's display refreshes. Standard output and errors become text on the page.
+// come from the page's events and its gamepad; a paced run's ticks keep the
+// display's clock, a picture shown at each refresh. Standard output and errors become text on the
+// page.
 #pragma once
 
 #include <array>
@@ -43,27 +44,35 @@ class WebMachine : public BasicMachine, private SmoothHost {
 
  private:
   void Show();
-  void Pace();
-  void ShowUntilTick(int Fps);
+  void Draw();
+  void ShowAtRefreshes(int Fps);
   // The page cannot sleep: the loop between ticks waits for each refresh.
   Moment Look() override;
   void WaitUntil(I64) override {}
   void DrawBetween(U32 Weight) override;
   void AwaitAnimationFrame();
+  I64 Clock() const;
   void TakeKeys();
 
   WebOptions Settings;
   std::vector<U8> Rgba;
-  // Pacing: frame K after PaceStart is due at PaceStart + K / PacedFps
-  // seconds and is drawn at the first display refresh not before that.
-  int PacedFps = -1;
-  double PaceStart = 0;
+  // The enhanced picture's size at most, in pixels.
+  long long MostPixels;
+  // The frame last presented, and whether it is yet to be shown.
+  U32 ShownNumber = 0;
+  I16 ShownHeading = 0;
+  bool Fresh = false;
+  // A picture was shown at the refresh the page is at.
+  bool Refreshed = false;
   double LastRefresh = 0;
   double LastYield = 0;
-  U32 FramesPaced = 0;
-  // With Smooth: the ticks at the page's rate, restarted when it changes.
+  // A paced run's ticks on the display's clock, restarted when the rate
+  // changes; with Between (?smooth) pictures between them, else the tick
+  // nearest each refresh, the clock read Ahead nanoseconds on.
   std::optional<SmoothSchedule> Schedule;
   int ScheduledFps = 0;
+  bool Between = false;
+  I64 Ahead = 0;
   PauseLatch Latch;
   Gamepad Pad;
   PictureChoice Choice{*this};

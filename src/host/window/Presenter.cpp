@@ -64,16 +64,23 @@ class RendererRoad final : public Presenter {
     if ((Shown.Width != TextureWidth || Shown.Height != TextureHeight) &&
         !Resize(Shown.Width, Shown.Height))
       return;
-    const std::array<U32, 256> Colours = ArgbColours(*Shown.Palette);
     void* Pixels = nullptr;
     int Pitch = 0;
-    if (SDL_LockTexture(Texture, nullptr, &Pixels, &Pitch) != 0) return;
-    const U8* Source = Shown.Pixels;
-    for (int Y = 0; Y < Shown.Height; ++Y) {
-      U32* Row = reinterpret_cast<U32*>(static_cast<U8*>(Pixels) + Y * Pitch);
-      for (int X = 0; X < Shown.Width; ++X) Row[X] = Colours[*Source++];
+    if (Shown.Format == PixelFormat::Argb) {
+      // True colour is the texture's own format: as it is.
+      if (SDL_UpdateTexture(Texture, nullptr, Shown.Colours, Shown.Width * 4) != 0) return;
+    } else if (SDL_LockTexture(Texture, nullptr, &Pixels, &Pitch) != 0) {
+      return;
     }
-    SDL_UnlockTexture(Texture);
+    const std::array<U32, 256> Colours = ArgbColours(*Shown.Palette);
+    if (Pixels) {
+      const U8* Source = Shown.Pixels;
+      for (int Y = 0; Y < Shown.Height; ++Y) {
+        U32* Row = reinterpret_cast<U32*>(static_cast<U8*>(Pixels) + Y * Pitch);
+        for (int X = 0; X < Shown.Width; ++X) Row[X] = Colours[*Source++];
+      }
+      SDL_UnlockTexture(Texture);
+    }
     // Whole factors per axis and pictures at their own shape are placed in
     // the output's own pixels, without a logical size.
     const bool Logical = How == Fit::Shape && !Options.IntegerScale;
@@ -206,6 +213,11 @@ class SurfaceRoad final : public Presenter {
           SDL_MapRGB(Surface->format, WidenComponent(Palette[E * 3]),
                      WidenComponent(Palette[E * 3 + 1]), WidenComponent(Palette[E * 3 + 2]));
     Black = SDL_MapRGB(Surface->format, 0, 0, 0);
+    const SDL_PixelFormat& Format = *Surface->format;
+    // A true-colour picture is copied as it is where the surface keeps its
+    // layout of red, green and blue.
+    AsItIs = Format.Rmask == 0xFF0000u && Format.Gmask == 0xFF00u && Format.Bmask == 0xFFu;
+    Mapping = Surface->format;
     if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return;
     Held = {-1, -1};
     auto RowAt = [&](int Y) {
@@ -222,10 +234,10 @@ class SurfaceRoad final : public Presenter {
       } else if (Placed.Smooth) {
         BlendRow(Row, Shown, Rows[At], Weights[At]);
       } else {
-        const U8* Source = Shown.Pixels + static_cast<std::ptrdiff_t>(Rows[At]) * Shown.Width;
+        const std::ptrdiff_t Source = static_cast<std::ptrdiff_t>(Rows[At]) * Shown.Width;
         std::fill(Row, Row + FirstColumn, Black);
         for (int X = FirstColumn; X < EndColumn; ++X)
-          Row[X] = Colours[Source[Columns[static_cast<std::size_t>(X)].From]];
+          Row[X] = PixelOf(Shown, Source + Columns[static_cast<std::size_t>(X)].From);
         std::fill(Row + EndColumn, Row + OutputWidth, Black);
       }
     }
@@ -289,14 +301,24 @@ class SurfaceRoad final : public Presenter {
     Across1.assign(static_cast<std::size_t>(Width), 0);
   }
 
+  // Picture pixel K in the surface's format.
+  U32 PixelOf(const Picture& Shown, std::ptrdiff_t K) const {
+    if (Shown.Format == PixelFormat::Indexed) return Colours[Shown.Pixels[K]];
+    const U32 Colour = Shown.Colours[K];
+    return AsItIs ? Colour
+                  : SDL_MapRGB(Mapping, static_cast<Uint8>(Colour >> 16),
+                               static_cast<Uint8>(Colour >> 8), static_cast<Uint8>(Colour));
+  }
+
   // Picture row From scaled across, smoothly, into Into.
   void BlendAcross(std::vector<U32>& Into, const Picture& Shown, int From) const {
-    const U8* Source = Shown.Pixels + static_cast<std::ptrdiff_t>(From) * Shown.Width;
+    const std::ptrdiff_t Source = static_cast<std::ptrdiff_t>(From) * Shown.Width;
     for (int X = FirstColumn; X < EndColumn; ++X) {
       const Blended& B = Columns[static_cast<std::size_t>(X)];
-      const U32 Left = Colours[Source[B.From]];
+      const U32 Left = PixelOf(Shown, Source + B.From);
       Into[static_cast<std::size_t>(X)] =
-          B.Weight ? Mix(Left, Colours[Source[B.From + 1]], static_cast<U32>(B.Weight)) : Left;
+          B.Weight ? Mix(Left, PixelOf(Shown, Source + B.From + 1), static_cast<U32>(B.Weight))
+                   : Left;
     }
   }
 
@@ -338,6 +360,8 @@ class SurfaceRoad final : public Presenter {
   int EndColumn = 0;
   std::array<U32, 256> Colours{};
   U32 Black = 0;
+  bool AsItIs = false;
+  const SDL_PixelFormat* Mapping = nullptr;
   // Two picture rows scaled across, and which rows they are (-1: none).
   std::vector<U32> Across0;
   std::vector<U32> Across1;

@@ -1,0 +1,273 @@
+// Painting one strip of the enhanced picture: its terrain near to far,
+// the background, the edges, the ball and the caption, in a plain copy and
+// in one compiled for AVX2 throughout.
+#include <cstring>
+
+#include "enhanced/EnhancedRenderer.h"
+#include "enhanced/StripKernels.h"
+#include "enhanced/simd/Avx2Kernels.h"
+#include "platform/RomFont.h"
+
+template <bool Avx2>
+inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int Strip, int Thread,
+                                                                           const SceneState& Scene,
+                                                                           EnhancedFrame& Frame,
+                                                                           int Left, int Right) {
+  const int Start = Strip * StripWidth;
+  const int From = std::max(Start, Left);
+  const int To = std::min({Start + StripWidth, Right, W});
+  if (From >= To) return;
+  const int Width = Scene.LowDetail ? 2 : 1;
+  // The column units of this strip that touch the window, drawn into this
+  // thread's tile: StripWidth columns a row, at hand in the cache, copied
+  // into the frame at the end.
+  const int FirstUnit = (From - Start) / Width;
+  const int EndUnit = (To - Start + Width - 1) / Width;
+  const int Count = EndUnit - FirstUnit;
+  Shade* const Tile = Tiles[static_cast<std::size_t>(Thread)].data() + TilePadRows * StripWidth;
+  const auto TileRow = [&](int Y) { return Tile + static_cast<std::ptrdiff_t>(Y) * StripWidth; };
+
+  // Terrain, near to far, with the exact frame's samplers carried to finer
+  // steps: heights keep their fraction, colours stay 8.8. Rows are kept
+  // with 8 fraction bits; a pixel belongs to a span when its centre does.
+  // The exact frame paints far to near, each span from the farther
+  // sample's row down to the nearer one's; what stays of it is the nearest
+  // span over each pixel, and the spans of a column cover one run of rows,
+  // from the nearest sample's row up to the highest row reached. So each
+  // span is painted here only above the part already painted (Top), every
+  // pixel once, as the exact order would leave it.
+  I32 Top[StripWidth], Nearest[StripWidth], BallTop[StripWidth];
+  const I32 Camera = Scene.CameraAltitude * 256;
+  const auto Horizon = static_cast<float>(H * 128);
+  const auto Bottom = static_cast<float>(H * 256);
+  Samples Buffers[2];
+  Samples* Far = &Buffers[0];
+  Samples* Near = &Buffers[1];
+  SpanStart Spans;
+  const I32 ShadeX = ShadowX, ShadeY = ShadowY;
+  std::vector<Edge>& Outline = Edges[static_cast<std::size_t>(Thread)];
+  Outline.clear();
+  std::size_t NearEdges = 0;  // the edges of the slices in front of the ball
+  Shade* const Units = Tile + FirstUnit * Width;
+#if defined(__x86_64__)
+  // The vector painter's columns, one a tile column.
+  Shade* const UnitColumns = Avx2 ? Columns[static_cast<std::size_t>(Thread)].data() +
+                                        static_cast<std::ptrdiff_t>(FirstUnit) * ColumnStride +
+                                        ColumnPadRows
+                                  : nullptr;
+#endif
+  for (std::size_t S = Slices.size(); S-- > 0;) {
+    const Slice E = Slices[S];
+    Samples& Point = *Far;
+    // From the first unit's centre, in half columns from the left edge.
+    const I64 Centre2 = 2 * static_cast<I64>(Start + FirstUnit * Width) + Width;
+    I64 PX = E.X + E.HalfX * Centre2;
+    I64 PY = E.Y + E.HalfY * Centre2;
+    const I64 StepX = E.HalfX * 2 * Width;
+    const I64 StepY = E.HalfY * 2 * Width;
+#if defined(__x86_64__)
+    if constexpr (Avx2)
+      PointsAvx2(PX, PY, StepX, StepY, Count, Point);
+    else
+#endif
+      for (int K = 0; K < Count; ++K, PX += StepX, PY += StepY) {
+        Point.X[K] = static_cast<I32>(static_cast<U32>(static_cast<U64>(PX >> 16)));
+        Point.Y[K] = static_cast<I32>(static_cast<U32>(static_cast<U64>(PY >> 16)));
+      }
+    const Sampling Args{Cells.data(), Camera, E.Scale, Horizon, Bottom};
+#if defined(__x86_64__)
+    if constexpr (Avx2)
+      SampleUnitsAvx2(Args, Count, Point);
+    else
+#endif
+      SampleUnits(Args, Count, Point);
+    if (E.Shadowed) {
+      U64 Under = 0;
+#if defined(__x86_64__)
+      if constexpr (Avx2)
+        Under = UnderShadowAvx2(Point, Count, ShadeX, ShadeY);
+      else
+#endif
+        for (int K = 0; K < Count; ++K)
+          if (UnderShadow(MapOffset(Point.X[K], ShadeX), MapOffset(Point.Y[K], ShadeY)))
+            Under |= U64{1} << K;
+      for (; Under != 0; Under &= Under - 1) {
+        const int K = std::countr_zero(Under);
+        Point.Colour[K] =
+            Point.Colour[K] *
+            ShadowFactor(MapOffset(Point.X[K], ShadeX), MapOffset(Point.Y[K], ShadeY)) / 4032;
+      }
+    }
+    if (S + 1 == Slices.size()) {
+      // The nearest samples paint nothing: they end the spans behind them.
+      for (int K = 0; K < Count; ++K) {
+        Point.Colour[K] = std::max(Point.Colour[K] - E.Fog, 0);
+        Top[K] = Nearest[K] = (Point.Row[K] + RowRound) >> 8;
+      }
+    } else {
+      U64 Painted;
+#if defined(__x86_64__)
+      if constexpr (Avx2) {
+        I32 Rows[StripWidth];
+        int Longest;
+        Painted = FogAndSpansAvx2(Point, E.Fog, Top, Count, Rows, Longest);
+        SetUpSpansAvx2(Point, *Near, Top, Painted, Count, Spans);
+        if (Width == 1)
+          PaintColumnsAvx2(Rows, Longest, Spans, Top, Painted, UnitColumns, ColumnStride);
+        else
+          PaintSpans<2>(Point, Spans, Top, Painted, Units);
+        RaiseTopsAvx2(Top, Rows, Count);
+      } else
+#endif
+      {
+        Painted = FogAndSpans(Point, E.Fog, Top, Count);
+        SetUpSpans(Point, *Near, Top, Painted, Spans);
+        if (Width == 1)
+          PaintSpans<1>(Point, Spans, Top, Painted, Units);
+        else
+          PaintSpans<2>(Point, Spans, Top, Painted, Units);
+        for (U64 Rest = Painted; Rest != 0; Rest &= Rest - 1) {
+          const int K = std::countr_zero(Rest);
+          Top[K] = (Point.Row[K] + RowRound) >> 8;
+        }
+      }
+      // The pixel above each span's top, covered in part.
+      for (; Painted != 0; Painted &= Painted - 1) {
+        const int K = std::countr_zero(Painted);
+        const I32 Row = (Point.Row[K] + RowRound) >> 8;
+        const auto Cover = static_cast<U32>((Row << 8) - Point.Row[K]);
+        if (Cover != 0 && Row > 0)
+          Outline.push_back(
+              {Row - 1, static_cast<U16>(K), static_cast<Shade>(Point.Colour[K] >> 1), Cover});
+      }
+    }
+    // The exact frame paints the ball before the spans of the slices from
+    // BallBefore on, the last of which this slice has painted: they cover it.
+    if (S + 1 == BallBefore) {
+      std::copy(Top, Top + Count, BallTop);
+      NearEdges = Outline.size();
+    }
+    std::swap(Far, Near);
+  }
+
+  // The sky above the horizon and haze below it, where no span lies.
+  const int HalfH = H / 2;
+  Shade Line[StripWidth];
+  // Rows above every unit's top and below every unit's nearest row show
+  // the background whole, rows from the lowest top to the highest nearest
+  // row none of it.
+  const int AllAbove = *std::min_element(Top, Top + Count);
+  const int NoneFrom = *std::max_element(Top, Top + Count);
+  const int NoneTo = *std::min_element(Nearest, Nearest + Count);
+  const int AllBelow = *std::max_element(Nearest, Nearest + Count);
+#if defined(__x86_64__)
+  if (Avx2 && Width == 1 && AllAbove < AllBelow)
+    ColumnsToRows(UnitColumns - static_cast<std::ptrdiff_t>(FirstUnit) * ColumnStride, ColumnStride,
+                  AllAbove & ~15, std::min((AllBelow + 15) & ~15, RoundedH), Tile);
+#endif
+  for (int Y = 0; Y < H; ++Y) {
+    if (Y >= NoneFrom && Y < NoneTo) {
+      Y = NoneTo - 1;
+      continue;
+    }
+    const bool Whole = Y < AllAbove || Y >= AllBelow;
+    Shade* Row = Whole ? TileRow(Y) + FirstUnit * Width : Line;
+    if (Y < HalfH) {
+      // One sample per unit, at the unit's left pixel; the texture point
+      // of the strip's first column exactly, the steps in 32 bits from
+      // there, whichever of its columns are drawn.
+      const SkyRow R = Sky[static_cast<std::size_t>(Y)];
+      const auto X = static_cast<U64>(Start);
+      const auto DU = static_cast<U32>((R.DU * static_cast<U64>(Width)) >> 32);
+      const auto DV = static_cast<U32>((R.DV * static_cast<U64>(Width)) >> 32);
+      const auto U = static_cast<U32>((R.U + X * R.DU) >> 32) + static_cast<U32>(FirstUnit) * DU;
+      const auto V = static_cast<U32>((R.V + X * R.DV) >> 32) + static_cast<U32>(FirstUnit) * DV;
+#if defined(__x86_64__)
+      if (Avx2 && Width == 1)
+        SkyUnitsAvx2(SkyTexture, R.Level, R.Blend, U, V, DU, DV, Count, Row);
+      else
+#endif
+        SkyUnits(SkyTexture, R.Level, R.Blend, U, V, DU, DV, Count, Width, Row);
+    } else {
+      std::fill_n(Row, Count * Width, Haze[static_cast<std::size_t>(Y)]);
+    }
+    if (Whole) continue;
+    Shade* Out = TileRow(Y) + FirstUnit * Width;
+    for (int K = 0; K < Count; ++K)
+      if (Y < Top[K] || Y >= Nearest[K]) std::copy_n(Line + K * Width, Width, Out + K * Width);
+  }
+
+  // Into the frame, each shade as its colour; then, far to near, the
+  // edges behind the ball, the ball over what the spans behind it
+  // painted, the edges in front of it, and the caption over everything.
+  const U32* Colour = Colours.data();
+  U32* const Picture = Frame.Pixels.data();
+  U32* Out = Picture + From;
+  for (int Y = 0; Y < H; ++Y, Out += W) {
+    const Shade* Row = TileRow(Y) + (From - Start);
+    for (int X = 0; X < To - From; ++X) Out[X] = Colour[Row[X]];
+  }
+  const auto LayEdges = [&](std::size_t Nearest, std::size_t Farthest) {
+    for (std::size_t I = Farthest; I-- > Nearest;) {
+      const Edge& E = Outline[I];
+      U32* Row = Picture + static_cast<std::ptrdiff_t>(E.Row) * W;
+      const int X0 = Start + (FirstUnit + E.Unit) * Width;
+      for (int X = std::max(X0, From); X < std::min(X0 + Width, To); ++X)
+        Row[X] = Over(Colour[E.Colour], Row[X], E.Cover);
+    }
+  };
+  LayEdges(NearEdges, Outline.size());
+  const int BallFrom = std::max(From, BallLeft), BallTo = std::min(To, BallLeft + BallSide);
+  for (int I = -BallReachRows; I <= BallReachRows; ++I) {
+    const int Y = BallCentreRow + I;
+    if (Y < 0 || Y >= H) continue;
+    const BallPixel* Entry = &BallImage[static_cast<std::size_t>((I + BallReachRows) * BallSide)];
+    U32* Row = Picture + static_cast<std::ptrdiff_t>(Y) * W;
+    for (int X = BallFrom; X < BallTo; ++X) {
+      const int K = (X - Start) / Width - FirstUnit;
+      const BallPixel& B = Entry[X - BallLeft];
+      if (B.Cover != 0 && (Y < BallTop[K] || Y >= Nearest[K]))
+        Row[X] = Over(Colour[B.Colour], Row[X], B.Cover);
+    }
+  }
+  LayEdges(0, NearEdges);
+
+  // The caption in the bottom-right corner, in the PC's glyphs scaled by
+  // whole pixels.
+  const int Scale = std::max(1, ViewHeight / ScreenHeight);
+  const auto Length = static_cast<int>(static_cast<U8>(Caption[0]));
+  const int CaptionLeft = W - 8 * Scale * Length, CaptionTop = H - 8 * Scale;
+  for (int K = 0; K < Length; ++K) {
+    const int Glyph = static_cast<U8>(Caption[static_cast<std::size_t>(K + 1)]) - 1;
+    const int X0 = CaptionLeft + 8 * Scale * K;
+    for (int Y = 0; Y < 8 * Scale; ++Y) {
+      const U8 Bits = RomFont[static_cast<std::size_t>(8 * Glyph + Y / Scale)];
+      U32* Row = Picture + static_cast<std::ptrdiff_t>(CaptionTop + Y) * W;
+      for (int X = std::max(From, X0); X < std::min(To, X0 + 8 * Scale); ++X)
+        if (Bits & (0x80u >> ((X - X0) / Scale))) Row[X] = Colour[CaptionShade];
+    }
+  }
+}
+
+// Two copies of the strip's drawing: the vector one compiled for AVX2
+// throughout, since moving between its vector code and code compiled
+// without it costs dearly on some processors.
+void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
+                                 EnhancedFrame& Frame, int Left, int Right) {
+#if defined(__x86_64__)
+  if (Vectors) {
+    DrawStripAvx2(Strip, Thread, Scene, Frame, Left, Right);
+    return;
+  }
+#endif
+  DrawStripWith<false>(Strip, Thread, Scene, Frame, Left, Right);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void EnhancedRenderer::DrawStripAvx2(int Strip, int Thread,
+                                                                     const SceneState& Scene,
+                                                                     EnhancedFrame& Frame, int Left,
+                                                                     int Right) {
+  DrawStripWith<true>(Strip, Thread, Scene, Frame, Left, Right);
+}
+#endif

@@ -1,0 +1,356 @@
+// The AVX2 kernels of the enhanced picture's strips: each gives the bytes
+// of its plain twin in StripKernels.h. Compiled for AVX2 function by
+// function and inlined into the strip painter's AVX2 copy, since moving
+// between vector code and code compiled without it costs dearly on some
+// processors.
+#pragma once
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <utility>
+
+#include "enhanced/StripKernels.h"
+
+// The same fog and spans, eight units at a time.
+__attribute__((target("avx2"))) inline U64 FogAndSpansAvx2(Samples& S, I32 Fog, const I32* Top,
+                                                           int Count, I32* Rows, int& Longest) {
+  const __m256i Lowering = _mm256_set1_epi32(Fog), Half = _mm256_set1_epi32(RowRound);
+  __m256i Length = _mm256_setzero_si256();
+  U64 Spans = 0;
+  int K = 0;
+  for (; K + 8 <= Count; K += 8) {
+    auto* Colour = reinterpret_cast<__m256i*>(S.Colour + K);
+    _mm256_storeu_si256(Colour,
+                        _mm256_max_epi32(_mm256_sub_epi32(_mm256_loadu_si256(Colour), Lowering),
+                                         _mm256_setzero_si256()));
+    const __m256i Below = _mm256_srai_epi32(
+        _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(S.Row + K)), Half), 8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Rows + K), Below);
+    const __m256i Above = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Top + K));
+    const auto Bits = static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(Above, Below))));
+    Spans |= static_cast<U64>(Bits) << K;
+    Length = _mm256_max_epi32(Length, _mm256_sub_epi32(Above, Below));
+  }
+  alignas(32) I32 Lengths[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(Lengths), Length);
+  Longest = *std::max_element(Lengths, Lengths + 8);
+  for (; K < Count; ++K) {
+    S.Colour[K] = std::max(S.Colour[K] - Fog, 0);
+    Rows[K] = (S.Row[K] + RowRound) >> 8;
+    if (Rows[K] < Top[K]) Spans |= U64{1} << K;
+    Longest = std::max(Longest, Top[K] - Rows[K]);
+  }
+  return Spans;
+}
+
+// The units under the shadow, eight at a time.
+__attribute__((target("avx2"))) inline U64 UnderShadowAvx2(const Samples& S, int Count, I32 ShadeX,
+                                                           I32 ShadeY) {
+  const __m256i CX = _mm256_set1_epi32(ShadeX), CY = _mm256_set1_epi32(ShadeY);
+  const __m256i Reach = _mm256_set1_epi32(ShadowReachFixed);
+  const __m256i Less = _mm256_set1_epi32(-ShadowReachFixed);
+  U64 Under = 0;
+  int K = 0;
+  for (; K + 8 <= Count; K += 8) {
+    // MapOffset: the difference's low 24 bits, sign extended.
+    const __m256i SX = _mm256_srai_epi32(
+        _mm256_slli_epi32(
+            _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(S.X + K)), CX), 8),
+        8);
+    const __m256i SY = _mm256_srai_epi32(
+        _mm256_slli_epi32(
+            _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(S.Y + K)), CY), 8),
+        8);
+    const __m256i In = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpgt_epi32(SX, Less), _mm256_cmpgt_epi32(Reach, SX)),
+        _mm256_and_si256(_mm256_cmpgt_epi32(SY, Less), _mm256_cmpgt_epi32(Reach, SY)));
+    Under |= static_cast<U64>(static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(In))))
+             << K;
+  }
+  for (; K < Count; ++K)
+    if (UnderShadow(MapOffset(S.X[K], ShadeX), MapOffset(S.Y[K], ShadeY))) Under |= U64{1} << K;
+  return Under;
+}
+
+// Each unit's top lowered to its row where that lies above.
+__attribute__((target("avx2"))) inline void RaiseTopsAvx2(I32* Top, const I32* Rows, int Count) {
+  int K = 0;
+  for (; K + 8 <= Count; K += 8)
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(Top + K),
+        _mm256_min_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Top + K)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Rows + K))));
+  for (; K < Count; ++K) Top[K] = std::min(Top[K], Rows[K]);
+}
+
+// Doubles that hold whole numbers below 2^51 as 64-bit integers.
+__attribute__((target("avx2"))) inline __m256i WholeToI64(__m256d D) {
+  const __m256d Magic = _mm256_set1_pd(6755399441055744.0);  // 2^52 + 2^51
+  return _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(D, Magic)), _mm256_castpd_si256(Magic));
+}
+
+// The span set-up of four units, K to K + 3, as SetUpSpans works it out:
+// every step is exact in double, the products being whole numbers below
+// 2^48.
+__attribute__((target("avx2"))) inline void SetUpFour(const Samples& Far, const Samples& Near,
+                                                      const I32* Top, int K, SpanStart& Out) {
+  const auto Load = [](const I32* P) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+  };
+  const __m128i T = Load(Far.Row + K), C = Load(Far.Colour + K);
+  const __m128i Y0 = _mm_srai_epi32(_mm_add_epi32(T, _mm_set1_epi32(RowRound)), 8);
+  const __m256d Step = _mm256_round_pd(
+      _mm256_div_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm_sub_epi32(Load(Near.Colour + K), C)),
+                                  _mm256_set1_pd(16777216.0)),
+                    _mm256_cvtepi32_pd(_mm_sub_epi32(Load(Near.Row + K), T))),
+      _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+  const __m128i Offset =
+      _mm_sub_epi32(_mm_add_epi32(_mm_slli_epi32(Y0, 8), _mm_set1_epi32(128)), T);
+  const __m256d V = _mm256_add_pd(
+      _mm256_mul_pd(_mm256_cvtepi32_pd(C), _mm256_set1_pd(65536.0)),
+      _mm256_round_pd(
+          _mm256_mul_pd(_mm256_mul_pd(Step, _mm256_cvtepi32_pd(Offset)), _mm256_set1_pd(1.0 / 256)),
+          _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+  const __m128i Rows = _mm_sub_epi32(_mm_sub_epi32(Load(Top + K), _mm_set1_epi32(1)), Y0);
+  const __m256d Value = _mm256_add_pd(V, _mm256_mul_pd(_mm256_cvtepi32_pd(Rows), Step));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out.Value + K), WholeToI64(Value));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out.Step + K), WholeToI64(Step));
+  _mm256_storeu_pd(Out.Values + K, Value);
+  _mm256_storeu_pd(Out.Steps + K, Step);
+}
+
+// The span painting of PaintSpans into columns, one unit's rows after the
+// other (ColumnStride bytes a column, ColumnPadRows of them above row 0),
+// eight rows a store: the shades V >> 17 worked out in double, where V is
+// a whole number below 2^51 and the products exact.
+__attribute__((target("avx2"))) inline void PaintColumnsAvx2(const I32* Rows, int Longest,
+                                                             const SpanStart& From, const I32* Top,
+                                                             U64 Spans, Shade* Columns,
+                                                             int ColumnStride) {
+  const int Chunks = (Longest + 7) / 8;
+  const __m256d Low = _mm256_setr_pd(7, 6, 5, 4), High = _mm256_setr_pd(3, 2, 1, 0);
+  const __m256d Scale = _mm256_set1_pd(1.0 / 131072.0);  // 2^-17
+  for (U64 Left = Spans; Left != 0; Left &= Left - 1) {
+    const int K = std::countr_zero(Left);
+    Shade* Column = Columns + static_cast<std::ptrdiff_t>(K) * ColumnStride;
+    if (Top[K] - 8 * Chunks < -ColumnPadRows) {
+      // Near the top: only the span's own rows.
+      I64 V = From.Value[K];
+      for (int Y = Top[K] - 1; Y >= Rows[K]; --Y, V -= From.Step[K]) Column[Y] = SpanShade(V);
+      continue;
+    }
+    // Rows Top - 8 to Top - 1, then the eight above them.
+    const __m256d Step = _mm256_set1_pd(From.Steps[K]);
+    const __m256d Eight = _mm256_mul_pd(Step, _mm256_set1_pd(8.0));
+    __m256d A = _mm256_sub_pd(_mm256_set1_pd(From.Values[K]), _mm256_mul_pd(Low, Step));
+    __m256d B = _mm256_sub_pd(_mm256_set1_pd(From.Values[K]), _mm256_mul_pd(High, Step));
+    Shade* Pixel = Column + Top[K] - 8;
+    for (int C = 0; C < Chunks; ++C, Pixel -= 8) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixel),
+                       _mm_packus_epi32(_mm256_cvttpd_epi32(_mm256_mul_pd(A, Scale)),
+                                        _mm256_cvttpd_epi32(_mm256_mul_pd(B, Scale))));
+      A = _mm256_sub_pd(A, Eight);
+      B = _mm256_sub_pd(B, Eight);
+    }
+  }
+}
+
+// Rows From to To (multiples of 16) of 64 columns into the tile's rows,
+// eight by eight.
+__attribute__((target("avx2"))) inline void ColumnsToRows(const Shade* Columns, int ColumnStride,
+                                                          int From, int To, Shade* Tile) {
+  for (int Y = From; Y < To; Y += 8)
+    for (int X = 0; X < StripWidth; X += 8) {
+      __m128i R[8], T[8];
+      for (int I = 0; I < 8; ++I)
+        R[I] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+            Columns + static_cast<std::ptrdiff_t>(X + I) * ColumnStride + Y));
+      // Columns 2i and 2i + 1 interleaved, rows 0-3 and 4-7.
+      for (int I = 0; I < 8; I += 2) {
+        T[I] = _mm_unpacklo_epi16(R[I], R[I + 1]);
+        T[I + 1] = _mm_unpackhi_epi16(R[I], R[I + 1]);
+      }
+      // Columns 0-3 and 4-7, two rows a vector.
+      for (int Q = 0; Q < 2; ++Q) {
+        R[4 * Q] = _mm_unpacklo_epi32(T[4 * Q], T[4 * Q + 2]);          // rows 0, 1
+        R[4 * Q + 1] = _mm_unpackhi_epi32(T[4 * Q], T[4 * Q + 2]);      // rows 2, 3
+        R[4 * Q + 2] = _mm_unpacklo_epi32(T[4 * Q + 1], T[4 * Q + 3]);  // rows 4, 5
+        R[4 * Q + 3] = _mm_unpackhi_epi32(T[4 * Q + 1], T[4 * Q + 3]);  // rows 6, 7
+      }
+      for (int J = 0; J < 4; ++J) {
+        Shade* Out = Tile + static_cast<std::ptrdiff_t>(Y + 2 * J) * StripWidth + X;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi64(R[J], R[4 + J]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + StripWidth),
+                         _mm_unpackhi_epi64(R[J], R[4 + J]));
+      }
+    }
+}
+
+// The same set-up, four units at a time where any of them has a span.
+__attribute__((target("avx2"))) inline void SetUpSpansAvx2(const Samples& Far, const Samples& Near,
+                                                           const I32* Top, U64 Spans, int Count,
+                                                           SpanStart& Out) {
+  int K = 0;
+  for (; K + 4 <= Count; K += 4)
+    if ((Spans >> K) & 15) SetUpFour(Far, Near, Top, K, Out);
+  SetUpSpans(Far, Near, Top, K < 64 ? Spans >> K << K : 0, Out);
+}
+
+// SkyValue in eight lanes, from the level's pairs of texels: two gathers
+// for the four texels.
+__attribute__((target("avx2"))) inline __m256i SkyValues(const U32* Level, int L, __m256i U,
+                                                         __m256i V) {
+  const __m256i Half = _mm256_set1_epi32(1 << (23 + L));
+  const __m256i UL = _mm256_sub_epi32(U, Half), VL = _mm256_sub_epi32(V, Half);
+  const __m128i Index = _mm_cvtsi32_si128(24 + L), Fraction = _mm_cvtsi32_si128(16 + L);
+  const __m128i Bits = _mm_cvtsi32_si128(8 - L);
+  const __m256i Mask = _mm256_set1_epi32((1 << (8 - L)) - 1), One = _mm256_set1_epi32(1);
+  const __m256i Byte = _mm256_set1_epi32(0xFF), Whole = _mm256_set1_epi32(256);
+  const __m256i R0 = _mm256_sll_epi32(_mm256_srl_epi32(UL, Index), Bits);
+  const __m256i R1 = _mm256_sll_epi32(
+      _mm256_and_si256(_mm256_add_epi32(_mm256_srl_epi32(UL, Index), One), Mask), Bits);
+  const __m256i C0 = _mm256_srl_epi32(VL, Index);
+  const __m256i FU = _mm256_and_si256(_mm256_srl_epi32(UL, Fraction), Byte);
+  const __m256i FV = _mm256_and_si256(_mm256_srl_epi32(VL, Fraction), Byte);
+  const auto* Base = reinterpret_cast<const int*>(Level);
+  const __m256i Row0 = _mm256_i32gather_epi32(Base, _mm256_add_epi32(R0, C0), 4);
+  const __m256i Row1 = _mm256_i32gather_epi32(Base, _mm256_add_epi32(R1, C0), 4);
+  const __m256i Low = _mm256_set1_epi32(0xFFFF);
+  const __m256i NotFV = _mm256_sub_epi32(Whole, FV), NotFU = _mm256_sub_epi32(Whole, FU);
+  const __m256i A = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(Row0, Low), NotFV),
+                                     _mm256_mullo_epi32(_mm256_srli_epi32(Row0, 16), FV));
+  const __m256i B = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(Row1, Low), NotFV),
+                                     _mm256_mullo_epi32(_mm256_srli_epi32(Row1, 16), FV));
+  return _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(A, NotFU), _mm256_mullo_epi32(B, FU)), 16);
+}
+
+// SkyUnits one pixel a sample, eight at a time.
+__attribute__((target("avx2"))) inline void SkyUnitsAvx2(const SkyPyramid& Sky, int L, int Blend,
+                                                         U32 U, U32 V, U32 DU, U32 DV, int Count,
+                                                         Shade* Pixels) {
+  const U32* Level = Sky.Pairs.data() + Sky.Offsets[L];
+  const U32* Next = Blend ? Sky.Pairs.data() + Sky.Offsets[L + 1] : Level;
+  const __m256i Lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i LU = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(U)),
+                                _mm256_mullo_epi32(Lanes, _mm256_set1_epi32(static_cast<int>(DU))));
+  __m256i LV = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(V)),
+                                _mm256_mullo_epi32(Lanes, _mm256_set1_epi32(static_cast<int>(DV))));
+  const __m256i EightU = _mm256_set1_epi32(static_cast<int>(8 * DU));
+  const __m256i EightV = _mm256_set1_epi32(static_cast<int>(8 * DV));
+  const __m256i Keep = _mm256_set1_epi32(256 - Blend), Toward = _mm256_set1_epi32(Blend);
+  const __m256i Ramp = _mm256_set1_epi32(0x4000 + 32);
+  int K = 0;
+  for (; K + 8 <= Count; K += 8) {
+    __m256i Value = SkyValues(Level, L, LU, LV);
+    if (Blend)
+      Value = _mm256_srli_epi32(
+          _mm256_add_epi32(_mm256_mullo_epi32(Value, Keep),
+                           _mm256_mullo_epi32(SkyValues(Next, L + 1, LU, LV), Toward)),
+          8);
+    const __m256i Shades = _mm256_add_epi32(Ramp, _mm256_srli_epi32(Value, 2));
+    const __m256i Packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(Shades, Shades), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels + K), _mm256_castsi256_si128(Packed));
+    LU = _mm256_add_epi32(LU, EightU);
+    LV = _mm256_add_epi32(LV, EightV);
+  }
+  SkyUnits(Sky, L, Blend, U + static_cast<U32>(K) * DU, V + static_cast<U32>(K) * DV, DU, DV,
+           Count - K, 1, Pixels + K);
+}
+
+// P + k Step in lane k, for k = 0 to 3.
+__attribute__((target("avx2"))) inline __m256i FourPoints(I64 P, I64 Step) {
+  return _mm256_add_epi64(_mm256_set1_epi64x(P), _mm256_setr_epi64x(0, Step, 2 * Step, 3 * Step));
+}
+
+// Bits 16 to 47 of the lanes of A and then B, in order.
+__attribute__((target("avx2"))) inline __m256i PointBits(__m256i A, __m256i B) {
+  const __m256 Low = _mm256_shuffle_ps(_mm256_castsi256_ps(_mm256_srli_epi64(A, 16)),
+                                       _mm256_castsi256_ps(_mm256_srli_epi64(B, 16)), 0x88);
+  return _mm256_permute4x64_epi64(_mm256_castps_si256(Low), 0xD8);
+}
+
+// The map points of Count units from (PX, PY) on, Step apart, with 16
+// fraction bits more than Fixed16: as the plain loop, eight at a time.
+__attribute__((target("avx2"))) inline void PointsAvx2(I64 PX, I64 PY, I64 StepX, I64 StepY,
+                                                       int Count, Samples& S) {
+  __m256i X = FourPoints(PX, StepX), Y = FourPoints(PY, StepY);
+  const __m256i FourX = _mm256_set1_epi64x(4 * StepX), FourY = _mm256_set1_epi64x(4 * StepY);
+  for (int K = 0; K < Count; K += 8) {
+    const __m256i X4 = _mm256_add_epi64(X, FourX), Y4 = _mm256_add_epi64(Y, FourY);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(S.X + K), PointBits(X, X4));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(S.Y + K), PointBits(Y, Y4));
+    X = _mm256_add_epi64(X4, FourX);
+    Y = _mm256_add_epi64(Y4, FourY);
+  }
+}
+
+// Cells At[J] and At[J + 4], side by side.
+__attribute__((target("avx2"))) inline __m256i CellPair(const __m128i* Cells, const U32* At,
+                                                        int J) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(Cells + At[J])),
+                                 _mm_load_si128(Cells + At[J + 4]), 1);
+}
+
+// The same, eight units at a time: the cells read one by one (faster than
+// gathers) and turned into four vectors of their fields.
+__attribute__((target("avx2"))) inline void SampleUnitsAvx2(const Sampling& A, int Count,
+                                                            Samples& S) {
+  const __m256i Byte = _mm256_set1_epi32(0xFF), Word = _mm256_set1_epi32(0xFFFF);
+  const __m256i Camera = _mm256_set1_epi32(A.Camera);
+  const __m256 Scale = _mm256_set1_ps(A.Scale), Horizon = _mm256_set1_ps(A.Horizon);
+  const __m256 Bottom = _mm256_set1_ps(A.Bottom), Zero = _mm256_setzero_ps();
+  const auto* Cells = reinterpret_cast<const __m128i*>(A.Cells);
+  alignas(32) U32 At[8];
+  int K = 0;
+  for (; K + 8 <= Count; K += 8) {
+    const __m256i X = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S.X + K));
+    const __m256i Y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S.Y + K));
+    _mm256_store_si256(
+        reinterpret_cast<__m256i*>(At),
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(Y, 8), _mm256_set1_epi32(0xFF00)),
+                        _mm256_and_si256(_mm256_srli_epi32(X, 16), Byte)));
+    const __m256i C04 = CellPair(Cells, At, 0), C15 = CellPair(Cells, At, 1);
+    const __m256i C26 = CellPair(Cells, At, 2), C37 = CellPair(Cells, At, 3);
+    const __m256i T0 = _mm256_unpacklo_epi32(C04, C15), T1 = _mm256_unpackhi_epi32(C04, C15);
+    const __m256i T2 = _mm256_unpacklo_epi32(C26, C37), T3 = _mm256_unpackhi_epi32(C26, C37);
+    const __m256i HeightBase = _mm256_unpacklo_epi64(T0, T2);
+    const __m256i HeightSlopes = _mm256_unpackhi_epi64(T0, T2);
+    const __m256i ColourBase = _mm256_unpacklo_epi64(T1, T3);
+    const __m256i ColourSlopes = _mm256_unpackhi_epi64(T1, T3);
+    // The fractions side by side in each lane, X in the low half.
+    const __m256i F =
+        _mm256_or_si256(_mm256_srli_epi32(_mm256_and_si256(X, Word), 1),
+                        _mm256_and_si256(_mm256_slli_epi32(Y, 15), _mm256_set1_epi32(0x7FFF0000)));
+    const __m256i Sum = _mm256_add_epi32(HeightBase, _mm256_madd_epi16(HeightSlopes, F));
+    const __m256i Rise = _mm256_sub_epi32(
+        _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_srai_epi32(Sum, 8)), Camera);
+    const __m256 Row = _mm256_add_ps(Horizon, _mm256_mul_ps(_mm256_cvtepi32_ps(Rise), Scale));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(S.Row + K),
+                        _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(Row, Zero), Bottom)));
+    const __m256i KX =
+        _mm256_srai_epi32(_mm256_madd_epi16(_mm256_and_si256(ColourSlopes, Word), F), 7);
+    const __m256i KY =
+        _mm256_srai_epi32(_mm256_madd_epi16(_mm256_andnot_si256(Word, ColourSlopes), F), 7);
+    const __m256i KXY = _mm256_add_epi32(ColourBase, _mm256_add_epi32(KX, KY));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(S.Colour + K),
+                        _mm256_srli_epi32(_mm256_and_si256(KXY, Word), 1));
+  }
+  // The rest one at a time.
+  if (K < Count) {
+    Samples Rest;
+    for (int J = K; J < Count; ++J) {
+      Rest.X[J - K] = S.X[J];
+      Rest.Y[J - K] = S.Y[J];
+    }
+    SampleUnits(A, Count - K, Rest);
+    for (int J = K; J < Count; ++J) {
+      S.Row[J] = Rest.Row[J - K];
+      S.Colour[J] = Rest.Colour[J - K];
+    }
+  }
+}
+
+#endif
