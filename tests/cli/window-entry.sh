@@ -5,7 +5,7 @@
 source "$(dirname "$0")/../window/xvfb.sh"
 entry=$(find "$(dirname "$flyover")/share" -name '*.desktop' | head -1)
 [[ -f $entry ]] || fail "no desktop entry made beside $flyover"
-icon=$FIXTURES/../../packaging/icons/flyover-64.png
+icon=$(dirname "$0")/../../packaging/icons/flyover-64.png
 id=$(basename "$entry" .desktop)
 [[ $(sed -n 's/^StartupWMClass=//p' "$entry") == "$id" ]] || fail "$entry: StartupWMClass is not $id"
 
