@@ -13,6 +13,10 @@ set(FLYOVER_HOMEPAGE "https://flyover.example/" CACHE STRING
     "The project's home page, named in the AppStream metainfo and the package")
 set(FLYOVER_APPSTREAM_ID example.flyover.flyover)
 set(FLYOVER_SCREENSHOT_URL "${FLYOVER_HOMEPAGE}docs/flight.png")
+# The window's class is the desktop id, so that task bars pair the two.
+if(TARGET flyover_window)
+  target_compile_definitions(flyover_window PRIVATE FLYOVER_DESKTOP_ID="${FLYOVER_APPSTREAM_ID}")
+endif()
 option(FLYOVER_DEBIAN_PACKAGE
        "Install the files as a Debian package holds them: the man page gzipped, copyright and changelog beside the docs"
        OFF)
@@ -57,13 +61,14 @@ add_custom_target(flyover_share ${FLYOVER_SHARE_ALL}
   DEPENDS ${FLYOVER_MAN_PAGE} ${FLYOVER_SHARE}/flyover.bash-completion)
 configure_file(packaging/flyover.metainfo.xml.in
                ${FLYOVER_SHARE}/${FLYOVER_APPSTREAM_ID}.metainfo.xml @ONLY)
+configure_file(packaging/flyover.desktop.in ${FLYOVER_SHARE}/${FLYOVER_APPSTREAM_ID}.desktop @ONLY)
 
 install(TARGETS flyover RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${FLYOVER_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${FLYOVER_SHARE}/flyover.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME flyover)
-install(FILES packaging/flyover.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME ${FLYOVER_APPSTREAM_ID}.desktop)
+install(FILES ${FLYOVER_SHARE}/${FLYOVER_APPSTREAM_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES packaging/icons/flyover-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME flyover.png)

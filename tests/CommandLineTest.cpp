@@ -114,6 +114,59 @@ TEST(CommandLine, VsyncIsTheWindowsAndTheLastOneGivenWins) {
   }
 }
 
+// Every yes/no has its no, generated from its row: given later it undoes
+// the yes, and either counts as said (so that it wins over the settings).
+TEST(CommandLine, EveryYesHasItsNo) {
+  using O = CommandLineOptions;
+  struct Case {
+    std::vector<const char*> Arguments;
+    bool O::*Switch;
+    bool On;
+  };
+  const Case Cases[] = {
+      {{"--fullscreen", "--no-fullscreen"}, &O::Fullscreen, false},
+      {{"--fullscreen", "--windowed"}, &O::Fullscreen, false},
+      {{"--windowed", "--fullscreen"}, &O::Fullscreen, true},
+      {{"--no-integer-scale"}, &O::IntegerScale, false},
+      {{"--square-pixels"}, &O::SquarePixels, true},
+      {{"--no-square-pixels"}, &O::SquarePixels, false},
+      {{"--no-mouse", "--mouse"}, &O::NoMouse, false},
+      {{"--enhanced=640x400", "--no-enhanced"}, &O::Enhanced, false},
+      {{"--smooth", "--no-smooth", "--enhanced"}, &O::Smooth, false},
+      {{"--no-pause-unfocused"}, &O::PauseUnfocused, false},
+      {{"--autopilot", "--no-autopilot"}, &O::Autopilot, false},
+  };
+  for (const Case& C : Cases) {
+    CommandLineOptions Options;
+    std::string Error;
+    ASSERT_TRUE(Parse(C.Arguments, Options, Error)) << C.Arguments[0] << ": " << Error;
+    EXPECT_EQ(Options.*C.Switch, C.On) << C.Arguments[0];
+    EXPECT_TRUE(SwitchGiven(Options, C.Switch)) << C.Arguments[0];
+  }
+  CommandLineOptions Options;
+  std::string Error;
+  ASSERT_TRUE(Parse({"--scale", "2"}, Options, Error));
+  EXPECT_FALSE(SwitchGiven(Options, &O::Fullscreen));
+  // The window's F8 brings the enhanced picture later; the page's cannot.
+  for (const char* Choice : {"--smooth", "--widescreen"}) {
+    ASSERT_TRUE(Parse({Choice}, Options, Error)) << Choice << ": " << Error;
+    EXPECT_EQ(Options.Backend, BackendKind::Window) << Choice;
+    EXPECT_FALSE(Parse({Choice}, Options, Error, PageBackend)) << Choice;
+  }
+  EXPECT_EQ(Error, "--widescreen needs --enhanced");
+  // Only a yes/no has a no; the no takes no value and serves the yes's backends.
+  const std::pair<std::vector<const char*>, const char*> Refused[] = {
+      {{"--no-scale"}, "unknown option '--no-scale' (try --help)"},
+      {{"--no-help"}, "unknown option '--no-help' (try --help)"},
+      {{"--no-fullscreen=yes"}, "--no-fullscreen takes no value"},
+      {{"--terminal", "--windowed"}, "--fullscreen is for the window only"},
+  };
+  for (const auto& [Arguments, Said] : Refused) {
+    EXPECT_FALSE(Parse(Arguments, Options, Error)) << Arguments[0];
+    EXPECT_EQ(Error, Said) << Arguments[0];
+  }
+}
+
 TEST(CommandLine, TheAutopilotAndTheScreensaversWindow) {
   struct Case {
     std::vector<const char*> Arguments;
@@ -235,9 +288,6 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
       {{"--headless", "--frames=1", "--no-vsync"}, "--no-vsync is for the window only"},
       {{"--no-vsync=yes"}, "--no-vsync takes no value"},
       {{"--terminal", "--pause-unfocused"}, "--pause-unfocused is for the window only"},
-      {{"--smooth"}, "--smooth needs --enhanced: the exact picture is one frame a tick"},
-      {{"--window", "--smooth"},
-       "--smooth needs --enhanced: the exact picture is one frame a tick"},
       {{"--smooth=yes"}, "--smooth takes no value"},
       {{"--headless", "--frames=1", "--enhanced=640x400", "--smooth"},
        "--smooth is for the window only"},

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "TestWorld.h"
-#include "render/Font.h"
+#include "platform/RomFont.h"
 #include "render/Overlays.h"
 
 namespace {

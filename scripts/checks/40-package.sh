@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package: built in a fresh folder by scripts/package.sh, linted
 # (lintian without errors or warnings, desktop-file-validate and appstreamcli
-# without findings), and unpacked into a scratch root, where the program must
-# show its version, fly the reference flight's first 50 frames to the same
-# trace, have its man page found by man-db and its options completed by
-# bash. Apt must be able to install it here. The scratch root is removed.
+# without findings, also on the installed tree), and unpacked into a scratch
+# root, where the program must show its version, fly the reference flight's
+# first 50 frames to the same trace, have its man page found by man-db and
+# its options completed by bash. Apt must be able to install it here. The
+# scratch root is removed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 work=$PWD/build/package-check
@@ -31,6 +32,16 @@ metainfo=$(find "$root/usr/share/metainfo" -name '*.metainfo.xml')
 findings=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $findings"
 [[ -z $findings ]] || fail "desktop-file-validate: $findings"
 appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli validate failed"
+# The metainfo's launchable is the entry installed beside it; the tree as a
+# whole (metainfo, entry and icons together) validates without a warning.
+launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
+[[ $launchable == $(basename "$desktop") ]] ||
+  fail "the metainfo launches '$launchable', not the installed $(basename "$desktop")"
+[[ $(sed -n 's/^StartupWMClass=//p' "$desktop") == $(basename "$desktop" .desktop) ]] ||
+  fail "$desktop: StartupWMClass is not its desktop id"
+tree=$(appstreamcli validate-tree --no-net --pedantic "$root/usr" 2>&1) ||
+  fail "appstreamcli validate-tree: $tree"
+! grep -q '^ *[EW]:' <<<"$tree" || fail "appstreamcli validate-tree: $tree"
 python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' \
   "$root/usr/share/xscreensaver/config/flyover.xml" || fail "the xscreensaver entry is no XML"
 for size in 16 22 24 32 48 64 128 256; do

@@ -6,7 +6,7 @@
 #include "enhanced/EnhancedRenderer.h"
 #include "enhanced/StripKernels.h"
 #include "enhanced/simd/Avx2Kernels.h"
-#include "render/Font.h"
+#include "platform/RomFont.h"
 
 template <bool Avx2>
 inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int Strip, int Thread,

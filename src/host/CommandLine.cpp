@@ -57,11 +57,16 @@ Setter TextInto(std::string CommandLineOptions::*Member) {
   };
 }
 
-Setter Flag(bool CommandLineOptions::*Member) {
+Setter Set(bool CommandLineOptions::*Member) {
   return [Member](CommandLineOptions& Options, std::string_view, std::string&) {
     Options.*Member = true;
     return true;
   };
+}
+
+// A yes/no: its "no" is generated from it.
+OptionAction Flag(bool CommandLineOptions::*Member, std::string_view Opposite = {}) {
+  return {Set(Member), Member, Opposite};
 }
 
 Setter VsyncInto(bool On) {
@@ -262,7 +267,8 @@ const std::vector<OptionRule>& OptionTable() {
       {"--scale", "", "N", Window, WindowBackend, "open a window of N times 320 x 240 (default 3)",
        "", NumberInto(&Options::Scale, 1, 16)},
       {"--fullscreen", "", "", Window, WindowBackend,
-       "start in fullscreen (Alt+Enter or F11 toggles it)", "", Flag(&Options::Fullscreen)},
+       "start in fullscreen (Alt+Enter or F11 toggles it)", "",
+       Flag(&Options::Fullscreen, "--windowed")},
       {"--integer-scale", "", "", Window, WindowBackend,
        "crisp pixels: whole factors per axis, 5 x 6 for the 4:3 shape where the window holds "
        "1600 x 1200, otherwise the pair nearest that shape (3 x 3 at 960 x 720)",
@@ -283,6 +289,10 @@ const std::vector<OptionRule>& OptionTable() {
       {"--pause-unfocused", "", "", Window, WindowBackend,
        "pause while the window has no focus, until it has it again", "",
        Flag(&Options::PauseUnfocused)},
+      {"--print-settings", "", "", Window, WindowBackend,
+       "show where the settings file is and each window setting in force (from the command "
+       "line, the file or the default), and exit",
+       "", Set(&Options::PrintSettings)},
       {"--screenshot-dir", "", "DIR", Window, WindowBackend,
        "where F12 writes its screenshots (default: the current folder)", "",
        TextInto(&Options::ScreenshotDirectory), Writes::AFile},
@@ -336,9 +346,9 @@ const std::vector<OptionRule>& OptionTable() {
        AutopilotSeedInto()},
       {"--window-id", "", "ID", Piloted, WindowBackend,
        "screensaver: fly by autopilot in the existing X window ID (decimal or 0x hex); a key, "
-       "mouse motion or SIGTERM ends it with exit code 0",
-       "The enhanced picture fills the window at 4:3 between black bars. The window keeps its "
-       "title, the "
+       "a click, mouse motion or SIGTERM ends it with exit code 0",
+       "The enhanced picture fills the whole window (--no-widescreen: at 4:3 between black "
+       "bars), and nothing is written on standard output. The window keeps its title, the "
        "mouse is not captured, the window keys do nothing, and the window is left on the display "
        "when the run ends.",
        WindowIdInto()},
@@ -347,13 +357,17 @@ const std::vector<OptionRule>& OptionTable() {
        "This is how xscreensaver starts its hacks; without --window-id or a backend named, "
        "XSCREENSAVER_WINDOW alone does the same.",
        Flag(&Options::Root)},
-      {"--enhanced", "", "[=WxH]", Enhanced, WindowBackend | HeadlessBackend | PageBackend,
+      {"--enhanced",
+       "",
+       "[=WxH]",
+       Enhanced,
+       WindowBackend | HeadlessBackend | PageBackend,
        "show the enhanced picture: the same flight drawn finer, at the window's size, or at W x H "
        "(320x200 to 7680x4320; needed headless) scaled to the window",
        "The exact program runs underneath frame for frame, so --trace is the same with or "
        "without it; the window, F12, --screenshot, --png and --record show the enhanced "
        "picture. In the window F8 switches between the enhanced and the exact picture.",
-       EnhancedInto()},
+       {EnhancedInto(), &Options::Enhanced, {}}},
       {"--widescreen", "", "", Enhanced, WindowBackend | PageBackend,
        "with --enhanced in the window: fill the window's whole width, seeing more to the sides, "
        "instead of a 4:3 picture between bars",
@@ -392,10 +406,9 @@ const std::vector<OptionRule>& OptionTable() {
       {"--export-maps", "", "DIR", Other, NativeBackends,
        "build the landscape, write DIR/height.png and DIR/colour.png, and exit", "",
        TextInto(&Options::ExportDirectory), Writes::AFile},
-      {"--help", "-h", "", Other, EveryBackend, "show this help and exit", "",
-       Flag(&Options::Help)},
+      {"--help", "-h", "", Other, EveryBackend, "show this help and exit", "", Set(&Options::Help)},
       {"--version", "-V", "", Other, EveryBackend, "show the version and exit", "",
-       Flag(&Options::Version)},
+       Set(&Options::Version)},
   };
   return Table;
 }
@@ -405,6 +418,14 @@ namespace {
 const OptionRule* RuleNamed(std::string_view Name) {
   for (const OptionRule& Rule : OptionTable())
     if (Rule.Name == Name || (!Rule.Alias.empty() && Rule.Alias == Name)) return &Rule;
+  return nullptr;
+}
+
+// The yes/no option whose "no" Name is.
+const OptionRule* NegatedRule(std::string_view Name) {
+  for (const OptionRule& Rule : OptionTable())
+    for (const std::string& No : NegationsOf(Rule))
+      if (No == Name) return &Rule;
   return nullptr;
 }
 
@@ -517,6 +538,20 @@ std::string NotServed(const OptionRule& Rule) {
 
 }  // namespace
 
+std::vector<std::string> NegationsOf(const OptionRule& Rule) {
+  if (!Rule.Apply.Switch) return {};
+  const std::string_view Bare = Rule.Name.substr(2);
+  std::vector<std::string> Names{Bare.starts_with("no-") ? "--" + std::string(Bare.substr(3))
+                                                         : "--no-" + std::string(Bare)};
+  if (!Rule.Apply.Opposite.empty()) Names.emplace_back(Rule.Apply.Opposite);
+  return Names;
+}
+
+bool SwitchGiven(const CommandLineOptions& Options, bool CommandLineOptions::*Member) {
+  return std::any_of(Options.Given.begin(), Options.Given.end(),
+                     [Member](const OptionRule* Rule) { return Rule->Apply.Switch == Member; });
+}
+
 BackendSet BackendsOf(BackendKind Kind) {
   switch (Kind) {
     case BackendKind::Window: return WindowBackend;
@@ -551,6 +586,17 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       Inline = Argument.substr(Equals + 1);
     }
     const OptionRule* Rule = RuleNamed(Name);
+    const OptionRule* Undone = Rule ? nullptr : NegatedRule(Name);
+    if (Undone) {
+      if (Inline) {
+        Error = std::string(Name) + " takes no value";
+        return false;
+      }
+      Options.*(Undone->Apply.Switch) = false;
+      if (std::find(Options.Given.begin(), Options.Given.end(), Undone) == Options.Given.end())
+        Options.Given.push_back(Undone);
+      continue;
+    }
     if (!Rule) {
       Error = UnknownOption(Argument, Name);
       return false;
@@ -611,7 +657,8 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
     }
   }
   // Pictures between ticks are enhanced ones, shown to a person at a rate.
-  if (Options.Smooth && !Options.Enhanced) {
+  // The window's F8 can turn the enhanced picture on later; the page's cannot.
+  if (Options.Smooth && !Options.Enhanced && Program.Has(PageBackend)) {
     Error = "--smooth needs --enhanced: the exact picture is one frame a tick";
     return false;
   }
@@ -631,7 +678,7 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
     Error = "--autopilot and --script both fly: give one of them";
     return false;
   }
-  if (Options.Widescreen && !Options.Enhanced) {
+  if (Options.Widescreen && !Options.Enhanced && Program.Has(PageBackend)) {
     Error = "--widescreen needs --enhanced";
     return false;
   }
@@ -678,7 +725,13 @@ const std::vector<KeyNote>& WindowKeys() {
       {"Ctrl+F10", "release the mouse (so does switching to another window)"},
       {"Alt+Enter, F11", "fullscreen on and off"},
       {"F8", "switch between the enhanced and the exact picture"},
-      {"Ctrl+F9", "show the frame timing in the title bar, and take it away again"},
+      {"Ctrl+F9",
+       "show the frame timing over the picture and in the title bar, and take it away again"},
+      {"Ctrl+F5",
+       "square pixels (320 x 200 unstretched) or the old display's 4:3, as --square-pixels"},
+      {"Ctrl+F6", "whole factors per axis on and off, as --integer-scale"},
+      {"Ctrl+F7", "the enhanced picture across the whole window or at 4:3, as --widescreen"},
+      {"Ctrl+F8", "smooth motion of the enhanced picture on and off, as --smooth"},
       {"F12",
        "screenshot flyover-YYYY-MM-DD-HHMMSS.png of the picture in the current folder or "
        "--screenshot-dir"},
@@ -736,7 +789,10 @@ std::string HelpText() {
     Names.append(Rule.Name);
     if (!Rule.Value.empty())
       Names.append(Rule.Value.starts_with("[") ? "" : " ").append(Rule.Value);
-    Text += Row(Names, Rule.Help);
+    std::string Help(Rule.Help);
+    const std::vector<std::string> Nos = NegationsOf(Rule);
+    for (std::size_t K = 0; K < Nos.size(); ++K) Help += (K ? " or " : " (no: ") + Nos[K];
+    Text += Row(Names, Nos.empty() ? Help : Help + ")");
   }
   Text += Wrapped(
       "Options take their value as the next argument or after '='. An option given more than "

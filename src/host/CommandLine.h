@@ -42,6 +42,7 @@ struct CommandLineOptions {
   BackendKind Backend = BackendKind::Automatic;
   std::vector<const OptionRule*> Given;  // the rows of the table given, each once
   bool Help = false;
+  bool PrintSettings = false;  // the window's settings in force, then exit
   bool Version = false;
   U32 MemorySize = 0;  // set to the default by ParseCommandLine
   bool NoMouse = false;
@@ -95,8 +96,24 @@ struct CommandLineOptions {
 // One option of the command line: how it is written, what --help says of
 // it, and how its value is taken. The table also makes the manual page and
 // the shell completion.
-struct OptionRule {
+// What an option does with its value; a yes/no names the switch it turns
+// on, which its "no" turns off: --no-NAME (--NAME for an option that is a
+// "--no-" itself), and Opposite where the "no" has a name of its own.
+struct OptionAction {
   using Setter = std::function<bool(CommandLineOptions&, std::string_view, std::string&)>;
+  OptionAction(Setter Apply) : Apply(std::move(Apply)) {}  // NOLINT: rows give setters
+  OptionAction(Setter Apply, bool CommandLineOptions::*Switch, std::string_view Opposite)
+      : Apply(std::move(Apply)), Switch(Switch), Opposite(Opposite) {}
+  bool operator()(CommandLineOptions& Options, std::string_view Value, std::string& Error) const {
+    return Apply(Options, Value, Error);
+  }
+  Setter Apply;
+  bool CommandLineOptions::*Switch = nullptr;
+  std::string_view Opposite;
+};
+
+struct OptionRule {
+  using Setter = OptionAction::Setter;
   std::string_view Name;         // "--fps"
   std::string_view Alias;        // a short name such as "-h", or empty
   std::string_view Value;        // the value's placeholder ("N", "FILE"); empty for a flag;
@@ -105,7 +122,7 @@ struct OptionRule {
   BackendSet Serves;             // the backends that take it
   std::string_view Help;         // one sentence, as --help shows it
   std::string_view Description;  // more for a manual page, or empty
-  Setter Apply;
+  OptionAction Apply;
   Writes Output = Writes::Nothing;
   std::string_view Choices = {};  // the only values, space separated, for completion
 };
@@ -122,6 +139,14 @@ const std::vector<KeyNote>& WindowKeys();
 
 // Every option, in the order of --help.
 const std::vector<OptionRule>& OptionTable();
+
+// The names of a yes/no option's "no" ("--no-fullscreen", "--windowed"),
+// none for any other option.
+std::vector<std::string> NegationsOf(const OptionRule& Rule);
+
+// Whether the command line said yes or no to the switch Member (its value
+// then is in Options), so that it wins over the settings file.
+bool SwitchGiven(const CommandLineOptions& Options, bool CommandLineOptions::*Member);
 
 // Fills Options from the arguments for the program whose backends are
 // Program (the native program's, or the page), or says in Error what is

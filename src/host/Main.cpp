@@ -1,5 +1,7 @@
 // The entry point: reads the command line, opens the chosen backend and
 // runs the program on it.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -7,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "enhanced/RenderWorkers.h"
 #include "host/CommandLine.h"
@@ -50,15 +53,24 @@ WindowOptions WindowOptionsOf(const CommandLineOptions& Options, const Settings&
     Window.Width = *Remembered.Width;
     Window.Height = *Remembered.Height;
   }
-  Window.Fullscreen = Options.Fullscreen || Remembered.Fullscreen.value_or(false);
-  Window.IntegerScale = Options.IntegerScale || Remembered.IntegerScale.value_or(false);
-  Window.SquarePixels = Options.SquarePixels || Remembered.SquarePixels.value_or(false);
-  Window.Vsync = Options.Vsync.value_or(true);
-  Window.ScreenshotDirectory = Options.ScreenshotDirectory;
+  // A yes or a no on the command line wins; the file has the rest.
+  auto Chosen = [&](bool CommandLineOptions::*Member, std::optional<bool> File) {
+    return SwitchGiven(Options, Member) ? Options.*Member : File.value_or(false);
+  };
+  Window.Fullscreen = Chosen(&CommandLineOptions::Fullscreen, Remembered.Fullscreen);
+  Window.IntegerScale = Chosen(&CommandLineOptions::IntegerScale, Remembered.IntegerScale);
+  Window.SquarePixels = Chosen(&CommandLineOptions::SquarePixels, Remembered.SquarePixels);
+  Window.Vsync = Options.Vsync.value_or(Remembered.Vsync.value_or(true));
+  Window.ScreenshotDirectory = !Options.ScreenshotDirectory.empty()
+                                   ? Options.ScreenshotDirectory
+                                   : Remembered.ScreenshotDirectory;
   Window.PauseUnfocused = Options.PauseUnfocused;
-  Window.Widescreen = Options.Widescreen;
-  Window.Smooth = Options.Smooth;
+  // A screensaver fills the screen unless told otherwise.
+  Window.Widescreen = Chosen(&CommandLineOptions::Widescreen,
+                             Options.WindowId ? std::optional(true) : Remembered.Widescreen);
+  Window.Smooth = Chosen(&CommandLineOptions::Smooth, Remembered.Smooth);
   Window.ExistingWindow = Options.WindowId.value_or(0);
+  Window.HintKeys = !Remembered.KeysHinted.value_or(false);
   if (Options.Seed.value_or(0) != 0) Window.World = "seed " + std::to_string(*Options.Seed);
   if (!Options.HeightMapPath.empty()) Window.World = "map " + Options.HeightMapPath;
   return Window;
@@ -67,8 +79,19 @@ WindowOptions WindowOptionsOf(const CommandLineOptions& Options, const Settings&
 // What the user changed while flying, written over the settings that were
 // read (never over a file that could not be).
 void Remember(const std::string& Path, Settings Values, const WindowChanges& Changed) {
-  if (!Changed.Width && !Changed.Fullscreen) return;
-  if (Changed.Width) {
+  // A size the next start would refuse (a window manager that let it be
+  // made smaller than the minimum) is not remembered.
+  const bool Sized =
+      Changed.Width && Changed.Height && RememberedSize(*Changed.Width, *Changed.Height);
+  if (!Sized && !Changed.Fullscreen && !Changed.KeysHinted && !Changed.SquarePixels &&
+      !Changed.IntegerScale && !Changed.Widescreen && !Changed.Smooth)
+    return;
+  if (Changed.SquarePixels) Values.SquarePixels = Changed.SquarePixels;
+  if (Changed.IntegerScale) Values.IntegerScale = Changed.IntegerScale;
+  if (Changed.Widescreen) Values.Widescreen = Changed.Widescreen;
+  if (Changed.Smooth) Values.Smooth = Changed.Smooth;
+  if (Changed.KeysHinted) Values.KeysHinted = true;
+  if (Sized) {
     Values.Width = Changed.Width;
     Values.Height = Changed.Height;
   }
@@ -95,6 +118,59 @@ bool Prepared(EnhancedPictures& Enhanced, const CommandLineOptions& Options, int
   }
   return false;
 }
+
+#ifdef FLYOVER_WINDOW
+// --print-settings: the file's path, then each window setting in force as
+// a line of the file, with where it came from.
+int PrintSettings(const CommandLineOptions& Options) {
+  const std::string Path = SettingsPath();
+  Settings Remembered;
+  std::vector<std::string> Warnings;
+  const bool Read = !Path.empty() && LoadSettings(Path, Remembered, Warnings);
+  for (const std::string& Warning : Warnings)
+    std::fprintf(stderr, "flyover: %s\n", Escaped(Warning).c_str());
+  struct stat Info {};
+  std::string Text = "# settings file: ";
+  if (Path.empty())
+    Text += "none (neither XDG_CONFIG_HOME nor HOME is set)";
+  else
+    Text += Path + (!Read ? " (not read)" : stat(Path.c_str(), &Info) != 0 ? " (none yet)" : "");
+  Text += "\n";
+  const WindowOptions Window = WindowOptionsOf(Options, Remembered);
+  auto Line = [&Text](std::string_view Key, const std::string& Value, bool Given, bool InFile) {
+    Text.append(Key).append(" = ").append(Value);
+    Text += Given ? "  # the command line\n" : InFile ? "  # the file\n" : "  # the default\n";
+  };
+  auto YesNo = [](bool On) { return std::string(On ? "yes" : "no"); };
+  if (Window.Width > 0) {
+    Line("width", std::to_string(Window.Width), false, true);
+    Line("height", std::to_string(Window.Height), false, true);
+  } else {
+    const int Height = Window.SquarePixels ? ScreenHeight : 240;
+    Line("width", std::to_string(Window.Scale * ScreenWidth), Window.ScaleGiven, false);
+    Line("height", std::to_string(Window.Scale * Height), Window.ScaleGiven, false);
+  }
+  using O = CommandLineOptions;
+  Line("fullscreen", YesNo(Window.Fullscreen), SwitchGiven(Options, &O::Fullscreen),
+       Remembered.Fullscreen.has_value());
+  Line("integer-scale", YesNo(Window.IntegerScale), SwitchGiven(Options, &O::IntegerScale),
+       Remembered.IntegerScale.has_value());
+  Line("square-pixels", YesNo(Window.SquarePixels), SwitchGiven(Options, &O::SquarePixels),
+       Remembered.SquarePixels.has_value());
+  Line("vsync", YesNo(Window.Vsync), Options.Vsync.has_value(), Remembered.Vsync.has_value());
+  Line("screenshot-dir", Window.ScreenshotDirectory.empty() ? "." : Window.ScreenshotDirectory,
+       !Options.ScreenshotDirectory.empty(), !Remembered.ScreenshotDirectory.empty());
+  const bool EnhancedGiven = Options.Enhanced || SwitchGiven(Options, &O::Enhanced);
+  Line("enhanced", YesNo(EnhancedGiven ? Options.Enhanced : Remembered.Enhanced.value_or(false)),
+       EnhancedGiven, Remembered.Enhanced.has_value());
+  Line("widescreen", YesNo(Window.Widescreen), SwitchGiven(Options, &O::Widescreen),
+       Remembered.Widescreen.has_value());
+  Line("smooth", YesNo(Window.Smooth), SwitchGiven(Options, &O::Smooth),
+       Remembered.Smooth.has_value());
+  std::fputs(Text.c_str(), stdout);
+  return 0;
+}
+#endif
 
 // The film --record asks for: the exact picture enlarged by whole factors
 // to 4:3 (5 x 6: a person saw the old display's pixels a fifth taller than
@@ -188,14 +264,17 @@ int OpenWindow([[maybe_unused]] Preparations& Run, [[maybe_unused]] OpenedBacken
   const CommandLineOptions& Options = Run.Options;
   // A screensaver neither reads nor writes the settings.
   std::string SettingsFile = Options.WindowId ? "" : SettingsPath();
-  std::string Warning;
   Settings Remembered;
-  if (!SettingsFile.empty()) Remembered = LoadSettings(SettingsFile, Warning);
-  if (!Warning.empty()) {
-    std::fprintf(stderr, "flyover: %s\n", Warning.c_str());
+  std::vector<std::string> Warnings;
+  // A file that cannot be read is never written over.
+  if (!SettingsFile.empty() && !LoadSettings(SettingsFile, Remembered, Warnings))
     SettingsFile.clear();
-  }
-  auto Window = WindowMachine::Open(Run.Machine, WindowOptionsOf(Options, Remembered), Error);
+  for (const std::string& Warning : Warnings)
+    std::fprintf(stderr, "flyover: %s\n", Escaped(Warning).c_str());
+  WindowOptions Shape = WindowOptionsOf(Options, Remembered);
+  // The keys are hinted once per settings file, where there is one.
+  Shape.HintKeys = Shape.HintKeys && !SettingsFile.empty();
+  auto Window = WindowMachine::Open(Run.Machine, Shape, Error);
   if (!Window) return NoDisplayExitCode;
   if (!StartRecorder(Run, Error, Options.Smooth ? Window->DisplayRate() : 0)) return UsageExitCode;
   // Flushed at once, so that the trace can be followed while flying; the
@@ -211,7 +290,14 @@ int OpenWindow([[maybe_unused]] Preparations& Run, [[maybe_unused]] OpenedBacken
   if (Options.Enhanced && !Prepared(*Opened.Enhanced, Options, Run.Threads, Error))
     return UsageExitCode;
   Window->Pictures().Choose(*Opened.Enhanced);
-  if (!Options.Enhanced) Window->Pictures().Switch();
+  const bool Enhanced = Options.Enhanced || SwitchGiven(Options, &CommandLineOptions::Enhanced)
+                            ? Options.Enhanced
+                            : Remembered.Enhanced.value_or(false);
+  if (!Enhanced) Window->Pictures().Switch();
+  // Said once: these show with the enhanced picture, which F8 brings.
+  if (!Enhanced && (Options.Widescreen || Options.Smooth))
+    std::fprintf(stderr, "flyover: %s shows once F8 switches to the enhanced picture\n",
+                 Options.Smooth ? "--smooth" : "--widescreen");
   if (!SettingsFile.empty())
     Opened.Landed = [Shown = Window.get(), SettingsFile, Remembered] {
       Remember(SettingsFile, Remembered, Shown->Changes());
@@ -289,6 +375,13 @@ int FlyFromCommandLine(int Count, char** Arguments) {
   if (Options.Version) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
+  }
+  if (Options.PrintSettings) {
+#ifdef FLYOVER_WINDOW
+    return PrintSettings(Options);
+#else
+    return Fail("--print-settings: this build has no window (it was built without SDL2)");
+#endif
   }
 
   if (!FindExistingWindow(Options, Error)) return Fail(Error);

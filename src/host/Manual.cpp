@@ -119,6 +119,7 @@ std::string ManualPage(std::string_view Date, std::string_view DocDir) {
     std::string Tag = Rule.Alias.empty() ? "" : Bold(Rule.Alias) + ", ";
     Tag += Bold(Rule.Name);
     if (!Rule.Value.empty()) Tag.append(" ").append(Italic(Rule.Value));
+    for (const std::string& No : NegationsOf(Rule)) Tag += ", " + Bold(No);
     std::string Text = Sentence(Rule.Help);
     if (!Rule.Description.empty()) Text.append(" ").append(Rule.Description);
     Page += Tagged(Tag, Text);
@@ -139,9 +140,11 @@ std::string ManualPage(std::string_view Date, std::string_view DocDir) {
               "The settings of the window, remembered from one run to the next: lines of "
               "key = value, blank lines and lines of # comments. It is written (whole, or not "
               "at all) when the window closes, with only what was changed while flying, such as "
-              "the size after a resize or fullscreen toggled; options on the command line win "
-              "over it, and a broken file is named in one line of warning and the defaults "
-              "used. The keys:") +
+              "the size after a resize or fullscreen toggled; its comments and the keys it does "
+              "not know are kept, and a link stays a link. Options on the command line win "
+              "over it. A bad line is named in one line of warning and skipped; a file that is "
+              "not a regular one, or larger than 16 MiB, is named, the defaults used, and "
+              "never written over. The keys:") +
           ".RS\n";
   for (const SettingNote& Setting : SettingNotes)
     Page += Tagged(Bold(Setting.Key) + " = " + Italic(Setting.Value), Sentence(Setting.Meaning));
@@ -166,6 +169,7 @@ std::string BashCompletion() {
   for (const OptionRule& Rule : OptionTable()) {
     Add(Names, Rule.Name, " ");
     if (!Rule.Alias.empty()) Add(Names, Rule.Alias, " ");
+    for (const std::string& No : NegationsOf(Rule)) Add(Names, No, " ");
     if (Rule.Value.empty() || Rule.Name == "--trace") continue;
     if (!Rule.Choices.empty())
       Choices += "    " + std::string(Rule.Name) + ") COMPREPLY=($(compgen -W \"" +

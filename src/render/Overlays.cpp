@@ -1,6 +1,6 @@
 #include "render/Overlays.h"
 
-#include "render/Font.h"
+#include "platform/RomFont.h"
 #include "render/Sampling.h"
 
 namespace {

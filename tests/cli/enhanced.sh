@@ -56,7 +56,6 @@ done <<EOT
 --enhanced: '640x' $sizes|--headless --frames 1 --enhanced=640x
 --enhanced: '640X400' $sizes|--headless --frames 1 --enhanced=640X400
 --enhanced needs a size in a headless run: --enhanced=WxH|--headless --frames 1 --enhanced
---widescreen needs --enhanced|--window --widescreen
 --widescreen needs --enhanced without a size: a picture of WxH keeps its shape|--window --enhanced=640x400 --widescreen
 --widescreen is for the window only|--headless --frames 1 --enhanced=640x400 --widescreen
 --enhanced is for the window and headless runs only|--terminal --enhanced

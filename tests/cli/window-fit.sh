@@ -19,7 +19,7 @@ start_flyover
 [[ $(geometry) == 960x720 ]] || fail "default: a window of $(geometry)"
 [[ ! -s "$work/stderr" ]] || fail "default: said $(cat "$work/stderr")"
 leave "default"
-[[ ! -e $conf ]] || fail "a run that changed nothing wrote $conf"
+[[ $(<"$conf") == "keys-hinted = yes" ]] || fail "a run that changed nothing wrote $conf: $(cat "$conf")"
 
 start_flyover --scale 8
 [[ $(geometry) == 960x720 ]] || fail "--scale 8: a window of $(geometry)"
@@ -46,14 +46,70 @@ start_flyover --scale 2
 [[ $(geometry) == 640x480 ]] || fail "--scale 2 over the file: a window of $(geometry)"
 leave "--scale 2 over the file"
 
-# A broken file: one line of warning, the defaults, and the file kept as it was.
-printf 'width = wide\n' >"$conf"
+# A window made smaller than the minimum (no window manager here holds it
+# to the minimum) is not remembered: the size saved before stays.
 start_flyover
-[[ $(geometry) == 960x720 ]] || fail "broken file: a window of $(geometry)"
-[[ $(<"$work/stderr") == "flyover: $conf: line 1: 'wide' is not a whole number from 320 to 16384; using the defaults" ]] ||
-  fail "broken file: said '$(cat "$work/stderr")'"
-xdotool windowsize "$window" 700 500
+xdotool windowsize "$window" 100 60
+for _ in $(seq 40); do
+  [[ $(geometry) == 100x60 ]] && break
+  sleep 0.05
+done
 settle 10
-leave "broken file"
-[[ $(<"$conf") == "width = wide" ]] || fail "broken file: rewritten as $(cat "$conf")"
+leave "made tiny"
+grep -qx 'width = 800' "$conf" && grep -qx 'height = 500' "$conf" || fail "made tiny: $conf is $(cat "$conf" 2>&1)"
+start_flyover
+[[ $(geometry) == 800x500 ]] || fail "after a tiny window: a window of $(geometry)"
+[[ ! -s "$work/stderr" ]] || fail "after a tiny window: said $(cat "$work/stderr")"
+leave "after a tiny window"
+
+# A hand-edited file: a bad line is named and skipped, the rest is read, and
+# comments, unknown keys and the bad line survive the rewrite.
+printf '# mine\nwidth = wide\nheight = 500\nzoom = 2\n' >"$conf"
+start_flyover
+[[ $(geometry) == 960x720 ]] || fail "a bad width: a window of $(geometry)"
+[[ $(<"$work/stderr") == "flyover: $conf: line 2: 'wide' is not a whole number from 320 to 16384; skipped
+flyover: $conf: line 4: unknown key 'zoom'; skipped" ]] ||
+  fail "a bad width: said '$(cat "$work/stderr")'"
+xdotool key F11
+settle 10
+leave "a bad width"
+[[ $(<"$conf") == $'# mine\nwidth = wide\nheight = 500\nzoom = 2\nfullscreen = yes\nkeys-hinted = yes' ]] ||
+  fail "a bad width: rewritten as $(cat "$conf")"
+
+# The file holds every choice of the window, and a yes or a no on the
+# command line wins over it: --print-settings says which is in force.
+mkdir "$work/shots"
+printf 'fullscreen = yes
+enhanced = yes
+screenshot-dir = %s
+keys-hinted = yes
+' "$work/shots" >"$conf"
+start_flyover --windowed
+[[ $(geometry) == 960x720 ]] || fail "--windowed over the file: a window of $(geometry)"
+wait_title "flyover - enhanced 960x720 - click to steer with the mouse" "enhanced = yes"
+screenshot
+[[ $shot == "$work/shots/"* ]] || fail "screenshot-dir of the file: the screenshot went to $shot"
+leave "the file's choices"
+start_flyover --no-enhanced
+wait_title "flyover - click to steer with the mouse" "--no-enhanced over the file"
+leave "--no-enhanced"
+"$flyover" --print-settings --windowed >"$work/stdout" 2>"$work/stderr"
+grep -qx "# settings file: $conf" "$work/stdout" &&
+  grep -qx "fullscreen = no  # the command line" "$work/stdout" &&
+  grep -qx "enhanced = yes  # the file" "$work/stdout" &&
+  grep -qx "screenshot-dir = $work/shots  # the file" "$work/stdout" &&
+  grep -qx "vsync = yes  # the default" "$work/stdout" ||
+  fail "--print-settings said $(cat "$work/stdout")"
+
+# A file that is no regular file is one line of warning, the defaults, and
+# never written over.
+rm "$conf"
+ln -s /dev/zero "$conf"
+start_flyover
+[[ $(<"$work/stderr") == "flyover: $conf: not a regular file; using the defaults" ]] ||
+  fail "/dev/zero: said '$(cat "$work/stderr")'"
+xdotool key F11
+settle 10
+leave "/dev/zero"
+[[ $(readlink "$conf") == /dev/zero ]] || fail "/dev/zero: the link was replaced"
 echo "window fit: ok"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window's presentation under a virtual X server: Ctrl+F9 shows the
-# frame timing in the title bar and takes it away again, the title names the
+# frame timing in the title bar (with the enhanced picture's drawing time,
+# with smooth motion too) and takes it away again, the title names the
 # road and whether presenting waits for the refresh (--vsync, the default,
 # against --no-vsync; a virtual X server offers none), and SDL's renderer,
 # when the environment names it, shows the same picture as the road the
@@ -48,11 +49,26 @@ wait_title_like "$(timing 'window surface, vsync off')" "--no-vsync"
 xdotool key Escape
 wait_exit
 
+# The enhanced picture's own drawing time is shown, also with smooth motion,
+# whose schedule paces the ticks instead of the pacer.
+for smooth in "" --smooth; do
+  start_flyover --enhanced $smooth
+  xdotool key ctrl+F9
+  wait_title_like "[1-9][0-9.]* ticks/s, [1-9][0-9.]* frames/s, render [0-9.]+ ms, enhanced [0-9.]+ ms, present [0-9.]+ ms" \
+    "--enhanced $smooth"
+  xdotool key Escape
+  wait_exit
+done
+
 # SDL's GL renderer named in the environment: its road, and the picture as
 # the program's own screenshot has it.
 SDL_RENDER_DRIVER=opengl start_flyover --screenshot-dir "$work/shots"
 xdotool key ctrl+F9
 wait_title_like "$(timing 'opengl, (vsync|no vsync offered)')" "SDL_RENDER_DRIVER=opengl"
+# The view is over the picture too: taken away again before the picture is
+# compared.
+xdotool key ctrl+F9
+wait_title_like "$plain" "SDL_RENDER_DRIVER=opengl, Ctrl+F9 again"
 hold
 screenshot "$work/shots"
 shows_picture 960x720+0+0 "$shot" "opengl, 960 x 720"

@@ -24,8 +24,8 @@ title() { xwininfo -id "$window" | sed -n 's/^xwininfo: Window id: [^ ]* //p'; }
 
 # Sixty frames by autopilot end with the window showing the sixtieth, the
 # same picture as the headless autopilot's sixtieth frame: the enhanced
-# picture at the largest 4:3 size the window holds, 960 x 720, centred
-# between black bars.
+# picture filling the whole window, as a screensaver fills the screen, and
+# nothing written on standard output.
 "$flyover" --window-id "$window" --frames 60 --trace "$work/trace" >"$work/stdout" 2>"$work/stderr" &
 flyover_pid=$!
 wait_exit
@@ -36,16 +36,20 @@ said_seed() { sed -n 's/^flyover: the world of --seed \([0-9]*\)$/\1/p' "$work/s
 seed=$(said_seed)
 [[ -n $seed && $(wc -l <"$work/stderr") == 1 ]] || fail "--window-id: said $(cat "$work/stderr")"
 "$flyover" --headless --autopilot --frames 60 --seed "$seed" --trace "$work/headless.trace" \
-  --enhanced=960x720 --screenshot "$work/headless.png" >/dev/null
+  --enhanced=1280x720 --screenshot "$work/headless.png" >/dev/null
 cmp -s "$work/trace" "$work/headless.trace" || fail "the window's flight is not the headless autopilot's"
 xwininfo -id "$window" >/dev/null 2>&1 || fail "the window is gone after the run"
 [[ $(title) == '"test window"' ]] || fail "the run renamed the window to $(title)"
+[[ ! -s "$work/stdout" ]] || fail "--window-id: wrote $(wc -c <"$work/stdout") bytes on standard output"
 import -window "$window" "$work/capture.png"
-convert "$work/capture.png" -crop 960x720+160+0 +repage "$work/sampled.png"
-differ=$(compare -metric AE "$work/sampled.png" "$work/headless.png" null: 2>&1 || true)
+differ=$(compare -metric AE "$work/capture.png" "$work/headless.png" null: 2>&1 || true)
 [[ $differ == 0 ]] || fail "the window's picture: $differ pixels differ from the headless frame"
-is_black 160x720+0+0 "the bar on the left"
-is_black 160x720+1120+0 "the bar on the right"
+# Told otherwise, the picture keeps 4:3 between bars.
+"$flyover" --window-id "$window" --frames 60 --no-widescreen --seed "$seed" >/dev/null 2>&1 ||
+  fail "--no-widescreen: exit code $?"
+import -window "$window" "$work/capture.png"
+is_black 160x720+0+0 "--no-widescreen: the bar on the left"
+is_black 160x720+1120+0 "--no-widescreen: the bar on the right"
 
 # XSCREENSAVER_WINDOW and --root, as xscreensaver starts it: flying until
 # SIGTERM, which ends it with exit code 0 and leaves the window.
@@ -71,6 +75,21 @@ flyover_pid=$!
 wait_exit
 [[ $status == 0 && ! -s "$work/stderr" ]] || fail "--seed $seed: exit code $status, said $(cat "$work/stderr")"
 head -n 30 "$work/headless.trace" | cmp -s - "$work/trace" || fail "--seed $seed: not that world's flight"
+
+# A person at an ordinary window ends the run at once, with exit code 0: a
+# key, a click, pointer motion. The pointer is put in the window first, so
+# that the key goes to it.
+xdotool mousemove 640 360
+for input in "key a" "click 1" "mousemove 700 400"; do
+  rm -f "$work/trace"
+  "$flyover" --window-id "$window" --trace "$work/trace" >"$work/stdout" 2>"$work/stderr" &
+  flyover_pid=$!
+  wait_for_frames 10
+  xdotool $input
+  wait_exit
+  [[ $status == 0 ]] || fail "--window-id and xdotool $input: exit code $status"
+  xwininfo -id "$window" >/dev/null 2>&1 || fail "xdotool $input: the window is gone"
+done
 
 # A window id that is no window is refused as no display.
 code=0

@@ -10,7 +10,7 @@
 #include "QuietMachine.h"
 #include "TestWorld.h"
 #include "enhanced/EnhancedRenderer.h"
-#include "render/Font.h"
+#include "platform/RomFont.h"
 #include "render/Overlays.h"
 #include "render/Sampling.h"
 #include "shell/Startup.h"

@@ -86,6 +86,19 @@ TEST(WindowKeys, WindowKeysAreKeptFromTheProgram) {
             WindowCommand::ReleaseMouse);
   EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_F9, SDLK_F9, KMOD_RCTRL)),
             WindowCommand::ToggleTiming);
+  // The display's choices, with Ctrl (F8 alone switches the pictures).
+  const std::pair<SDL_Scancode, WindowCommand> Choices[] = {
+      {SDL_SCANCODE_F5, WindowCommand::ToggleSquarePixels},
+      {SDL_SCANCODE_F6, WindowCommand::ToggleIntegerScale},
+      {SDL_SCANCODE_F7, WindowCommand::ToggleWidescreen},
+      {SDL_SCANCODE_F8, WindowCommand::ToggleSmooth},
+  };
+  for (const auto& [Key, Command] : Choices) {
+    EXPECT_EQ(WindowCommandFor(Press(Key, SDLK_F5, KMOD_LCTRL)), Command) << Key;
+    if (Key != SDL_SCANCODE_F8) {
+      EXPECT_EQ(WindowCommandFor(Press(Key, SDLK_F5)), WindowCommand::None) << Key;
+    }
+  }
   // The same keys without their modifier belong to the program.
   EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_RETURN, SDLK_RETURN)), WindowCommand::None);
   EXPECT_EQ(WindowCommandFor(Press(SDL_SCANCODE_F10, SDLK_F10)), WindowCommand::None);

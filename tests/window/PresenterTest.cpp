@@ -1,13 +1,14 @@
 // The window's presentation: where each picture lands and which picture
 // pixels each window pixel shows (as SDL's renderer places and samples it),
-// which ticks a display slower than them is given, and the frame-timing
-// text of the title bar.
+// which ticks a display slower than them is given, the frame-timing text
+// of the title bar, and the lines written over the picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "host/window/FrameTiming.h"
 #include "host/window/Presenter.h"
+#include "platform/RomFont.h"
 
 namespace {
 
@@ -127,7 +128,94 @@ TEST(Presenter, TheTimingTextIsRenewedTwiceASecond) {
     EXPECT_EQ(Timing.Renew(Now), K == 34) << K;
   }
   EXPECT_EQ(Timing.Text(), "70.0 ticks/s, 60.0 frames/s, render 0.25 ms, present 1.50 ms");
+  EXPECT_EQ(Timing.Lines(), (std::vector<std::string>{"70.0 ticks/s, 60.0 frames/s",
+                                                      "render 0.25 ms, present 1.50 ms"}));
   EXPECT_FALSE(Timing.Renew(Now + Second / 70));
+  // An enhanced picture drawn in the next half second is named in it; the
+  // half second after, with none drawn, drops it.
+  Timing.Pictured(3'200'000);
+  EXPECT_TRUE(Timing.Renew(Now + Second / 2));
+  EXPECT_EQ(Timing.Lines()[1], "render 0.25 ms, enhanced 3.20 ms, present 1.50 ms");
+  EXPECT_TRUE(Timing.Renew(Now + Second));
+  EXPECT_EQ(Timing.Lines()[1], "render 0.25 ms, present 1.50 ms");
+}
+
+// The box of a line: the glyphs of the PC's font at the scale, a font pixel
+// of black around them; the lines stacked with one between them.
+TEST(Presenter, TextIsTheFontsGlyphsScaledInABlackBox) {
+  struct Case {
+    std::vector<std::string> Lines;
+    int Scale;
+    int Width, Height;
+  };
+  const Case Cases[] = {
+      {{}, 2, 0, 0},
+      {{"A"}, 1, 10, 10},
+      {{"Esc", "x"}, 3, 78, 57},
+      {{"", "\xE9"}, 1, 10, 19},  // beyond the font: '?'
+  };
+  for (const Case& C : Cases) {
+    const TextBox Box = LayOutText(C.Lines, C.Scale);
+    ASSERT_EQ(Box.Width, C.Width) << C.Lines.size();
+    ASSERT_EQ(Box.Height, C.Height) << C.Lines.size();
+    ASSERT_EQ(Box.Ink.size(), static_cast<std::size_t>(C.Width * C.Height));
+    // Every output pixel shows the font pixel it lies in.
+    for (int Y = 0; Y < Box.Height; ++Y)
+      for (int X = 0; X < Box.Width; ++X) {
+        const int FontX = X / C.Scale - 1;
+        const int Row = Y / C.Scale - 1;
+        const int Line = Row / 9;
+        const int GlyphRow = Row % 9;
+        U8 Expected = 0;
+        if (FontX >= 0 && Row >= 0 && GlyphRow < 8 &&
+            static_cast<std::size_t>(FontX / 8) < C.Lines[static_cast<std::size_t>(Line)].size()) {
+          const auto Code = static_cast<unsigned char>(
+              C.Lines[static_cast<std::size_t>(Line)][static_cast<std::size_t>(FontX / 8)]);
+          const int Glyph = Code < 128 ? Code : '?';
+          Expected =
+              (RomFont[static_cast<std::size_t>(Glyph * 8 + GlyphRow)] >> (7 - FontX % 8)) & 1;
+        }
+        ASSERT_EQ(Box.Ink[static_cast<std::size_t>(Y * Box.Width + X)], Expected)
+            << "line " << Line << " at " << X << "," << Y;
+      }
+  }
+}
+
+// The timing view at the picture's top left, a message at its bottom left,
+// both two font pixels in and kept on the output; a line too long for the
+// picture keeps its start and its end.
+TEST(Presenter, LinesArePlacedOverThePicture) {
+  struct Case {
+    Placement P;
+    int OutputHeight;
+    OnScreen Text;
+    std::vector<BoxPlace> Places;
+    int Scale;
+    std::string Shown;  // the bottom line as laid out, when one is
+  };
+  const Case Cases[] = {
+      {{0, 0, 960, 720}, 720, {{"a", "b"}, ""}, {{4, 4}}, 2, ""},
+      {{0, 0, 960, 720}, 720, {{}, "saved"}, {{4, 696}}, 2, "saved"},
+      {{120, 0, 960, 720}, 720, {{"t"}, "m"}, {{124, 4}, {124, 696}}, 2, "m"},
+      {{0, 150, 800, 600}, 900, {{}, "m"}, {{4, 726}}, 2, "m"},
+      {{-10, -20, 1940, 1120}, 1080, {{"t"}, "m"}, {{6, 6}, {6, 1044}}, 3, "m"},
+      {{0, 0, 320, 200},
+       200,
+       {{}, std::string(50, 'x') + "end"},
+       {{2, 188}},
+       1,
+       std::string(12, 'x') + "..." + std::string(21, 'x') + "end"},
+  };
+  for (const Case& C : Cases) {
+    const std::vector<PlacedBox> Boxes = PlaceText(C.Text, C.P, C.OutputHeight);
+    ASSERT_EQ(Boxes.size(), C.Places.size()) << C.P.ViewWidth;
+    for (std::size_t I = 0; I < Boxes.size(); ++I)
+      EXPECT_EQ(Boxes[I].Place, C.Places[I]) << C.P.ViewWidth << " box " << I;
+    if (!C.Shown.empty()) {
+      const TextBox Expected = LayOutText({C.Shown}, C.Scale);
+      EXPECT_EQ(Boxes.back().Box.Ink, Expected.Ink) << C.P.ViewWidth;
+    }
+  }
 }
 
 }  // namespace

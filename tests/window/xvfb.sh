@@ -4,8 +4,11 @@
 set -euo pipefail
 flyover=$1
 work=$(mktemp -d)
-# The window's settings file of the test's own, not the user's.
+# The window's settings file of the test's own, not the user's, in which
+# the first window's line of keys was shown already.
 export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME/flyover"
+echo "keys-hinted = yes" >"$XDG_CONFIG_HOME/flyover/flyover.conf"
 xvfb_pid=
 flyover_pid=
 trap 'cleanup' EXIT

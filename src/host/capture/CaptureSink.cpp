@@ -141,7 +141,7 @@ void CaptureSink::Shown(const PresentedFrame& Frame, Platform& Machine) {
   }
 }
 
-void CaptureSink::Screenshot(const std::string& Folder, Platform& Machine) {
+std::string CaptureSink::Screenshot(const std::string& Folder, Platform& Machine) {
   const Picture Image = Pictures.Current();
   const std::time_t Now = std::time(nullptr);
   std::tm Local{};
@@ -157,10 +157,12 @@ void CaptureSink::Screenshot(const std::string& Folder, Platform& Machine) {
   for (int N = 2; std::filesystem::exists(Path, Unreadable); ++N)
     Path = Where / (std::string(Stamp) + "-" + std::to_string(N) + ".png");
   const std::string Error = WritePng(Path.string(), Image);
-  const std::string Line = Error.empty() ? "flyover: screenshot written to " + Path.string() + "\n"
-                                         : "flyover: screenshot not written: " + Error + "\n";
+  const std::string Said =
+      Error.empty() ? "screenshot written to " + Path.string() : "screenshot not written: " + Error;
   if (!Error.empty()) ScreenshotFailed = true;
+  const std::string Line = "flyover: " + Said + "\n";
   Machine.WriteStandardError(Line.c_str(), Line.size());
+  return Said;
 }
 
 int CaptureSink::Finish(int ExitCode, Platform& Machine) {

@@ -56,8 +56,9 @@ class CaptureSink : public FrameObserver {
 
   // A PNG of the current picture in Folder, named for the local time; one line on
   // standard error of Machine says where, or why not (and a run that
-  // ended well then ends with exit code 4).
-  void Screenshot(const std::string& Folder, Platform& Machine);
+  // ended well then ends with exit code 4). Returns that line, without
+  // the program's name, for the window to show.
+  std::string Screenshot(const std::string& Folder, Platform& Machine);
 
   // The run is over with ExitCode: closes the recording, writes the
   // screenshot, flushes the trace and names each failed output on standard

@@ -1,9 +1,10 @@
 // The screensaver: the window backend drawing into an X window that another
 // program made (xscreensaver, or its settings' preview). The window is
 // theirs: its title, size, pointer and life are left alone, and the run
-// ends cleanly on SIGTERM, on a key or on mouse motion.
+// ends cleanly on SIGTERM, on a key, a click or on mouse motion.
 #include <SDL.h>
 
+#include "host/window/ForeignInput.h"
 #include "host/window/WindowMachine.h"
 
 #ifdef FLYOVER_X11
@@ -32,6 +33,44 @@ bool WindowExists(unsigned long Id) {
 }
 
 }  // namespace
+
+struct ForeignInput::Connection {
+  Display* Shown = nullptr;
+};
+
+ForeignInput::ForeignInput(unsigned long Id) : X(std::make_unique<Connection>()) {
+  X->Shown = XOpenDisplay(nullptr);
+  if (!X->Shown) return;
+  // Clicks go to one client only: the window's owner may have them already
+  // (BadAccess, and nothing selected), and keeps them.
+  Failed = false;
+  auto* Before = XSetErrorHandler(NoteFailure);
+  XSelectInput(X->Shown, Id, KeyPressMask | PointerMotionMask | ButtonPressMask);
+  XSync(X->Shown, False);
+  if (Failed) XSelectInput(X->Shown, Id, KeyPressMask | PointerMotionMask);
+  XSync(X->Shown, False);
+  XSetErrorHandler(Before);
+}
+
+ForeignInput::~ForeignInput() {
+  if (X->Shown) XCloseDisplay(X->Shown);
+}
+
+bool ForeignInput::Touched() {
+  if (!X->Shown) return false;
+  while (XPending(X->Shown) > 0) {
+    XEvent Event;
+    XNextEvent(X->Shown, &Event);
+    if (Event.type == KeyPress || Event.type == ButtonPress || Event.type == MotionNotify)
+      return true;
+  }
+  return false;
+}
+#else
+struct ForeignInput::Connection {};
+ForeignInput::ForeignInput(unsigned long) {}
+ForeignInput::~ForeignInput() = default;
+bool ForeignInput::Touched() { return false; }
 #endif
 
 SDL_Window* WindowMachine::OpenExisting() {
@@ -43,6 +82,7 @@ SDL_Window* WindowMachine::OpenExisting() {
 #endif
   // The accelerated renderer may draw into it with OpenGL.
   SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+  Foreign = std::make_unique<ForeignInput>(Settings.ExistingWindow);
   return SDL_CreateWindowFrom(reinterpret_cast<void*>(Settings.ExistingWindow));
 }
 

@@ -15,7 +15,12 @@ enum class WindowCommand {
   Screenshot,
   ReleaseMouse,
   SwitchPictures,
-  ToggleTiming
+  ToggleTiming,
+  // The display's choices, as their options make them.
+  ToggleSquarePixels,
+  ToggleIntegerScale,
+  ToggleWidescreen,
+  ToggleSmooth,
 };
 
 WindowCommand WindowCommandFor(const SDL_Keysym& Key);

@@ -34,6 +34,9 @@ U32 Mix(U32 A, U32 B, U32 F) {
 
 constexpr int AspectHeight = 240;  // 320 x 200 pixels 1.2 times taller than wide
 
+// The ink of the lines written over the picture, on black.
+constexpr U32 InkColour = 0xFFFFFFFFu;
+
 // SDL's renderer: a streaming texture of the picture's size, scaled by the
 // GPU: the exact picture into SDL's logical size (which PlacementOf
 // follows), whole factors and other pictures into the place PlacementOf
@@ -43,6 +46,7 @@ class RendererRoad final : public Presenter {
   RendererRoad(SDL_Renderer* Renderer, const PresentOptions& Options)
       : Renderer(Renderer), Options(Options) {}
   ~RendererRoad() override {
+    DropText();
     if (Texture) SDL_DestroyTexture(Texture);
     SDL_DestroyRenderer(Renderer);
   }
@@ -55,7 +59,7 @@ class RendererRoad final : public Presenter {
     return Size;
   }
 
-  void Show(const Picture& Shown, Fit How) override {
+  void Show(const Picture& Shown, Fit How, const OnScreen& Text) override {
     // A picture of another size gets a texture of its size.
     if ((Shown.Width != TextureWidth || Shown.Height != TextureHeight) &&
         !Resize(Shown.Width, Shown.Height))
@@ -98,6 +102,7 @@ class RendererRoad final : public Presenter {
       SDL_SetTextureScaleMode(Texture, P.Smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
       SDL_RenderCopy(Renderer, Texture, nullptr, &Area);
     }
+    if (!(Text == OnScreen{})) ShowText(Shown, How, Text);
     SDL_RenderPresent(Renderer);
   }
 
@@ -105,6 +110,14 @@ class RendererRoad final : public Presenter {
     SDL_RendererInfo Info{};
     SDL_GetRendererInfo(Renderer, &Info);
     return Info.name;
+  }
+
+  void Reshape(bool SquarePixels, bool IntegerScale) override {
+    Options.SquarePixels = SquarePixels;
+    Options.IntegerScale = IntegerScale;
+    // The logical size is set anew for the next picture.
+    if (LogicalSize) SDL_RenderSetLogicalSize(Renderer, 0, 0);
+    LogicalSize = false;
   }
 
   bool Vsync() const override {
@@ -123,12 +136,54 @@ class RendererRoad final : public Presenter {
     return Texture != nullptr;
   }
 
+  // The boxes in the output's own pixels, each a texture made again only
+  // when its text or size changes.
+  void ShowText(const Picture& Shown, Fit How, const OnScreen& Text) {
+    if (LogicalSize) {
+      SDL_RenderSetLogicalSize(Renderer, 0, 0);
+      LogicalSize = false;
+    }
+    const Extent Output = OutputSize();
+    const Placement P =
+        PlacementOf(Output.Width, Output.Height, Shown.Width, Shown.Height, How, Options);
+    const std::vector<PlacedBox> Boxes = PlaceText(Text, P, Output.Height);
+    const int Scale = TextScaleFor(std::min(P.ViewHeight, Output.Height));
+    if (Text != TextShown || Scale != TextScale) {
+      DropText();
+      for (const PlacedBox& B : Boxes) {
+        SDL_Texture* Made = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_STATIC, B.Box.Width, B.Box.Height);
+        if (!Made) break;
+        std::vector<U32> Pixels(B.Box.Ink.size());
+        for (std::size_t I = 0; I < Pixels.size(); ++I)
+          Pixels[I] = B.Box.Ink[I] ? InkColour : 0xFF000000u;
+        SDL_UpdateTexture(Made, nullptr, Pixels.data(), B.Box.Width * 4);
+        TextTextures.push_back(Made);
+      }
+      TextShown = Text;
+      TextScale = Scale;
+    }
+    for (std::size_t I = 0; I < Boxes.size() && I < TextTextures.size(); ++I) {
+      const SDL_Rect Area{Boxes[I].Place.X, Boxes[I].Place.Y, Boxes[I].Box.Width,
+                          Boxes[I].Box.Height};
+      SDL_RenderCopy(Renderer, TextTextures[I], nullptr, &Area);
+    }
+  }
+
+  void DropText() {
+    for (SDL_Texture* T : TextTextures) SDL_DestroyTexture(T);
+    TextTextures.clear();
+  }
+
   SDL_Renderer* Renderer;
   PresentOptions Options;
   SDL_Texture* Texture = nullptr;
   int TextureWidth = 0;
   int TextureHeight = 0;
   bool LogicalSize = false;
+  OnScreen TextShown;
+  int TextScale = 0;
+  std::vector<SDL_Texture*> TextTextures;
 };
 
 // The window's own surface: each shown row built once from its picture
@@ -144,7 +199,7 @@ class SurfaceRoad final : public Presenter {
     return Surface ? Extent{Surface->w, Surface->h} : Extent{};
   }
 
-  void Show(const Picture& Shown, Fit How) override {
+  void Show(const Picture& Shown, Fit How, const OnScreen& Text) override {
     SDL_Surface* Surface = SDL_GetWindowSurface(Window);
     if (!Surface || Surface->format->BytesPerPixel != 4) return;
     const Placement P =
@@ -186,11 +241,29 @@ class SurfaceRoad final : public Presenter {
         std::fill(Row + EndColumn, Row + OutputWidth, Black);
       }
     }
+    if (!(Text == OnScreen{})) {
+      const U32 Ink = SDL_MapRGB(Surface->format, (InkColour >> 16) & 0xFF, (InkColour >> 8) & 0xFF,
+                                 InkColour & 0xFF);
+      for (const PlacedBox& B : PlaceText(Text, P, OutputHeight)) {
+        const int Width = std::min(B.Box.Width, OutputWidth - B.Place.X);
+        for (int Y = 0; Y < B.Box.Height && B.Place.Y + Y < OutputHeight; ++Y) {
+          U32* Row = RowAt(B.Place.Y + Y) + B.Place.X;
+          const U8* Ink8 = B.Box.Ink.data() + static_cast<std::ptrdiff_t>(Y) * B.Box.Width;
+          for (int X = 0; X < Width; ++X) Row[X] = Ink8[X] ? Ink : Black;
+        }
+      }
+    }
     if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
     SDL_UpdateWindowSurface(Window);
   }
 
   std::string Road() const override { return "window surface"; }
+
+  // The next picture is placed anew when its placement changes.
+  void Reshape(bool SquarePixels, bool IntegerScale) override {
+    Options.SquarePixels = SquarePixels;
+    Options.IntegerScale = IntegerScale;
+  }
   bool Vsync() const override { return false; }
 
  private:
@@ -393,6 +466,30 @@ std::vector<Blended> BlendedPixels(int Count, int Pixels) {
     if (B.From >= Pixels - 1) B = {Pixels - 1, 0};
   }
   return Sampled;
+}
+
+std::vector<PlacedBox> PlaceText(const OnScreen& Text, const Placement& P, int OutputHeight) {
+  const int Scale = TextScaleFor(std::min(P.ViewHeight, OutputHeight));
+  // A line longer than the picture is wide keeps its start and its end,
+  // which names the file or the reason.
+  const std::size_t Fits = static_cast<std::size_t>(std::max(4, (P.ViewWidth / Scale - 6) / 8));
+  auto Cut = [Fits](std::vector<std::string> Lines) {
+    for (std::string& Line : Lines)
+      if (Line.size() > Fits)
+        Line = Line.substr(0, (Fits - 3) / 3) + "..." +
+               Line.substr(Line.size() - (Fits - 3 - (Fits - 3) / 3));
+    return Lines;
+  };
+  std::vector<PlacedBox> Boxes;
+  if (!Text.Top.empty())
+    Boxes.push_back({LayOutText(Cut(Text.Top), Scale), TopPlace(P.ViewX, P.ViewY, Scale)});
+  if (!Text.Bottom.empty()) {
+    TextBox Box = LayOutText(Cut({Text.Bottom}), Scale);
+    const BoxPlace Place =
+        BottomPlace(P.ViewX, P.ViewY, P.ViewHeight, OutputHeight, Box.Height, Scale);
+    Boxes.push_back({std::move(Box), Place});
+  }
+  return Boxes;
 }
 
 std::unique_ptr<Presenter> Presenter::Open(SDL_Window* Window, const PresentOptions& Options,

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "host/window/OnScreenText.h"
 #include "host/window/WindowSize.h"
 #include "platform/Picture.h"
 
@@ -72,6 +73,14 @@ struct Blended {
 };
 std::vector<Blended> BlendedPixels(int Count, int Pixels);
 
+// The boxes of Text over a picture placed at P in an output OutputHeight
+// rows high, with where each goes.
+struct PlacedBox {
+  TextBox Box;
+  BoxPlace Place;
+};
+std::vector<PlacedBox> PlaceText(const OnScreen& Text, const Placement& P, int OutputHeight);
+
 class Presenter {
  public:
   // The road for Window; nothing when neither works (Error says why).
@@ -81,12 +90,16 @@ class Presenter {
 
   // The size of the window in the pixels drawn into.
   virtual Extent OutputSize() = 0;
-  // Draws Shown into the window, fitted as How says, and presents it.
-  virtual void Show(const Picture& Shown, Fit How) = 0;
+  // Draws Shown into the window, fitted as How says, Text over it, and
+  // presents it.
+  virtual void Show(const Picture& Shown, Fit How, const OnScreen& Text) = 0;
   // The road's name for the curious, e.g. "opengl" or "window surface".
   virtual std::string Road() const = 0;
   // Whether presenting waits for the display's refresh.
   virtual bool Vsync() const = 0;
+  // The exact picture's shape and scaling from the next picture on (Vsync
+  // stays as the road was opened).
+  virtual void Reshape(bool SquarePixels, bool IntegerScale) = 0;
 };
 
 // The refresh rate of the display that Window is on, in Hz; 60 where the

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "host/common/ExitCodes.h"
+#include "host/window/DesktopEntry.h"
 #include "host/window/DisplayLoss.h"
 #include "host/window/KeyMap.h"
 #include "host/window/WindowPause.h"
@@ -64,6 +65,7 @@ bool WindowMachine::Create(std::string& Error) {
                                           ? "x11,wayland,kmsdrm"
                                           : "x11,kmsdrm");
 #endif
+  NameWindowClass();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     Error = SDL_GetError();
     return false;
@@ -105,6 +107,10 @@ void WindowMachine::Destroy() {
   Visible = false;
 }
 
+int WindowMachine::WriteStandardOutput(const char* Text, std::size_t Length) {
+  return Settings.ExistingWindow ? 0 : BasicMachine::WriteStandardOutput(Text, Length);
+}
+
 void WindowMachine::SetVideoMode(U8 Mode) {
   BasicMachine::SetVideoMode(Mode);
   if (Mode != GraphicsMode) {
@@ -119,6 +125,13 @@ void WindowMachine::SetVideoMode(U8 Mode) {
   }
   Visible = true;
   SDL_StartTextInput();
+  if (AutopilotFlying()) {
+    Say("autopilot flying: a key or the mouse takes over");
+  } else if (Settings.HintKeys && !Changed.KeysHinted) {
+    Say("F11 fullscreen, F8 enhanced, F12 screenshot, Pause, Esc leaves");
+    Changed.KeysHinted = true;
+  }
+  Piloted = AutopilotFlying();
   Show();
   Frames.Start();
   Refresh = RefreshGate(Screen->Vsync() ? RefreshRateOf(Window) : 0, Options().Fps);
@@ -127,6 +140,9 @@ void WindowMachine::SetVideoMode(U8 Mode) {
 void WindowMachine::StartFrame(U32) {
   // The timing view counts the program's time for a tick from here.
   if (Timing) TickBegan = Frames.Clock().Now();
+  // The last frame's steering handed the flight back, or kept it.
+  if (Piloted && !AutopilotFlying()) Say("the autopilot handed the flight back");
+  Piloted = AutopilotFlying();
   PollInput();
 }
 
@@ -153,6 +169,7 @@ int WindowMachine::Close(int ExitCode) {
 void WindowMachine::PollInput() {
   SDL_Event Event;
   while (SDL_PollEvent(&Event)) Handle(Event);
+  if (Foreign && Foreign->Touched()) End(0);
   if (!Latch.Paused()) return;
   ShowSkipped();
   // Paused: only the window goes on (and an interrupt or closing it ends
@@ -160,6 +177,7 @@ void WindowMachine::PollInput() {
   while (Latch.Paused()) {
     if (InterruptRequested()) ExitProcess(InterruptExitCode);
     if (SDL_WaitEventTimeout(&Event, 100)) Handle(Event);
+    ShowExpired();
   }
   // A control held through the pause is pressed anew, not a burst of the
   // repeats that fell due meanwhile.
@@ -175,6 +193,8 @@ void WindowMachine::WaitForKeystroke() {
   ShowSkipped();
   SDL_Event Event;
   if (SDL_WaitEventTimeout(&Event, 50)) Handle(Event);
+  if (Foreign && Foreign->Touched()) End(0);
+  ShowExpired();
 }
 
 void WindowMachine::End(int Code) {
@@ -210,7 +230,8 @@ void WindowMachine::Handle(const SDL_Event& Event) {
           if (!Repeat) ToggleFullscreen();
           return;
         case WindowCommand::Screenshot:
-          if (!Repeat && Screenshots) Screenshots->Screenshot(Settings.ScreenshotDirectory, *this);
+          if (!Repeat && Screenshots)
+            Say(Screenshots->Screenshot(Settings.ScreenshotDirectory, *this));
           return;
         case WindowCommand::ReleaseMouse: Capture(false); return;
         case WindowCommand::SwitchPictures:
@@ -219,6 +240,12 @@ void WindowMachine::Handle(const SDL_Event& Event) {
         case WindowCommand::ToggleTiming:
           if (!Repeat) ToggleTiming();
           return;
+        case WindowCommand::ToggleSquarePixels:
+        case WindowCommand::ToggleIntegerScale:
+        case WindowCommand::ToggleWidescreen:
+        case WindowCommand::ToggleSmooth:
+          if (!Repeat) Toggle(WindowCommandFor(Event.key.keysym));
+          return;
         case WindowCommand::None: break;
       }
       // Pause and the key that releases it never reach the PC, nor does
@@ -226,7 +253,11 @@ void WindowMachine::Handle(const SDL_Event& Event) {
       const bool WasPaused = Latch.Paused();
       const PressFate Fate = Latch.Press(HostKeyOf(Event.key.keysym.scancode),
                                          (Event.key.keysym.mod & KMOD_CTRL) != 0, Repeat);
-      if (Latch.Paused() != WasPaused) ShowTitle();
+      if (Latch.Paused() != WasPaused) {
+        ShowTitle();
+        // The picture may stand still: the pause's line comes and goes.
+        Show();
+      }
       if (Fate == PressFate::Consume) return;
       if (auto Key = KeystrokeForKey(Event.key.keysym)) {
         Keys().Put(*Key);
@@ -266,9 +297,35 @@ void WindowMachine::Show() {
     }
     Choice.ShownAt(Size.Width, Size.Height);
   }
+  const std::int64_t Asked = Timing && !Exact ? Frames.Clock().Now() : 0;
   const Picture Shown = Choice.Current();
-  Screen->Show(Shown, Exact ? Fit::Shape : Fit::Own);
+  // The enhanced picture is drawn when first asked for.
+  if (Timing && !Exact) Timing->Pictured(Frames.Clock().Now() - Asked);
+  Screen->Show(Shown, Exact ? Fit::Shape : Fit::Own, Written());
   if (!Exact && (Shown.Width != TitledWidth || Shown.Height != TitledHeight)) ShowTitle();
+}
+
+void WindowMachine::Say(std::string Text) {
+  if (Settings.ExistingWindow) return;
+  Message = std::move(Text);
+  MessageUntil = SDL_GetTicks64() + 3000;
+  Show();
+}
+
+OnScreen WindowMachine::Written() {
+  OnScreen Text;
+  if (Timing) {
+    Text.Top = Timing->Lines();
+    if (Text.Top.empty()) Text.Top = {"measuring"};
+    Text.Top.push_back(Screen->Road() + ", " + VsyncText());
+  }
+  if (!Message.empty() && SDL_GetTicks64() >= MessageUntil) Message.clear();
+  Text.Bottom = Latch.Paused() ? "paused: a key goes on" : Message;
+  return Text;
+}
+
+void WindowMachine::ShowExpired() {
+  if (!Message.empty() && SDL_GetTicks64() >= MessageUntil) Show();
 }
 
 void WindowMachine::ShowSkipped() {
@@ -302,6 +359,36 @@ void WindowMachine::ToggleTiming() {
     Timing.emplace().Restart(TickBegan);
   }
   ShowTitle();
+  Show();
+}
+
+void WindowMachine::Toggle(WindowCommand Which) {
+  auto OnOff = [](bool On) { return std::string(On ? "on" : "off"); };
+  const char* Later = Choice.ShowsExact() ? " (with the enhanced picture, F8)" : "";
+  switch (Which) {
+    case WindowCommand::ToggleSquarePixels:
+      Changed.SquarePixels = Settings.SquarePixels = !Settings.SquarePixels;
+      Say(Settings.SquarePixels ? "square pixels: 320 x 200 unstretched"
+                                : "4:3, as the old display showed it");
+      break;
+    case WindowCommand::ToggleIntegerScale:
+      Changed.IntegerScale = Settings.IntegerScale = !Settings.IntegerScale;
+      Say("integer scale " + OnOff(Settings.IntegerScale));
+      break;
+    case WindowCommand::ToggleWidescreen:
+      Changed.Widescreen = Settings.Widescreen = !Settings.Widescreen;
+      Say("widescreen " + OnOff(Settings.Widescreen) + Later);
+      break;
+    case WindowCommand::ToggleSmooth:
+      Changed.Smooth = Settings.Smooth = !Settings.Smooth;
+      // The schedule starts again from the next frame.
+      Schedule.reset();
+      Say("smooth motion " + OnOff(Settings.Smooth) + Later);
+      break;
+    default: return;
+  }
+  Screen->Reshape(Settings.SquarePixels, Settings.IntegerScale);
+  Show();
 }
 
 void WindowMachine::SwitchShownPictures() {
@@ -331,6 +418,7 @@ void WindowMachine::ShowUntilTick() {
     Schedule.emplace(Options().Fps, Refreshes);
     Schedule->Next(Refreshes, Refreshes, true);  // this frame's tick, due at once
   }
+  if (Timing) Timing->Ticked(Frames.Clock().Now() - TickBegan);
   DrawUntilTick(*Schedule, *this);
 }
 
@@ -351,8 +439,13 @@ void WindowMachine::WaitUntil(I64 When) {
 
 void WindowMachine::DrawBetween(U32 Weight) {
   Choice.ShownBetween(Weight);
+  const std::int64_t Began = Timing ? Frames.Clock().Now() : 0;
   Show();
+  const std::int64_t Presented = Timing ? Frames.Clock().Now() : 0;
   if (Screenshots) Screenshots->ShownBetween(*this);
+  if (!Timing) return;
+  Timing->Drawn(Presented - Began);
+  if (Timing->Renew(Presented)) ShowTitle();
 }
 
 void WindowMachine::Capture(bool On) {
@@ -361,6 +454,7 @@ void WindowMachine::Capture(bool On) {
   Captured = On;
   DropPointerFraction();
   ShowTitle();
+  Say(On ? "mouse captured: Ctrl+F10 releases it" : "mouse released: a click captures it");
 }
 
 void WindowMachine::ShowTitle() {
@@ -382,14 +476,14 @@ void WindowMachine::ShowTitle() {
   if (MouseInstalled)
     Title +=
         Captured ? " - mouse captured, Ctrl+F10 releases it" : " - click to steer with the mouse";
-  if (Timing) {
-    const char* Vsync = Screen->Vsync()  ? "vsync"
-                        : Settings.Vsync ? "no vsync offered"
-                                         : "vsync off";
+  if (Timing)
     Title += " - " + (Timing->Text().empty() ? std::string("measuring") : Timing->Text()) + " (" +
-             Screen->Road() + ", " + Vsync + ")";
-  }
+             Screen->Road() + ", " + VsyncText() + ")";
   SDL_SetWindowTitle(Window, Title.c_str());
+}
+
+std::string WindowMachine::VsyncText() const {
+  return Screen->Vsync() ? "vsync" : Settings.Vsync ? "no vsync offered" : "vsync off";
 }
 
 void WindowMachine::ToggleFullscreen() {

@@ -13,6 +13,7 @@
 #include "host/common/Pacer.h"
 #include "host/common/PictureChoice.h"
 #include "host/common/SmoothSchedule.h"
+#include "host/window/ForeignInput.h"
 #include "host/window/FrameTiming.h"
 #include "host/window/Presenter.h"
 #include "host/window/WindowGamepad.h"
@@ -21,6 +22,7 @@
 #include "platform/PauseLatch.h"
 
 struct SDL_Window;
+enum class WindowCommand;
 union SDL_Event;
 
 struct WindowOptions {
@@ -37,6 +39,7 @@ struct WindowOptions {
   int Height = 0;
   unsigned long ExistingWindow = 0;  // the X window of a screensaver, or 0
   bool Smooth = false;               // the enhanced picture at every refresh, between two ticks
+  bool HintKeys = false;             // a line of the window's keys over the first pictures
   std::string World;  // the landscape, as the title names one other than the original
 };
 
@@ -45,6 +48,11 @@ struct WindowChanges {
   std::optional<int> Width;
   std::optional<int> Height;
   std::optional<bool> Fullscreen;
+  std::optional<bool> SquarePixels;
+  std::optional<bool> IntegerScale;
+  std::optional<bool> Widescreen;
+  std::optional<bool> Smooth;
+  bool KeysHinted = false;  // the line of keys was shown
 };
 
 class WindowMachine : public BasicMachine, private SmoothHost {
@@ -69,6 +77,8 @@ class WindowMachine : public BasicMachine, private SmoothHost {
   const WindowChanges& Changes() const { return Changed; }
 
   void SetVideoMode(U8 Mode) override;
+  // A screensaver writes nothing on standard output (xscreensaver keeps it).
+  int WriteStandardOutput(const char* Text, std::size_t Length) override;
 
  protected:
   void StartFrame(U32 Number) override;
@@ -91,6 +101,8 @@ class WindowMachine : public BasicMachine, private SmoothHost {
   // shows the picture that F12 and the recording have.
   void ShowSkipped();
   void ToggleTiming();
+  // A choice of the display toggled by its key: said, shown and remembered.
+  void Toggle(WindowCommand Which);
   void SwitchShownPictures();
   void ShowUntilTick();
   Moment Look() override;
@@ -99,6 +111,13 @@ class WindowMachine : public BasicMachine, private SmoothHost {
   void Capture(bool On);
   void ToggleFullscreen();
   void ShowTitle();
+  // A message over the picture for a few seconds (none in a screensaver).
+  void Say(std::string Text);
+  // What is written over the picture now: an expired message is dropped.
+  OnScreen Written();
+  // Draws the picture again when a message has expired, while no frame does.
+  void ShowExpired();
+  std::string VsyncText() const;
   void Destroy();
   SDL_Window* OpenFitted(int PictureHeight);
   void NoteResize(int Width, int Height);
@@ -106,6 +125,8 @@ class WindowMachine : public BasicMachine, private SmoothHost {
   bool HandleExisting(const SDL_Event& Event);
 
   WindowOptions Settings;
+  std::string Message;  // over the picture until MessageUntil (SDL's milliseconds)
+  std::uint64_t MessageUntil = 0;
   bool MouseInstalled;
   SDL_Window* Window = nullptr;
   std::unique_ptr<Presenter> Screen;
@@ -129,5 +150,7 @@ class WindowMachine : public BasicMachine, private SmoothHost {
   PauseLatch Latch;
   Extent Opened;
   WindowChanges Changed;
-  bool PointerKnown = false;  // in an existing window
+  bool PointerKnown = false;              // in an existing window
+  std::unique_ptr<ForeignInput> Foreign;  // a person at the existing window
+  bool Piloted = false;                   // the autopilot flew the frame before
 };

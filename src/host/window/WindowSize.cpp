@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/window/DesktopEntry.h"
 #include "host/window/WindowMachine.h"
 
 int FittingScale(int Scale, int PictureHeight, Extent Usable) {
@@ -40,7 +41,9 @@ SDL_Window* WindowMachine::OpenFitted(int PictureHeight) {
   SDL_Window* Made =
       SDL_CreateWindow("flyover", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Size.Width,
                        Size.Height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-  if (Made) SDL_SetWindowMinimumSize(Made, ScreenWidth, PictureHeight);
+  if (!Made) return nullptr;
+  SDL_SetWindowMinimumSize(Made, ScreenWidth, PictureHeight);
+  SetWindowIcon(Made);
   return Made;
 }
 

@@ -1,3 +1,5 @@
+// The PC's character set in its ROM: the program's caption is drawn in it,
+// and a host writes its own lines over the picture in it.
 #pragma once
 
 #include <array>

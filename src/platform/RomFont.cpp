@@ -1,7 +1,8 @@
 // The 8 x 8 character set of the PC for codes 0 to 127: eight bytes a
 // glyph, top row first, bit 7 the leftmost pixel. The caption is drawn with
-// it, as the old program read it straight from the machine's ROM.
-#include "render/Font.h"
+// it, as the old program read it straight from the machine's ROM; the
+// window writes its messages in it.
+#include "platform/RomFont.h"
 
 const std::array<U8, FontBytes> RomFont = {
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 0
