@@ -262,7 +262,7 @@ __attribute__((target("avx2"))) inline void SkyUnitsAvx2(const SkyPyramid& Sky, 
 
 // Count shades as their colours, eight a gather.
 __attribute__((target("avx2"))) inline void ShadesToColoursAvx2(const Shade* Shades, int Count,
-                                                               const U32* Colour, U32* Out) {
+                                                                const U32* Colour, U32* Out) {
   const auto* Table = reinterpret_cast<const int*>(Colour);
   int X = 0;
   for (; X + 8 <= Count; X += 8) {
