@@ -227,6 +227,16 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
       for (int X = 0; X < To - From; ++X) Out[X] = Colour[Row[X]];
   }
   const auto LayEdges = [&](std::size_t Nearest, std::size_t Farthest) {
+    if (Width == 1) {
+      // A unit is a column, every one of them inside the window.
+      U32* const Units = Picture + From;
+      for (std::size_t I = Farthest; I-- > Nearest;) {
+        const Edge& E = Outline[I];
+        U32& Pixel = Units[static_cast<std::ptrdiff_t>(E.Row) * W + E.Unit];
+        Pixel = Over(Colour[E.Colour], Pixel, E.Cover);
+      }
+      return;
+    }
     for (std::size_t I = Farthest; I-- > Nearest;) {
       const Edge& E = Outline[I];
       U32* Row = Picture + static_cast<std::ptrdiff_t>(E.Row) * W;
