@@ -219,12 +219,7 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   U32* Out = Picture + From;
   for (int Y = 0; Y < H; ++Y, Out += W) {
     const Shade* Row = TileRow(Y) + (From - Start);
-#if defined(__x86_64__)
-    if constexpr (Avx2)
-      ShadesToColoursAvx2(Row, To - From, Colour, Out);
-    else
-#endif
-      for (int X = 0; X < To - From; ++X) Out[X] = Colour[Row[X]];
+    for (int X = 0; X < To - From; ++X) Out[X] = Colour[Row[X]];
   }
   const auto LayEdges = [&](std::size_t Nearest, std::size_t Farthest) {
     if (Width == 1) {

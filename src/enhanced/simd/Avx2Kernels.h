@@ -260,20 +260,6 @@ __attribute__((target("avx2"))) inline void SkyUnitsAvx2(const SkyPyramid& Sky, 
            Count - K, 1, Pixels + K);
 }
 
-// Count shades as their colours, eight a gather.
-__attribute__((target("avx2"))) inline void ShadesToColoursAvx2(const Shade* Shades, int Count,
-                                                                const U32* Colour, U32* Out) {
-  const auto* Table = reinterpret_cast<const int*>(Colour);
-  int X = 0;
-  for (; X + 8 <= Count; X += 8) {
-    const __m256i Index =
-        _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Shades + X)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + X),
-                        _mm256_i32gather_epi32(Table, Index, 4));
-  }
-  for (; X < Count; ++X) Out[X] = Colour[Shades[X]];
-}
-
 // P + k Step in lane k, for k = 0 to 3.
 __attribute__((target("avx2"))) inline __m256i FourPoints(I64 P, I64 Step) {
   return _mm256_add_epi64(_mm256_set1_epi64x(P), _mm256_setr_epi64x(0, Step, 2 * Step, 3 * Step));
