@@ -165,8 +165,8 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
                   AllAbove & ~15, std::min((AllBelow + 15) & ~15, RoundedH), Tile);
 #endif
   // The background of units First to Last of row Y, into Row (the
-  // row's first drawn unit): only where it shows, since the sky's filter
-  // is the dearest part of a strip.
+  // row's first drawn unit): only where it shows, the filtered sky being
+  // dear.
   const auto Background = [&](int Y, Shade* Row, int First, int Last) {
     Shade* const Pixels = Row + First * Width;
     const int Units = Last - First;
