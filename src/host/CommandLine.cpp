@@ -735,6 +735,9 @@ const std::vector<KeyNote>& WindowKeys() {
       {"F12",
        "screenshot flyover-YYYY-MM-DD-HHMMSS.png of the picture in the current folder or "
        "--screenshot-dir"},
+      {"Ctrl+F12",
+       "start a recording flyover-YYYY-MM-DD-HHMMSS.mp4 (.gif without the film encoders) beside "
+       "the screenshots; Ctrl+F12 again stops it"},
       {"closing the window", "ends the run as Esc does"},
   };
   return Keys;

@@ -13,6 +13,7 @@ enum class WindowCommand {
   None,
   ToggleFullscreen,
   Screenshot,
+  ToggleRecording,
   ReleaseMouse,
   SwitchPictures,
   ToggleTiming,

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "host/capture/FilmRecorder.h"
 #include "host/common/ExitCodes.h"
 #include "host/window/DesktopEntry.h"
 #include "host/window/DisplayLoss.h"
@@ -233,6 +234,10 @@ void WindowMachine::Handle(const SDL_Event& Event) {
           if (!Repeat && Screenshots)
             Say(Screenshots->Screenshot(Settings.ScreenshotDirectory, *this));
           return;
+        case WindowCommand::ToggleRecording:
+          if (!Repeat && Screenshots)
+            Say(Screenshots->ToggleRecording(Settings.ScreenshotDirectory, RecordedFilm(), *this));
+          return;
         case WindowCommand::ReleaseMouse: Capture(false); return;
         case WindowCommand::SwitchPictures:
           if (!Repeat) SwitchShownPictures();
@@ -404,6 +409,20 @@ I64 Nanoseconds() {
       .count();
 }
 }  // namespace
+
+// As --record films what the window shows: the exact picture enlarged to
+// 4:3 by whole factors, or the enhanced one at its size; at the display's
+// rate with smooth motion, else at that of the ticks.
+FilmSettings WindowMachine::RecordedFilm() const {
+  const bool Exact = Choice.ShowsExact();
+  FilmSettings Film;
+  Film.Rate = Settings.Smooth && !Exact ? DisplayRate() : Options().Fps > 0 ? Options().Fps : 60;
+  if (Exact) {
+    Film.Width = ScreenWidth * 5;
+    Film.Height = ScreenHeight * 6;
+  }
+  return Film;
+}
 
 int WindowMachine::DisplayRate() const {
   SDL_DisplayMode Mode{};

@@ -21,6 +21,7 @@
 #include "platform/BasicMachine.h"
 #include "platform/PauseLatch.h"
 
+struct FilmSettings;
 struct SDL_Window;
 enum class WindowCommand;
 union SDL_Event;
@@ -73,6 +74,8 @@ class WindowMachine : public BasicMachine, private SmoothHost {
   // The refreshes a second of the display the window is on (60 where it
   // does not say): the rate of the pictures shown with Smooth.
   int DisplayRate() const;
+  // The film a key records, as --record would film what is shown now.
+  FilmSettings RecordedFilm() const;
 
   const WindowChanges& Changes() const { return Changed; }
 
