@@ -733,8 +733,9 @@ const std::vector<KeyNote>& WindowKeys() {
       {"Ctrl+F7", "the enhanced picture across the whole window or at 4:3, as --widescreen"},
       {"Ctrl+F8", "smooth motion of the enhanced picture on and off, as --smooth"},
       {"F12",
-       "screenshot flyover-YYYY-MM-DD-HHMMSS.png of the picture in the current folder or "
-       "--screenshot-dir"},
+       "screenshot flyover-YYYY-MM-DD-HHMMSS.png of the picture at the shape shown (the exact "
+       "frame by whole factors to 1200 rows) in the current folder or --screenshot-dir"},
+      {"Shift+F12", "the same of the picture as drawn (the exact frame at 320 x 200)"},
       {"Ctrl+F12",
        "start a recording flyover-YYYY-MM-DD-HHMMSS.mp4 (.gif without the film encoders) beside "
        "the screenshots; Ctrl+F12 again stops it"},

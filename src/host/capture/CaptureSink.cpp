@@ -168,8 +168,36 @@ std::string CaptureSink::Say(const std::string& Said, Platform& Machine) {
   return Said;
 }
 
-std::string CaptureSink::Screenshot(const std::string& Folder, Platform& Machine) {
-  const Picture Image = Pictures.Current();
+namespace {
+// Shown with each pixel Across x Down pixels large, held in Pixels or Colours.
+Picture Enlarged(const Picture& Shown, int Across, int Down, std::vector<U8>& Pixels,
+                 std::vector<U32>& Colours) {
+  Picture Large = Shown;
+  Large.Width = Shown.Width * Across;
+  Large.Height = Shown.Height * Down;
+  const auto Fill = [&](auto* From, auto& Into) {
+    Into.resize(static_cast<std::size_t>(Large.Width) * static_cast<std::size_t>(Large.Height));
+    auto Out = Into.begin();
+    for (int Y = 0; Y < Large.Height; ++Y) {
+      const auto* Row = From + static_cast<std::ptrdiff_t>(Y / Down) * Shown.Width;
+      for (int X = 0; X < Large.Width; ++X) *Out++ = Row[X / Across];
+    }
+    return Into.data();
+  };
+  if (Shown.Format == PixelFormat::Indexed)
+    Large.Pixels = Fill(Shown.Pixels, Pixels);
+  else
+    Large.Colours = Fill(Shown.Colours, Colours);
+  return Large;
+}
+}  // namespace
+
+std::string CaptureSink::Screenshot(const std::string& Folder, Platform& Machine, int Across,
+                                    int Down) {
+  std::vector<U8> Pixels;
+  std::vector<U32> Colours;
+  Picture Image = Pictures.Current();
+  if (Across > 1 || Down > 1) Image = Enlarged(Image, Across, Down, Pixels, Colours);
   const std::string Path = FreeName(Folder, ".png");
   const std::string Error = WritePng(Path, Image);
   if (!Error.empty()) KeyOutputFailed = true;

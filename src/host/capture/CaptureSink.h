@@ -56,11 +56,13 @@ class CaptureSink : public FrameObserver {
   // the ticks'.
   void ShownBetween(Platform& Machine);
 
-  // A PNG of the current picture in Folder, named for the local time; one line on
-  // standard error of Machine says where, or why not (and a run that
-  // ended well then ends with exit code 4). Returns that line, without
-  // the program's name, for the window to show.
-  std::string Screenshot(const std::string& Folder, Platform& Machine);
+  // A PNG of the current picture in Folder, named for the local time,
+  // each pixel Across x Down pixels large (the shape the window shows it
+  // at); one line on standard error of Machine says where, or why not (and
+  // a run that ended well then ends with exit code 4). Returns that line,
+  // without the program's name, for the window to show.
+  std::string Screenshot(const std::string& Folder, Platform& Machine, int Across = 1,
+                         int Down = 1);
 
   // A key's recording: started in Folder, named for the local time as
   // screenshots are, a film as Film says where its encoder is built (its

@@ -13,6 +13,7 @@
 #include "host/window/DesktopEntry.h"
 #include "host/window/DisplayLoss.h"
 #include "host/window/KeyMap.h"
+#include "host/window/WholeScale.h"
 #include "host/window/WindowPause.h"
 #include "platform/Signals.h"
 
@@ -25,6 +26,7 @@ bool Given(const char* Name) {
 }
 
 constexpr int AspectHeight = 240;  // 320 x 200 pixels 1.2 times taller than wide
+constexpr int ShotRows = 1200;     // about as high as F12 makes the exact picture
 
 }  // namespace
 
@@ -231,8 +233,9 @@ void WindowMachine::Handle(const SDL_Event& Event) {
           if (!Repeat) ToggleFullscreen();
           return;
         case WindowCommand::Screenshot:
+        case WindowCommand::ScreenshotDrawn:
           if (!Repeat && Screenshots)
-            Say(Screenshots->Screenshot(Settings.ScreenshotDirectory, *this));
+            Say(Screenshot(WindowCommandFor(Event.key.keysym) == WindowCommand::Screenshot));
           return;
         case WindowCommand::ToggleRecording:
           if (!Repeat && Screenshots)
@@ -409,6 +412,16 @@ I64 Nanoseconds() {
       .count();
 }
 }  // namespace
+
+std::string WindowMachine::Screenshot(bool AsShown) {
+  // The exact frame at the shape the window gives it, by whole factors to
+  // about 1200 rows; the enhanced picture is drawn at the size shown.
+  const WholeScale Factors =
+      AsShown && Choice.ShowsExact()
+          ? WholeScaleFor(2 * ShotRows, ShotRows, ScreenWidth, ScreenHeight, Settings.SquarePixels)
+          : WholeScale{};
+  return Screenshots->Screenshot(Settings.ScreenshotDirectory, *this, Factors.X, Factors.Y);
+}
 
 // As --record films what the window shows: the exact picture enlarged to
 // 4:3 by whole factors, or the enhanced one at its size; at the display's

@@ -104,6 +104,8 @@ class WindowMachine : public BasicMachine, private SmoothHost {
   // shows the picture that F12 and the recording have.
   void ShowSkipped();
   void ToggleTiming();
+  // F12: the picture at the shape shown (AsShown), or as drawn. Returns the line to say.
+  std::string Screenshot(bool AsShown);
   // A choice of the display toggled by its key: said, shown and remembered.
   void Toggle(WindowCommand Which);
   void SwitchShownPictures();
