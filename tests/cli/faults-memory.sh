@@ -56,18 +56,20 @@ the enhanced picture's 8 threads cannot start: Resource temporarily unavailable 
 EOT
   gif_frames=${GIF_FRAMES:?the gif_frames tool}
   rm -f "$work/t.trace" "$work/r.gif"
-  # Room for the true-colour picture of one thread, not for the
-  # recorder's queue of them.
-  limited $((base + 450000)) --headless --frames 100 --threads 1 --enhanced=7680x4320 --record "$work/r.gif" \
+  # Room for the true-colour picture drawn on four threads, not for the
+  # recorder's queue of them (up to 128 MB): four threads draw a picture
+  # many times faster than the recorder encodes one, on any machine, so
+  # the queue grows until memory runs out.
+  limited $((base + 550000)) --headless --frames 100 --threads 4 --enhanced=7680x4320 --record "$work/r.gif" \
     --trace "$work/t.trace"
   lines=$(wc -l <"$work/t.trace")
   frames=$("$gif_frames" "$work/r.gif" 2>&1)
   last=$(tail -c 1 "$work/t.trace" | od -An -c | tr -d ' ')
   if [[ $code == 6 && "$(<"$work/err")" == "flyover: out of memory while flying" && $lines -gt 0 &&
     "$frames" == "$lines" && "$last" == '\n' ]]; then
-    echo "ok   ulimit -v $base + 450000, a 7680 x 4320 recording: 6 after $lines frames, both whole"
+    echo "ok   ulimit -v $base + 550000, a 7680 x 4320 recording: 6 after $lines frames, both whole"
   else
-    fail "ulimit -v $base + 450000, a 7680 x 4320 recording: exit code $code, $lines trace lines ending" \
+    fail "ulimit -v $base + 550000, a 7680 x 4320 recording: exit code $code, $lines trace lines ending" \
       "in '$last', GIF: $frames, stderr '$(<"$work/err")'"
   fi
 fi
