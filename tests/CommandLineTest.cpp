@@ -53,7 +53,7 @@ TEST(CommandLine, BackendOptionsForceOneAndWindowOptionsChooseTheWindow) {
   }
 }
 
-TEST(CommandLine, TheEnhancedPictureTakesItsSizeOnlyAfterEquals) {
+TEST(CommandLine, TheEnhancedPictureTakesItsSizeAfterEqualsOrAsTheNextArgument) {
   struct Case {
     std::vector<const char*> Arguments;
     int Width, Height;
@@ -61,22 +61,28 @@ TEST(CommandLine, TheEnhancedPictureTakesItsSizeOnlyAfterEquals) {
   const Case Cases[] = {
       {{"--enhanced"}, 0, 0},
       {{"--enhanced=640x400"}, 640, 400},
+      {{"--enhanced", "640x400"}, 640, 400},
+      {{"--enhanced=1920X1080"}, 1920, 1080},
       {{"--enhanced=320x200"}, 320, 200},
       {{"--enhanced=7680x4320"}, 7680, 4320},
       {{"--enhanced=1920x1080", "--enhanced"}, 0, 0},  // the last one wins
+      {{"--enhanced", "--threads=3"}, 0, 0},           // an option is not its size
   };
   for (const Case& C : Cases) {
     CommandLineOptions O;
     std::string Error;
     ASSERT_TRUE(Parse(C.Arguments, O, Error)) << Error;
     EXPECT_TRUE(O.Enhanced);
-    EXPECT_EQ(O.EnhancedWidth, C.Width) << C.Arguments[0];
-    EXPECT_EQ(O.EnhancedHeight, C.Height) << C.Arguments[0];
+    EXPECT_EQ(O.EnhancedWidth, C.Width) << C.Arguments.back();
+    EXPECT_EQ(O.EnhancedHeight, C.Height) << C.Arguments.back();
   }
   CommandLineOptions O;
   std::string Error;
-  EXPECT_FALSE(Parse({"--enhanced", "640x400"}, O, Error));
-  EXPECT_EQ(Error, "unexpected argument '640x400' (try --help)");
+  EXPECT_FALSE(Parse({"--enhanced", "64x40"}, O, Error));
+  EXPECT_EQ(Error, "--enhanced: '64x40' is not a size WxH from 320x200 to 7680x4320");
+  EXPECT_FALSE(Parse({"--enhanced", "big"}, O, Error));
+  EXPECT_EQ(Error, "unexpected argument 'big' (try --help)");
+  O = {};
   ASSERT_TRUE(Parse({"--threads=3"}, O, Error)) << Error;
   EXPECT_EQ(O.Threads, 3);
   EXPECT_FALSE(O.Enhanced);

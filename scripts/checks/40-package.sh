@@ -74,7 +74,8 @@ complete_line() {
 }
 for case in "--scr|--screenshot --screenshot-dir --script" "--script mi|mine.flight" \
   "--png m|maps" "--trace |- maps mine.flight" "--fps |" "--colours |24bit 256" \
-  "--autopilot-s|--autopilot-seed"; do
+  "--autopilot-s|--autopilot-seed" "--enhanced --scr|--screenshot --screenshot-dir --script" \
+  "--enhanced=|"; do
   words=${case%|*} expected=${case#*|}
   read -ra split <<<"$words"
   [[ $words == *" " ]] && split+=("")

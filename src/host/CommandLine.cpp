@@ -1,6 +1,7 @@
 #include "host/CommandLine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <functional>
@@ -176,7 +177,7 @@ Setter EnhancedInto() {
     Options.Enhanced = true;
     Options.EnhancedWidth = Options.EnhancedHeight = 0;
     if (Text.empty()) return true;
-    const std::size_t By = Text.find('x');
+    const std::size_t By = Text.find_first_of("xX");
     long long W = 0, H = 0;
     if (By == std::string_view::npos ||
         !WholeNumber(Text.substr(0, By), SmallestWidth, LargestWidth, W) ||
@@ -196,7 +197,7 @@ Setter EnhancedInto() {
 // resolution.
 Setter RecordSizeInto() {
   return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
-    const std::size_t By = Text.find('x');
+    const std::size_t By = Text.find_first_of("xX");
     long long W = 0, H = 0;
     if (By == std::string_view::npos || !WholeNumber(Text.substr(0, By), 16, LargestWidth, W) ||
         !WholeNumber(Text.substr(By + 1), 16, LargestHeight, H) || W % 2 || H % 2) {
@@ -604,6 +605,10 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
     std::string_view Value;
     if (Rule->Value.starts_with("[")) {
       Value = Inline.value_or("");
+      // "--enhanced 1920x1080" as "--enhanced=1920x1080": no other argument
+      // starts with a digit.
+      if (!Inline && K + 1 < Count && std::isdigit(static_cast<unsigned char>(Arguments[K + 1][0])))
+        Value = Arguments[++K];
     } else if (Rule->Value.empty()) {
       if (Inline) {
         Error = std::string(Name) + " takes no value";

@@ -161,7 +161,7 @@ std::string ManualPage(std::string_view Date, std::string_view DocDir) {
 }
 
 std::string BashCompletion() {
-  std::string Names, Files, Folders, Typed, Choices;
+  std::string Names, Files, Folders, Typed, Optional, Choices;
   auto Add = [](std::string& List, std::string_view Name, std::string_view Between) {
     if (!List.empty()) List += Between;
     List += Name;
@@ -178,6 +178,8 @@ std::string BashCompletion() {
       Add(Files, Rule.Name, "|");
     else if (Rule.Value == "DIR")
       Add(Folders, Rule.Name, "|");
+    else if (Rule.Value.starts_with("["))
+      Add(Optional, Rule.Name, "|");  // a value after '=', or the next option
     else
       Add(Typed, Rule.Name, "|");
   }
@@ -195,7 +197,7 @@ std::string BashCompletion() {
          "      [[ -z $cur || $cur == - ]] && COMPREPLY+=(-)\n"
          "      return ;;\n" +
          Choices + Case(Files, "_filedir; return ;;") + Case(Folders, "_filedir -d; return ;;") +
-         Case(Typed, "return ;;") +
+         Case(Typed, "return ;;") + Case(Optional, "$split && return ;;") +
          "  esac\n"
          "  $split && return\n"
          "  COMPREPLY=($(compgen -W \"" +
