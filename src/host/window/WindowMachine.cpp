@@ -25,6 +25,21 @@ bool Given(const char* Name) {
   return Value && *Value;
 }
 
+// What was tried when no display could be opened, in the program's words.
+std::string NoDisplayTried() {
+  if (std::getenv("SDL_VIDEODRIVER")) return SDL_GetError();
+  const char* X = std::getenv("DISPLAY");
+  std::string Tried = X && *X ? "the X display $DISPLAY ('" + std::string(X) + "') cannot be opened"
+                              : "$DISPLAY is not set";
+#ifdef __linux__
+  if (Given("WAYLAND_DISPLAY") && Given("XDG_RUNTIME_DIR"))
+    Tried += ", nor the Wayland display $WAYLAND_DISPLAY ('" +
+             std::string(std::getenv("WAYLAND_DISPLAY")) + "')";
+  Tried += ", and no console display was free";
+#endif
+  return Tried;
+}
+
 constexpr int AspectHeight = 240;  // 320 x 200 pixels 1.2 times taller than wide
 constexpr int ShotRows = 1200;     // about as high as F12 makes the exact picture
 
@@ -35,7 +50,10 @@ std::unique_ptr<WindowMachine> WindowMachine::Open(const MachineOptions& Machine
                                                    std::string& Error) {
   std::unique_ptr<WindowMachine> Result(new WindowMachine(Machine, Options));
   if (!Result->Create(Error)) {
-    Error = "no display for the window: " + Error + " (try --headless, see --help)";
+    // A screensaver's window that is not there is no reason to fly headless.
+    Error = Options.ExistingWindow
+                ? "cannot draw into the screensaver's window: " + Error
+                : "no display for the window: " + Error + " (try --headless, see --help)";
     return nullptr;
   }
   return Result;
@@ -70,7 +88,7 @@ bool WindowMachine::Create(std::string& Error) {
 #endif
   NameWindowClass();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    Error = SDL_GetError();
+    Error = NoDisplayTried();
     return false;
   }
   Pad.Start();
