@@ -88,6 +88,33 @@ TEST(CommandLine, TheEnhancedPictureTakesItsSizeAfterEqualsOrAsTheNextArgument) 
   EXPECT_FALSE(O.Enhanced);
 }
 
+TEST(CommandLine, OptionsLeftUndoneAreWarnedAbout) {
+  const std::pair<std::vector<const char*>, std::vector<std::string>> Cases[] = {
+      {{"--headless", "--frames=1", "--threads=2"},
+       {"--threads: ignored, as no enhanced picture is drawn without --enhanced"}},
+      {{"--terminal", "--threads=2"},
+       {"--threads: ignored, as no enhanced picture is drawn without --enhanced"}},
+      {{"--headless", "--frames=1", "--threads=2", "--enhanced=640x400"}, {}},
+      {{"--window", "--threads=2"}, {}},  // F8 draws the enhanced picture later
+      {{"--window-id=0x200", "--fullscreen"},
+       {"--fullscreen: ignored, as the screensaver's window keeps its own size"}},
+      {{"--root", "--fullscreen"},
+       {"--fullscreen: ignored, as the screensaver's window keeps its own size"}},
+      {{"--fullscreen"}, {}},
+      {{"--headless", "--frames=1", "--screenshot=shot.JPG"},
+       {"--screenshot shot.JPG: written as a PNG, whatever .JPG says"}},
+      {{"--headless", "--frames=1", "--screenshot=shot.Png"}, {}},
+      {{"--headless", "--frames=1", "--screenshot=shot"}, {}},
+      {{"--headless", "--frames=1", "--screenshot=v1.0/shot"}, {}},  // a dot in a folder's name
+  };
+  for (const auto& [Arguments, Lines] : Cases) {
+    CommandLineOptions O;
+    std::string Error;
+    ASSERT_TRUE(Parse(Arguments, O, Error)) << Error;
+    EXPECT_EQ(IgnoredOptions(O), Lines) << Arguments.back();
+  }
+}
+
 TEST(CommandLine, ColoursForceTheTerminalsDepth) {
   const std::pair<std::vector<const char*>, TerminalColours> Cases[] = {
       {{"--terminal"}, TerminalColours::FromEnvironment},

@@ -720,8 +720,27 @@ const std::vector<KeyNote>& FlightKeys() {
       {"<, >", "narrow or widen the refreshed window of the screen"},
       {"!", "switch between high and low horizontal detail"},
       {"Esc", "leave"},
+      {"Pause",
+       "hold the program until the next key, which only ends the pause (Ctrl+Pause is "
+       "Ctrl-Break, code 0)"},
   };
   return Keys;
+}
+
+const std::vector<KeyNote>& GamepadControls() {
+  static const std::vector<KeyNote> Controls = {
+      {"d-pad, left stick", "the arrow keys, repeated while held"},
+      {"right stick", "the mouse (not with --no-mouse)"},
+      {"A", "the ! key"},
+      {"X, left shoulder", "the < key, repeated while held"},
+      {"Y, right shoulder", "the > key, repeated while held"},
+      {"Start", "the Esc key"},
+      {"B, Back", "nothing, so that no press by mistake ends the flight"},
+      {"touch (the page)",
+       "a drag on the picture steers as the mouse does; the buttons below it are the arrow keys, "
+       "<, >, !, Pause and Esc"},
+  };
+  return Controls;
 }
 
 const std::vector<KeyNote>& WindowKeys() {
@@ -747,6 +766,28 @@ const std::vector<KeyNote>& WindowKeys() {
       {"closing the window", "ends the run as Esc does"},
   };
   return Keys;
+}
+
+std::vector<std::string> IgnoredOptions(const CommandLineOptions& Options) {
+  std::vector<std::string> Lines;
+  // Only the window can switch the enhanced picture on later (F8).
+  const bool NoWindow =
+      Options.Backend == BackendKind::Headless || Options.Backend == BackendKind::Terminal;
+  if (Options.Threads && !Options.Enhanced && NoWindow)
+    Lines.push_back("--threads: ignored, as no enhanced picture is drawn without --enhanced");
+  if (Options.Fullscreen && (Options.WindowId || Options.Root))
+    Lines.push_back("--fullscreen: ignored, as the screensaver's window keeps its own size");
+  const std::string_view Shot = Options.ScreenshotPath;
+  const std::size_t Dot = Shot.rfind('.');
+  std::string Extension(Dot == std::string_view::npos || Shot.find('/', Dot) != Shot.npos
+                            ? ""
+                            : Shot.substr(Dot + 1));
+  std::transform(Extension.begin(), Extension.end(), Extension.begin(),
+                 [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+  if (!Extension.empty() && Extension != "png")
+    Lines.push_back("--screenshot " + std::string(Shot) + ": written as a PNG, whatever ." +
+                    std::string(Shot.substr(Dot + 1)) + " says");
+  return Lines;
 }
 
 std::optional<unsigned long> WindowIdOf(std::string_view Text) {
@@ -786,6 +827,9 @@ std::string HelpText() {
   for (const KeyNote& Key : FlightKeys()) Text += Row("  " + std::string(Key.Keys), Key.Effect);
   Text += "Keys of the window (they never reach the program):\n";
   for (const KeyNote& Key : WindowKeys()) Text += Row("  " + std::string(Key.Keys), Key.Effect);
+  Text += "A gamepad (the window and the page) and a touch screen type the keys:\n";
+  for (const KeyNote& Key : GamepadControls())
+    Text += Row("  " + std::string(Key.Keys), Key.Effect);
   std::string_view Section;
   for (const OptionRule& Rule : OptionTable()) {
     if (Rule.Section != Section) {

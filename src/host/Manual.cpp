@@ -87,7 +87,21 @@ constexpr std::string_view Written[][2] = {
     {"F12",
      "A screenshot flyover-YYYY-MM-DD-HHMMSS.png in the current folder or in "
      "--screenshot-dir DIR, named on standard error."},
+    {"Ctrl+F12",
+     "A recording flyover-YYYY-MM-DD-HHMMSS.mp4 (.gif without the film encoders) beside the "
+     "screenshots."},
     {"--export-maps DIR", "The landscape's maps as DIR/height.png and DIR/colour.png."},
+};
+
+constexpr std::string_view Examples[][2] = {
+    {"flyover", "Fly in a window (or in the terminal, where there is no display)."},
+    {"flyover --fullscreen --enhanced", "Fly over the whole screen, drawn finer at its size."},
+    {"flyover --autopilot --seed 7", "Watch the autopilot fly over the world of seed 7."},
+    {"flyover --headless --frames 700 --trace flight.trace",
+     "Fly ten seconds' frames with no display, writing a line of the flight for each."},
+    {"flyover --headless --script mine.flight --record mine.mp4",
+     "Fly a flight script and film it."},
+    {"flyover --terminal", "Fly in the terminal, in its colours."},
 };
 
 constexpr std::string_view Environment[][2] = {
@@ -129,6 +143,12 @@ std::string ManualPage(std::string_view Date, std::string_view DocDir) {
   for (const KeyNote& Key : FlightKeys()) Page += Tagged(Bold(Key.Keys), Sentence(Key.Effect));
   Page += ".SS The window\n" + Line("They never reach the program; a screensaver has none.");
   for (const KeyNote& Key : WindowKeys()) Page += Tagged(Bold(Key.Keys), Sentence(Key.Effect));
+  Page += ".SS A gamepad and a touch screen\n" +
+          Line("In the window and the page, as the keys they type and the mouse they move.");
+  for (const KeyNote& Key : GamepadControls()) Page += Tagged(Bold(Key.Keys), Sentence(Key.Effect));
+
+  Page += ".SH EXAMPLES\n";
+  for (const auto& [Command, Text] : Examples) Page += Tagged(Bold(Command), Text);
 
   Page += ".SH EXIT STATUS\n";
   for (const ExitCodeNote& Exit : ExitCodeNotes)

@@ -129,8 +129,8 @@ class WindowMachine : public BasicMachine, private SmoothHost {
   SDL_Window* OpenExisting();
   bool HandleExisting(const SDL_Event& Event);
 
-  WindowOptions Settings;
-  std::string Message;  // over the picture until MessageUntil (SDL's milliseconds)
+  WindowOptions Chosen;  // the window's options, as given and as its keys change them
+  std::string Message;   // over the picture until MessageUntil (SDL's milliseconds)
   std::uint64_t MessageUntil = 0;
   bool MouseInstalled;
   SDL_Window* Window = nullptr;
