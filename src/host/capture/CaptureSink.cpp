@@ -243,7 +243,7 @@ std::string CaptureSink::ToggleRecording(const std::string& Folder, FilmSettings
   Settings.Recorder = KeyedGif.get();
   Settings.Film = KeyedFilm.get();
   RecordingFrom = std::chrono::steady_clock::now();
-  return Say("recording to " + Film.Path + " (the same key stops it)", Machine);
+  return Say("recording to " + Film.Path, Machine);
 }
 
 int CaptureSink::Finish(int ExitCode, Platform& Machine) {
