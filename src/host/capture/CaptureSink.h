@@ -77,7 +77,7 @@ class CaptureSink : public FrameObserver {
   static constexpr int StalledCause = -1;
   void TraceFailed(int Cause);
 
-  CaptureOptions Settings;
+  CaptureOptions Outputs;
   PictureSource& Pictures;
   bool FilmedBetween = false;  // since the last tick
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> TraceFile{nullptr, std::fclose};
