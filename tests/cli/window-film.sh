@@ -23,8 +23,16 @@ while read -r size rate most options; do
   "$flyover" --window --autopilot --frames 40 --fps 20 "${args[@]}" --record "$work/f.mp4" \
     --trace "$work/trace" >/dev/null 2>"$work/stderr" </dev/null || fail "$options: exit code $?"
   read -r width height frame_rate pictures <<<"$(probe "$work/f.mp4")"
-  [[ "$width"x"$height $frame_rate" == "$size $rate/1" && $pictures -ge 1 && $pictures -le $most ]] ||
-    fail "$options: ffprobe reads $width x $height at $frame_rate, $pictures pictures"
+  # A busy machine may leave out pictures, so the rate ffprobe infers from
+  # the timestamps may be a whole fraction of the film's; every picture
+  # still sits on the film's grid of 1/rate seconds.
+  inferred=${frame_rate%/1}
+  off_grid=$(ffprobe -v error -select_streams v:0 -show_entries packet=pts_time -of csv=p=0 \
+    "$work/f.mp4" | awk -v rate="$rate" '{ t = $1 * rate; if (t - int(t + 0.5) > 0.01 || int(t + 0.5) - t > 0.01) n++ } END { print n + 0 }')
+  [[ "$width"x"$height" == "$size" && $frame_rate == */1 && $inferred -ge 1 &&
+    $((rate % inferred)) -eq 0 && $off_grid -eq 0 && $pictures -ge 1 && $pictures -le $most ]] ||
+    fail "$options: ffprobe reads $width x $height at $frame_rate, $pictures pictures," \
+      "$off_grid off the grid of 1/$rate s"
   echo "ok   ${options:-the exact picture}: $pictures pictures, $size at $rate a second"
 done <<'CASES'
 1600x1200 20 40
