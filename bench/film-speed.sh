@@ -3,7 +3,7 @@
 # (4200 ticks at 70 a second) recorded headless at 1920 x 1080, 60 pictures
 # a second, to .mp4, on four cores (taskset) with the enhanced picture on
 # four threads; the wall time, and with perf where the processor's time
-# goes: the renderer (flyover's own code), the palette's colours into RGB
+# goes: the renderer (flyover's own code), the picture's colours into RGB
 # (FilmRecorder), the conversion to yuv420p (libswscale) and the encoder
 # (libx264).
 #   bench/film-speed.sh [FLYOVER] [SECONDS]
@@ -25,7 +25,7 @@ perf report -i "$work/perf.data" --sort dso,sym --stdio 2>/dev/null | awk '
     share = $1 + 0
     if ($2 ~ /libx264/) part = "encode (libx264)"
     else if ($2 ~ /libswscale/) part = "convert to yuv420p (libswscale)"
-    else if ($0 ~ /FilmRecorder/) part = "palette to RGB (FilmRecorder)"
+    else if ($0 ~ /FilmRecorder/) part = "colours to RGB (FilmRecorder)"
     else if ($2 == "flyover") part = "render (flyover)"
     else part = "other (kernel, C library)"
     parts[part] += share

@@ -22,32 +22,32 @@
 #include "platform/Signals.h"
 
 CaptureSink::CaptureSink(CaptureOptions Options, PictureSource& Pictures)
-    : Settings(std::move(Options)), Pictures(Pictures) {}
+    : Outputs(std::move(Options)), Pictures(Pictures) {}
 
 CaptureSink::~CaptureSink() = default;
 
 void CaptureSink::Failed(const std::string& What) { Errors.push_back(What); }
 
 void CaptureSink::TraceFailed(int Cause) {
-  Failed((Settings.TracePath.empty() ? std::string("standard output") : Settings.TracePath) + ": " +
+  Failed((Outputs.TracePath.empty() ? std::string("standard output") : Outputs.TracePath) + ": " +
          (Cause == StalledCause ? "not finished: the output took nothing more"
           : Cause               ? std::strerror(Cause)
                                 : "cannot be written"));
-  Settings.Trace = nullptr;
+  Outputs.Trace = nullptr;
   TraceFile.reset();
-  if (TraceMade) DiscardHalfWritten(Settings.TracePath);
+  if (TraceMade) DiscardHalfWritten(Outputs.TracePath);
 }
 
 void CaptureSink::Begin(std::chrono::steady_clock::time_point Now, Platform& Machine) {
   FirstShown = Now;
   RecordingFrom = Now;
-  if (!Settings.TracePath.empty()) {
-    TraceFile.reset(std::fopen(Settings.TracePath.c_str(), "w"));
+  if (!Outputs.TracePath.empty()) {
+    TraceFile.reset(std::fopen(Outputs.TracePath.c_str(), "w"));
     if (!TraceFile) {
       TraceFailed(errno);
       Machine.ExitProcess(OutputFailedExitCode);
     }
-    Settings.Trace = TraceFile.get();
+    Outputs.Trace = TraceFile.get();
     TraceMade = true;
   }
 }
@@ -55,31 +55,31 @@ void CaptureSink::Begin(std::chrono::steady_clock::time_point Now, Platform& Mac
 void CaptureSink::ShownBetween(Platform& Machine) {
   const auto Now = std::chrono::steady_clock::now();
   if (!FirstShown) Begin(Now, Machine);
-  if (!Settings.Film) return;
+  if (!Outputs.Film) return;
   const double Seconds = std::chrono::duration<double>(Now - RecordingFrom).count();
-  Settings.Film->AddFrame(Pictures.Current(), std::llround(Seconds * Settings.Film->Rate()),
-                          [&Machine] { Machine.KeyWaiting(); });
+  Outputs.Film->AddFrame(Pictures.Current(), std::llround(Seconds * Outputs.Film->Rate()),
+                         [&Machine] { Machine.KeyWaiting(); });
   FilmedBetween = true;
 }
 
 void CaptureSink::FilmBetween(U32 Tick, Platform& Machine) {
-  const int Fps = Settings.RecordFps.value_or(0);
-  const FilmSpan Span = FilmPicturesOfTick(Tick, Fps, Settings.FilmRate);
+  const int Fps = Outputs.RecordFps.value_or(0);
+  const FilmSpan Span = FilmPicturesOfTick(Tick, Fps, Outputs.FilmRate);
   for (I64 K = Span.First; K < Span.End; ++K) {
-    Pictures.ShownBetween(FilmBlendWeight(K, Tick, Fps, Settings.FilmRate));
-    Settings.Film->AddFrame(Pictures.Current(), K, [&Machine] { Machine.KeyWaiting(); });
+    Pictures.ShownBetween(FilmBlendWeight(K, Tick, Fps, Outputs.FilmRate));
+    Outputs.Film->AddFrame(Pictures.Current(), K, [&Machine] { Machine.KeyWaiting(); });
   }
 }
 
 void CaptureSink::Shown(const PresentedFrame& Frame, Platform& Machine) {
   // The tick's own picture, drawn only for what keeps it.
-  const bool FilmsTick = Settings.Film && !Settings.FilmRate && !FilmedBetween;
-  const bool Kept = Settings.Recorder || FilmsTick || !Settings.PngDirectory.empty() ||
-                    !Settings.ScreenshotPath.empty();
+  const bool FilmsTick = Outputs.Film && !Outputs.FilmRate && !FilmedBetween;
+  const bool Kept = Outputs.Recorder || FilmsTick || !Outputs.PngDirectory.empty() ||
+                    !Outputs.ScreenshotPath.empty();
   const Picture Image = Kept ? Pictures.Current() : Picture{};
   const auto Now = std::chrono::steady_clock::now();
   if (!FirstShown) Begin(Now, Machine);
-  if (!Settings.ScreenshotPath.empty()) {
+  if (!Outputs.ScreenshotPath.empty()) {
     const std::size_t Count =
         static_cast<std::size_t>(Image.Width) * static_cast<std::size_t>(Image.Height);
     Last = Image;
@@ -93,49 +93,49 @@ void CaptureSink::Shown(const PresentedFrame& Frame, Platform& Machine) {
       Last.Colours = LastColours.data();
     }
   }
-  if (Settings.Recorder) {
+  if (Outputs.Recorder) {
     double Seconds = std::chrono::duration<double>(Now - RecordingFrom).count();
-    if (Settings.RecordFps)
-      Seconds = *Settings.RecordFps > 0 ? (Frame.Number - 1.0) / *Settings.RecordFps : 0;
+    if (Outputs.RecordFps)
+      Seconds = *Outputs.RecordFps > 0 ? (Frame.Number - 1.0) / *Outputs.RecordFps : 0;
     // While the recording holds up the frame loop, the run can still be
     // ended: by an interrupt, or by the host's own way (the window's close).
     const auto StillRunning = [&Machine] { Machine.KeyWaiting(); };
     if (Image.Format == PixelFormat::Indexed) {
-      Settings.Recorder->AddFrame(Image.Width, Image.Height, Image.Pixels, *Image.Palette, Seconds,
-                                  StillRunning);
+      Outputs.Recorder->AddFrame(Image.Width, Image.Height, Image.Pixels, *Image.Palette, Seconds,
+                                 StillRunning);
     } else {
       Dither.Indices(Image, Recorded);
-      Settings.Recorder->AddFrame(Image.Width, Image.Height, Recorded.data(), *Image.Palette,
-                                  Seconds, StillRunning);
+      Outputs.Recorder->AddFrame(Image.Width, Image.Height, Recorded.data(), *Image.Palette,
+                                 Seconds, StillRunning);
     }
   }
-  if (!Settings.PngDirectory.empty()) {
+  if (!Outputs.PngDirectory.empty()) {
     char Name[32];
     std::snprintf(Name, sizeof Name, "/frame-%06" PRIu32 ".png", Frame.Number);
-    const std::string Error = WritePng(Settings.PngDirectory + Name, Image);
+    const std::string Error = WritePng(Outputs.PngDirectory + Name, Image);
     if (!Error.empty()) {
       Failed(Error);
       // A picture that cannot be written will not be the last: stop trying.
-      Settings.PngDirectory.clear();
+      Outputs.PngDirectory.clear();
     }
   }
   if (FilmsTick) {
     // One picture a tick, numbered by the tick where the ticks are steady.
     const double Seconds = std::chrono::duration<double>(Now - RecordingFrom).count();
-    Settings.Film->AddFrame(
+    Outputs.Film->AddFrame(
         Image,
-        Settings.RecordFps ? I64{Frame.Number} - 1 : std::llround(Seconds * Settings.Film->Rate()),
+        Outputs.RecordFps ? I64{Frame.Number} - 1 : std::llround(Seconds * Outputs.Film->Rate()),
         [&Machine] { Machine.KeyWaiting(); });
   }
   // After the tick's own picture has gone to the other outputs.
-  if (Settings.Film && Settings.FilmRate > 0) FilmBetween(Frame.Number, Machine);
+  if (Outputs.Film && Outputs.FilmRate > 0) FilmBetween(Frame.Number, Machine);
   FilmedBetween = false;
   // Last, so that a run ended by it has traced no frame it did not capture.
-  if (Settings.Trace) {
+  if (Outputs.Trace) {
     const std::string Line = TraceLine(Frame) + "\n";
     errno = 0;
-    if (std::fputs(Line.c_str(), Settings.Trace) < 0 ||
-        (Settings.FlushEachLine && std::fflush(Settings.Trace) != 0)) {
+    if (std::fputs(Line.c_str(), Outputs.Trace) < 0 ||
+        (Outputs.FlushEachLine && std::fflush(Outputs.Trace) != 0)) {
       // Blocked in a write nobody took until an interrupt ended the wait:
       // the run was interrupted, and the trace is the output it cut short.
       const bool Interrupted = errno == EINTR && InterruptRequested();
@@ -210,17 +210,17 @@ std::string CaptureSink::ToggleRecording(const std::string& Folder, FilmSettings
   if (KeyedGif || KeyedFilm) {
     const std::string Path = KeyedGif ? KeyedGif->Path() : KeyedFilm->Path();
     const std::string Error = KeyedGif ? KeyedGif->Close() : KeyedFilm->Close();
-    Settings.Recorder = nullptr;
-    Settings.Film = nullptr;
+    Outputs.Recorder = nullptr;
+    Outputs.Film = nullptr;
     KeyedGif.reset();
     KeyedFilm.reset();
     if (!Error.empty()) KeyOutputFailed = true;
     return Say(Error.empty() ? "recording written to " + Path : "recording not written: " + Error,
                Machine);
   }
-  if (Settings.Recorder || Settings.Film)
+  if (Outputs.Recorder || Outputs.Film)
     return "recording already, to " +
-           (Settings.Recorder ? Settings.Recorder->Path() : Settings.Film->Path()) + " (--record)";
+           (Outputs.Recorder ? Outputs.Recorder->Path() : Outputs.Film->Path()) + " (--record)";
   // The recorders make their file with the first picture: a folder that
   // takes none is found now, not when the recording stops.
   const std::string Where = Folder.empty() ? "." : Folder;
@@ -240,8 +240,8 @@ std::string CaptureSink::ToggleRecording(const std::string& Folder, FilmSettings
     KeyOutputFailed = true;
     return Say("recording not started: " + Error, Machine);
   }
-  Settings.Recorder = KeyedGif.get();
-  Settings.Film = KeyedFilm.get();
+  Outputs.Recorder = KeyedGif.get();
+  Outputs.Film = KeyedFilm.get();
   RecordingFrom = std::chrono::steady_clock::now();
   return Say("recording to " + Film.Path, Machine);
 }
@@ -249,32 +249,32 @@ std::string CaptureSink::ToggleRecording(const std::string& Folder, FilmSettings
 int CaptureSink::Finish(int ExitCode, Platform& Machine) {
   // A key's recording going at the end is closed and said as its key does.
   if (KeyedGif || KeyedFilm) ToggleRecording("", {}, Machine);
-  if (Settings.Recorder) {
-    const std::string Error = Settings.Recorder->Close();
+  if (Outputs.Recorder) {
+    const std::string Error = Outputs.Recorder->Close();
     if (!Error.empty()) Failed(Error);
   }
-  if (Settings.Film) {
-    const std::string Error = Settings.Film->Close();
+  if (Outputs.Film) {
+    const std::string Error = Outputs.Film->Close();
     if (!Error.empty()) Failed(Error);
   }
-  if (!Settings.ScreenshotPath.empty() && Last.Width > 0) {
-    const std::string Error = WritePng(Settings.ScreenshotPath, Last);
+  if (!Outputs.ScreenshotPath.empty() && Last.Width > 0) {
+    const std::string Error = WritePng(Outputs.ScreenshotPath, Last);
     if (!Error.empty()) Failed(Error);
   }
   // Interrupted, the run does not wait on a trace that nobody takes any
   // more (a pipe nobody reads): what it still holds is let go, and named.
-  if (Settings.Trace && InterruptRequested()) {
-    pollfd Room{fileno(Settings.Trace), POLLOUT, 0};
+  if (Outputs.Trace && InterruptRequested()) {
+    pollfd Room{fileno(Outputs.Trace), POLLOUT, 0};
     const auto Wait =
         std::chrono::duration_cast<std::chrono::milliseconds>(OutputThread::StallLimit);
     if (poll(&Room, 1, static_cast<int>(Wait.count())) != 1 || !(Room.revents & POLLOUT)) {
-      __fpurge(Settings.Trace);
+      __fpurge(Outputs.Trace);
       TraceFailed(StalledCause);
       if (ExitCode == 0) ExitCode = InterruptExitCode;
     }
   }
   errno = 0;
-  if (Settings.Trace && std::fflush(Settings.Trace) != 0) {
+  if (Outputs.Trace && std::fflush(Outputs.Trace) != 0) {
     // Blocked in the last write until an interrupt came.
     const bool Interrupted = errno == EINTR && InterruptRequested();
     TraceFailed(Interrupted ? StalledCause : errno);
@@ -290,11 +290,11 @@ int CaptureSink::Finish(int ExitCode, Platform& Machine) {
   // a failed one has said why it ended.
   if (!FirstShown && ExitCode == 0) {
     std::vector<std::string> Missing;
-    if (!Settings.TracePath.empty()) Missing.push_back(Settings.TracePath);
-    if (Settings.Recorder) Missing.push_back(Settings.Recorder->Path());
-    if (Settings.Film) Missing.push_back(Settings.Film->Path());
-    if (!Settings.PngDirectory.empty()) Missing.push_back(Settings.PngDirectory + "/frame-*.png");
-    if (!Settings.ScreenshotPath.empty()) Missing.push_back(Settings.ScreenshotPath);
+    if (!Outputs.TracePath.empty()) Missing.push_back(Outputs.TracePath);
+    if (Outputs.Recorder) Missing.push_back(Outputs.Recorder->Path());
+    if (Outputs.Film) Missing.push_back(Outputs.Film->Path());
+    if (!Outputs.PngDirectory.empty()) Missing.push_back(Outputs.PngDirectory + "/frame-*.png");
+    if (!Outputs.ScreenshotPath.empty()) Missing.push_back(Outputs.ScreenshotPath);
     std::string Line = "flyover: no frame was shown, so nothing was written to";
     for (std::size_t I = 0; I < Missing.size(); ++I)
       Line += (I == 0 ? " " : I + 1 == Missing.size() ? " or " : ", ") + Missing[I];

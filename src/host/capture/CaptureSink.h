@@ -93,7 +93,7 @@ class CaptureSink : public FrameObserver {
   static constexpr int StalledCause = -1;
   void TraceFailed(int Cause);
 
-  CaptureOptions Settings;
+  CaptureOptions Outputs;
   PictureSource& Pictures;
   // The recording's time counts from here: the first picture, or the key.
   std::chrono::steady_clock::time_point RecordingFrom;

@@ -1,11 +1,11 @@
 #include "host/headless/HeadlessMachine.h"
 
 HeadlessMachine::HeadlessMachine(const MachineOptions& Machine, HeadlessOptions Options)
-    : BasicMachine(Machine), Settings(std::move(Options)) {}
+    : BasicMachine(Machine), Flight(std::move(Options)) {}
 
 bool HeadlessMachine::ApplyNextCommand(bool Waiting) {
-  if (!Settings.Script || NextCommand >= Settings.Script->Commands.size()) return false;
-  const ScriptCommand& C = Settings.Script->Commands[NextCommand++];
+  if (!Flight.Script || NextCommand >= Flight.Script->Commands.size()) return false;
+  const ScriptCommand& C = Flight.Script->Commands[NextCommand++];
   switch (C.Type) {
     case ScriptCommand::Kind::Key:
       for (U16 Key : C.Keys) Keys().Put(Key);
@@ -22,7 +22,7 @@ bool HeadlessMachine::ApplyNextCommand(bool Waiting) {
 void HeadlessMachine::EndOfRun() { ExitProcess(0); }
 
 void HeadlessMachine::StartFrame(U32) {
-  if (!Settings.Script) return;
+  if (!Flight.Script) return;
   while (FrameBudget == 0)
     if (!ApplyNextCommand(false)) EndOfRun();
   --FrameBudget;

@@ -26,7 +26,7 @@ class HeadlessMachine : public BasicMachine {
   bool ApplyNextCommand(bool Waiting);
   [[noreturn]] void EndOfRun();
 
-  HeadlessOptions Settings;
+  HeadlessOptions Flight;
   std::size_t NextCommand = 0;
   U32 FrameBudget = 0;
 };

@@ -25,7 +25,7 @@ constexpr int StandardButtons = 17;
 }  // namespace
 
 WebMachine::WebMachine(const MachineOptions& Machine, const WebOptions& Options)
-    : BasicMachine(Machine), Settings(Options), MostPixels(FirstPixels) {
+    : BasicMachine(Machine), Page(Options), MostPixels(FirstPixels) {
   PageOfferFps(Machine.Fps);
   LastYield = PageNow();
 }
@@ -37,11 +37,11 @@ void WebMachine::SetVideoMode(U8 Mode) {
 }
 
 void WebMachine::ShowFrame(const PresentedFrame& Frame) {
-  if (Settings.Trace) PageWriteTrace(TraceLine(Frame).c_str());
+  if (Page.Trace) PageWriteTrace(TraceLine(Frame).c_str());
   Fresh = true;
   ShownNumber = Frame.Number;
   ShownHeading = Frame.Heading;
-  const int Fps = Settings.Trace ? 0 : PageFps();
+  const int Fps = Page.Trace ? 0 : PageFps();
   if (Fps > 0) {
     ShowAtRefreshes(Fps);
     // A tick passed undrawn: the next was due at the same refresh.
@@ -80,7 +80,7 @@ void WebMachine::WaitForKeystroke() {
 }
 
 void WebMachine::PollInput() {
-  if (Settings.Trace) return;
+  if (Page.Trace) return;
   TakeKeys();
   if (Latch.Paused()) {
     // Paused: the page goes on, the program waits for the key that ends it.
@@ -111,7 +111,7 @@ void WebMachine::TakeKeys() {
 }
 
 void WebMachine::SampleGamepad() {
-  if (Settings.Trace) return;
+  if (Page.Trace) return;
   std::array<double, PadAxisCount> Axes{};
   std::array<bool, StandardButtons> Pressed{};
   if (!PageGamepad(Axes.data(), PadAxisCount, Pressed.data(), StandardButtons)) {
@@ -194,7 +194,7 @@ void WebMachine::ShowAtRefreshes(int Fps) {
   // display does not show. Between ticks the picture is blended at the
   // refresh's time; else it is the tick nearest the refresh, the clock read
   // half a tick ahead.
-  Between = Settings.Smooth && !Choice.ShowsExact();
+  Between = Page.Smooth && !Choice.ShowsExact();
   Ahead = Between ? 0 : 500'000'000 / Fps;
   if (!Schedule || Fps != ScheduledFps) {
     if (LastRefresh == 0) AwaitAnimationFrame();

@@ -54,7 +54,7 @@ class WebMachine : public BasicMachine, private SmoothHost {
   I64 Clock() const;
   void TakeKeys();
 
-  WebOptions Settings;
+  WebOptions Page;
   std::vector<U8> Rgba;
   // The enhanced picture's size at most, in pixels.
   long long MostPixels;
