@@ -31,6 +31,7 @@ limited() {
   # The threads' stacks at the size the cases count on.
   (ulimit -s 8192 && ulimit -v "$kib" && exec "$flyover" "$@") >"$work/out" 2>"$work/err" </dev/null
   code=$?
+  echo "$code" >"$work/code"
 }
 # The address space a plain run needs (its libraries mapped and the
 # landscape built) differs from build to build: the limits count from it.
@@ -55,21 +56,32 @@ else
 the enhanced picture's 8 threads cannot start: Resource temporarily unavailable (try fewer with --threads)|--headless --frames 5 --threads 8 --enhanced=320x200
 EOT
   gif_frames=${GIF_FRAMES:?the gif_frames tool}
-  rm -f "$work/t.trace" "$work/r.gif"
+  rm -f "$work/t.trace" "$work/r.gif" "$work/read.gif"
   # Room for the true-colour picture drawn on four threads, not for the
-  # recorder's queue of them (up to 128 MB): four threads draw a picture
-  # many times faster than the recorder encodes one, on any machine, so
-  # the queue grows until memory runs out.
-  limited $((base + 550000)) --headless --frames 100 --threads 4 --enhanced=7680x4320 --record "$work/r.gif" \
-    --trace "$work/t.trace"
+  # recorder's queue of them: the recording goes into a FIFO that nobody
+  # reads until memory has run out, so the recorder takes no frame and the
+  # queue grows, whatever the speed of the machine or the build. Then the
+  # FIFO is read, and the run finishes its recording into it.
+  mkfifo "$work/r.gif"
+  limited $((base + 300000)) --headless --frames 100 --threads 4 --enhanced=7680x4320 \
+    --record "$work/r.gif" --trace "$work/t.trace" &
+  flying=$!
+  for _ in $(seq 600); do
+    grep -q . "$work/err" 2>/dev/null && break
+    kill -0 "$flying" 2>/dev/null || break
+    sleep 0.1
+  done
+  timeout 60 cat "$work/r.gif" >"$work/read.gif"
+  wait "$flying"
+  code=$(<"$work/code")
   lines=$(wc -l <"$work/t.trace")
-  frames=$("$gif_frames" "$work/r.gif" 2>&1)
+  frames=$("$gif_frames" "$work/read.gif" 2>&1)
   last=$(tail -c 1 "$work/t.trace" | od -An -c | tr -d ' ')
   if [[ $code == 6 && "$(<"$work/err")" == "flyover: out of memory while flying" && $lines -gt 0 &&
     "$frames" == "$lines" && "$last" == '\n' ]]; then
-    echo "ok   ulimit -v $base + 550000, a 7680 x 4320 recording: 6 after $lines frames, both whole"
+    echo "ok   ulimit -v $base + 300000, a 7680 x 4320 recording: 6 after $lines frames, both whole"
   else
-    fail "ulimit -v $base + 550000, a 7680 x 4320 recording: exit code $code, $lines trace lines ending" \
+    fail "ulimit -v $base + 300000, a 7680 x 4320 recording: exit code $code, $lines trace lines ending" \
       "in '$last', GIF: $frames, stderr '$(<"$work/err")'"
   fi
 fi
