@@ -57,10 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const U8* Data, std::size_t Size) {
 
   EnhancedRenderer Parallel(Threads, Vectors);
   EnhancedFrame Expected, Drawn;
-  Drawn.Pixels.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), 0xA5);
+  Drawn.Pixels.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height),
+                      0xFFA5A5A5u);
   for (const SceneState& Scene : {First, Second}) {
-    Plain.Render(Scene, S.P.World, S.P.Tables, Width, Height, Expected);
-    Parallel.Render(Scene, S.P.World, S.P.Tables, Width, Height, Drawn);
+    Plain.Render(Scene, S.P.World, S.P.Tables, S.Machine.Palette(), Width, Height, Expected);
+    Parallel.Render(Scene, S.P.World, S.P.Tables, S.Machine.Palette(), Width, Height, Drawn);
     Require(Drawn.Width == Width && Drawn.Height == Height, "the picture has the size asked for");
     Require(Drawn.Pixels == Expected.Pixels,
             "the threads and the vector unit draw the bytes of one plain thread");

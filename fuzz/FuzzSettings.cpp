@@ -1,8 +1,10 @@
-// Fuzz target: any bytes as the window's settings file. A file that does
-// not parse is said in one line; one that parses is written back as the
-// program writes it, and that text parses to the same settings.
+// Fuzz target: any bytes as the window's settings file. Each bad line is
+// said in one line of its own and skipped; what was read, written as the
+// program writes a new file, reads again as the same settings, with no
+// warning.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FuzzCheck.h"
 #include "base/Arithmetic.h"
@@ -11,15 +13,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const U8* Data, std::size_t Size) {
   const std::string_view Text(reinterpret_cast<const char*>(Data), Size);
   Settings Read;
-  std::string Error;
-  if (!ParseSettings(Text, Read, Error)) {
-    Require(!Error.empty() && Error.find('\n') == std::string::npos,
-            "a broken file is said in one line");
-    Require(Read == Settings{}, "a broken file leaves the settings as they were");
-    return 0;
-  }
-  Settings Again;
-  Require(ParseSettings(SettingsText(Read), Again, Error), "the settings written parse again");
-  Require(Again == Read, "and are the settings read");
+  std::vector<std::string> Warnings;
+  ParseSettings(Text, Read, Warnings);
+  for (const std::string& Warning : Warnings)
+    Require(!Warning.empty() && Warning.find('\n') == std::string::npos,
+            "a bad line is said in one line");
+  Settings Alone;
+  std::vector<std::string> None;
+  ParseSettings(SettingsText(Read), Alone, None);
+  Require(None.empty(), "the settings written alone read without a warning");
+  Require(Alone == Read, "and are the settings read");
   return 0;
 }

@@ -72,6 +72,11 @@ TEST(Settings, GoodLinesAreReadBadOnesNamedAndSkipped) {
       {"screenshot-dir =\nkeys-hinted = yes\n",
        {.KeysHinted = true},
        "line 1: screenshot-dir needs a folder|"},
+      // A folder that could not be written back as it was read.
+      {"screenshot-dir = a\rb\nsmooth = yes\nscreenshot-dir = x\x1b\n",
+       {.Smooth = true},
+       "line 1: screenshot-dir holds a control character|"
+       "line 3: screenshot-dir holds a control character|"},
       {"\n# a comment\nscale = 3\nwidth = 900\nWidth = 800\n",
        {.Width = 900},
        "line 3: unknown key 'scale'|line 5: unknown key 'Width'|"},

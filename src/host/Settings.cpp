@@ -25,6 +25,16 @@ std::string_view Trimmed(std::string_view Text) {
   return Text.substr(First, Text.find_last_not_of(" \t\r") - First + 1);
 }
 
+// A folder the file holds as it is: no control character (a line end, a
+// NUL, which no path can hold) and no space at an end, which reading trims.
+bool FolderFits(std::string_view Folder) {
+  return !Folder.empty() && Trimmed(Folder) == Folder &&
+         std::none_of(Folder.begin(), Folder.end(), [](char C) {
+           const auto Byte = static_cast<unsigned char>(C);
+           return Byte < 0x20 || Byte == 0x7F;
+         });
+}
+
 bool Size(std::string_view Text, int Low, std::optional<int>& Out, std::string& Why) {
   int Value = 0;
   const char* End = Text.data() + Text.size();
@@ -68,6 +78,10 @@ bool Apply(Settings& S, std::string_view Key, std::string_view Value, std::strin
       Why = "screenshot-dir needs a folder";
       return false;
     }
+    if (!FolderFits(Value)) {
+      Why = "screenshot-dir holds a control character";
+      return false;
+    }
     S.ScreenshotDirectory = Value;
     return true;
   }
@@ -96,12 +110,8 @@ std::optional<std::string> ValueText(const Settings& S, std::string_view Key) {
   if (Key == "widescreen") return Flag(S.Widescreen);
   if (Key == "smooth") return Flag(S.Smooth);
   if (Key == "keys-hinted") return Flag(S.KeysHinted);
-  // A folder the file cannot hold as it is (a line end, spaces at an end) is
-  // not written.
-  if (Key == "screenshot-dir" && !S.ScreenshotDirectory.empty() &&
-      S.ScreenshotDirectory.find_first_of("\n\r") == std::string::npos &&
-      Trimmed(S.ScreenshotDirectory) == S.ScreenshotDirectory)
-    return S.ScreenshotDirectory;
+  // A folder the file cannot hold as it is is not written.
+  if (Key == "screenshot-dir" && FolderFits(S.ScreenshotDirectory)) return S.ScreenshotDirectory;
   return std::nullopt;
 }
 
