@@ -81,6 +81,13 @@ install(FILES packaging/flyover.xscreensaver.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config RENAME flyover.xml)
 file(GLOB FLYOVER_GUIDES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/docs/*.md)
 install(FILES README.md ${FLYOVER_GUIDES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The pictures README shows, where its links find them beside it.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS README.md)
+file(READ README.md FLYOVER_README)
+string(REGEX MATCHALL "docs/[A-Za-z0-9_.-]+\\.(png|jpg|gif)" FLYOVER_README_PICTURES
+       "${FLYOVER_README}")
+list(REMOVE_DUPLICATES FLYOVER_README_PICTURES)
+install(FILES ${FLYOVER_README_PICTURES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 if(FLYOVER_DEBIAN_PACKAGE)
   # The changelog of a native Debian package, one entry for this version.

@@ -53,7 +53,7 @@ TEST(CommandLine, BackendOptionsForceOneAndWindowOptionsChooseTheWindow) {
   }
 }
 
-TEST(CommandLine, TheEnhancedPictureTakesItsSizeOnlyAfterEquals) {
+TEST(CommandLine, TheEnhancedPictureTakesItsSizeAfterEqualsOrAsTheNextArgument) {
   struct Case {
     std::vector<const char*> Arguments;
     int Width, Height;
@@ -61,25 +61,58 @@ TEST(CommandLine, TheEnhancedPictureTakesItsSizeOnlyAfterEquals) {
   const Case Cases[] = {
       {{"--enhanced"}, 0, 0},
       {{"--enhanced=640x400"}, 640, 400},
+      {{"--enhanced", "640x400"}, 640, 400},
+      {{"--enhanced=1920X1080"}, 1920, 1080},
       {{"--enhanced=320x200"}, 320, 200},
       {{"--enhanced=7680x4320"}, 7680, 4320},
       {{"--enhanced=1920x1080", "--enhanced"}, 0, 0},  // the last one wins
+      {{"--enhanced", "--threads=3"}, 0, 0},           // an option is not its size
   };
   for (const Case& C : Cases) {
     CommandLineOptions O;
     std::string Error;
     ASSERT_TRUE(Parse(C.Arguments, O, Error)) << Error;
     EXPECT_TRUE(O.Enhanced);
-    EXPECT_EQ(O.EnhancedWidth, C.Width) << C.Arguments[0];
-    EXPECT_EQ(O.EnhancedHeight, C.Height) << C.Arguments[0];
+    EXPECT_EQ(O.EnhancedWidth, C.Width) << C.Arguments.back();
+    EXPECT_EQ(O.EnhancedHeight, C.Height) << C.Arguments.back();
   }
   CommandLineOptions O;
   std::string Error;
-  EXPECT_FALSE(Parse({"--enhanced", "640x400"}, O, Error));
-  EXPECT_EQ(Error, "unexpected argument '640x400' (try --help)");
+  EXPECT_FALSE(Parse({"--enhanced", "64x40"}, O, Error));
+  EXPECT_EQ(Error, "--enhanced: '64x40' is not a size WxH from 320x200 to 7680x4320");
+  EXPECT_FALSE(Parse({"--enhanced", "big"}, O, Error));
+  EXPECT_EQ(Error, "unexpected argument 'big' (try --help)");
+  O = {};
   ASSERT_TRUE(Parse({"--threads=3"}, O, Error)) << Error;
   EXPECT_EQ(O.Threads, 3);
   EXPECT_FALSE(O.Enhanced);
+}
+
+TEST(CommandLine, OptionsLeftUndoneAreWarnedAbout) {
+  const std::pair<std::vector<const char*>, std::vector<std::string>> Cases[] = {
+      {{"--headless", "--frames=1", "--threads=2"},
+       {"--threads: ignored, as no enhanced picture is drawn without --enhanced"}},
+      {{"--terminal", "--threads=2"},
+       {"--threads: ignored, as no enhanced picture is drawn without --enhanced"}},
+      {{"--headless", "--frames=1", "--threads=2", "--enhanced=640x400"}, {}},
+      {{"--window", "--threads=2"}, {}},  // F8 draws the enhanced picture later
+      {{"--window-id=0x200", "--fullscreen"},
+       {"--fullscreen: ignored, as the screensaver's window keeps its own size"}},
+      {{"--root", "--fullscreen"},
+       {"--fullscreen: ignored, as the screensaver's window keeps its own size"}},
+      {{"--fullscreen"}, {}},
+      {{"--headless", "--frames=1", "--screenshot=shot.JPG"},
+       {"--screenshot shot.JPG: written as a PNG, whatever .JPG says"}},
+      {{"--headless", "--frames=1", "--screenshot=shot.Png"}, {}},
+      {{"--headless", "--frames=1", "--screenshot=shot"}, {}},
+      {{"--headless", "--frames=1", "--screenshot=v1.0/shot"}, {}},  // a dot in a folder's name
+  };
+  for (const auto& [Arguments, Lines] : Cases) {
+    CommandLineOptions O;
+    std::string Error;
+    ASSERT_TRUE(Parse(Arguments, O, Error)) << Error;
+    EXPECT_EQ(IgnoredOptions(O), Lines) << Arguments.back();
+  }
 }
 
 TEST(CommandLine, ColoursForceTheTerminalsDepth) {

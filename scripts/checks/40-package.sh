@@ -55,6 +55,11 @@ flyover=$root/usr/games/flyover
 diff <(head -n 50 tests/fixtures/golden/idle.trace | sed '1s/^/............/') "$work/trace" ||
   fail "the packaged program's flight differs from tests/fixtures/golden/idle.trace"
 
+# The installed README shows its pictures: each is where its link points.
+for picture in $(grep -o 'docs/[A-Za-z0-9_.-]*\.\(png\|jpg\|gif\)' README.md | sort -u); do
+  [[ -f $root/usr/share/doc/flyover/$picture ]] || fail "README's $picture is not installed beside it"
+done
+
 page=$(MANPATH=$root/usr/share/man man -w flyover) || fail "man -w does not find flyover"
 [[ $page == "$root/usr/share/man/man6/flyover.6.gz" ]] || fail "man -w found $page"
 warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
@@ -74,7 +79,8 @@ complete_line() {
 }
 for case in "--scr|--screenshot --screenshot-dir --script" "--script mi|mine.flight" \
   "--png m|maps" "--trace |- maps mine.flight" "--fps |" "--colours |24bit 256" \
-  "--autopilot-s|--autopilot-seed"; do
+  "--autopilot-s|--autopilot-seed" "--enhanced --scr|--screenshot --screenshot-dir --script" \
+  "--enhanced=|"; do
   words=${case%|*} expected=${case#*|}
   read -ra split <<<"$words"
   [[ $words == *" " ]] && split+=("")

@@ -152,7 +152,6 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
 
   // The sky above the horizon and haze below it, where no span lies.
   const int HalfH = H / 2;
-  Shade Line[StripWidth];
   // Rows above every unit's top and below every unit's nearest row show
   // the background whole, rows from the lowest top to the highest nearest
   // row none of it.
@@ -165,36 +164,51 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
     ColumnsToRows(UnitColumns - static_cast<std::ptrdiff_t>(FirstUnit) * ColumnStride, ColumnStride,
                   AllAbove & ~15, std::min((AllBelow + 15) & ~15, RoundedH), Tile);
 #endif
+  // The background of units First to Last of row Y, into Row (the
+  // row's first drawn unit): only where it shows, the filtered sky being
+  // dear.
+  const auto Background = [&](int Y, Shade* Row, int First, int Last) {
+    Shade* const Pixels = Row + First * Width;
+    const int Units = Last - First;
+    if (Y >= HalfH) {
+      std::fill_n(Pixels, Units * Width, Haze[static_cast<std::size_t>(Y)]);
+      return;
+    }
+    // One sample per unit, at the unit's left pixel; the texture point
+    // of the strip's first column exactly, the steps in 32 bits from
+    // there, whichever of its columns are drawn.
+    const SkyRow R = Sky[static_cast<std::size_t>(Y)];
+    const auto X = static_cast<U64>(Start);
+    const auto DU = static_cast<U32>((R.DU * static_cast<U64>(Width)) >> 32);
+    const auto DV = static_cast<U32>((R.DV * static_cast<U64>(Width)) >> 32);
+    const auto Skip = static_cast<U32>(FirstUnit + First);
+    const auto U = static_cast<U32>((R.U + X * R.DU) >> 32) + Skip * DU;
+    const auto V = static_cast<U32>((R.V + X * R.DV) >> 32) + Skip * DV;
+#if defined(__x86_64__)
+    if (Avx2 && Width == 1)
+      SkyUnitsAvx2(SkyTexture, R.Level, R.Blend, U, V, DU, DV, Units, Pixels);
+    else
+#endif
+      SkyUnits(SkyTexture, R.Level, R.Blend, U, V, DU, DV, Units, Width, Pixels);
+  };
   for (int Y = 0; Y < H; ++Y) {
     if (Y >= NoneFrom && Y < NoneTo) {
       Y = NoneTo - 1;
       continue;
     }
-    const bool Whole = Y < AllAbove || Y >= AllBelow;
-    Shade* Row = Whole ? TileRow(Y) + FirstUnit * Width : Line;
-    if (Y < HalfH) {
-      // One sample per unit, at the unit's left pixel; the texture point
-      // of the strip's first column exactly, the steps in 32 bits from
-      // there, whichever of its columns are drawn.
-      const SkyRow R = Sky[static_cast<std::size_t>(Y)];
-      const auto X = static_cast<U64>(Start);
-      const auto DU = static_cast<U32>((R.DU * static_cast<U64>(Width)) >> 32);
-      const auto DV = static_cast<U32>((R.DV * static_cast<U64>(Width)) >> 32);
-      const auto U = static_cast<U32>((R.U + X * R.DU) >> 32) + static_cast<U32>(FirstUnit) * DU;
-      const auto V = static_cast<U32>((R.V + X * R.DV) >> 32) + static_cast<U32>(FirstUnit) * DV;
-#if defined(__x86_64__)
-      if (Avx2 && Width == 1)
-        SkyUnitsAvx2(SkyTexture, R.Level, R.Blend, U, V, DU, DV, Count, Row);
-      else
-#endif
-        SkyUnits(SkyTexture, R.Level, R.Blend, U, V, DU, DV, Count, Width, Row);
-    } else {
-      std::fill_n(Row, Count * Width, Haze[static_cast<std::size_t>(Y)]);
+    Shade* const Row = TileRow(Y) + FirstUnit * Width;
+    if (Y < AllAbove || Y >= AllBelow) {
+      Background(Y, Row, 0, Count);
+      continue;
     }
-    if (Whole) continue;
-    Shade* Out = TileRow(Y) + FirstUnit * Width;
-    for (int K = 0; K < Count; ++K)
-      if (Y < Top[K] || Y >= Nearest[K]) std::copy_n(Line + K * Width, Width, Out + K * Width);
+    // Each run of units whose column shows the background in this row.
+    const auto Shows = [&](int K) { return Y < Top[K] || Y >= Nearest[K]; };
+    for (int K = 0; K < Count; ++K) {
+      if (!Shows(K)) continue;
+      const int First = K;
+      while (K < Count && Shows(K)) ++K;
+      Background(Y, Row, First, K);
+    }
   }
 
   // Into the frame, each shade as its colour; then, far to near, the
@@ -208,6 +222,16 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
     for (int X = 0; X < To - From; ++X) Out[X] = Colour[Row[X]];
   }
   const auto LayEdges = [&](std::size_t Nearest, std::size_t Farthest) {
+    if (Width == 1) {
+      // A unit is a column, every one of them inside the window.
+      U32* const Units = Picture + From;
+      for (std::size_t I = Farthest; I-- > Nearest;) {
+        const Edge& E = Outline[I];
+        U32& Pixel = Units[static_cast<std::ptrdiff_t>(E.Row) * W + E.Unit];
+        Pixel = Over(Colour[E.Colour], Pixel, E.Cover);
+      }
+      return;
+    }
     for (std::size_t I = Farthest; I-- > Nearest;) {
       const Edge& E = Outline[I];
       U32* Row = Picture + static_cast<std::ptrdiff_t>(E.Row) * W;

@@ -1,6 +1,7 @@
 #include "host/CommandLine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <functional>
@@ -176,7 +177,7 @@ Setter EnhancedInto() {
     Options.Enhanced = true;
     Options.EnhancedWidth = Options.EnhancedHeight = 0;
     if (Text.empty()) return true;
-    const std::size_t By = Text.find('x');
+    const std::size_t By = Text.find_first_of("xX");
     long long W = 0, H = 0;
     if (By == std::string_view::npos ||
         !WholeNumber(Text.substr(0, By), SmallestWidth, LargestWidth, W) ||
@@ -196,7 +197,7 @@ Setter EnhancedInto() {
 // resolution.
 Setter RecordSizeInto() {
   return [](CommandLineOptions& O, std::string_view Text, std::string& Error) {
-    const std::size_t By = Text.find('x');
+    const std::size_t By = Text.find_first_of("xX");
     long long W = 0, H = 0;
     if (By == std::string_view::npos || !WholeNumber(Text.substr(0, By), 16, LargestWidth, W) ||
         !WholeNumber(Text.substr(By + 1), 16, LargestHeight, H) || W % 2 || H % 2) {
@@ -604,6 +605,10 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
     std::string_view Value;
     if (Rule->Value.starts_with("[")) {
       Value = Inline.value_or("");
+      // "--enhanced 1920x1080" as "--enhanced=1920x1080": no other argument
+      // starts with a digit.
+      if (!Inline && K + 1 < Count && std::isdigit(static_cast<unsigned char>(Arguments[K + 1][0])))
+        Value = Arguments[++K];
     } else if (Rule->Value.empty()) {
       if (Inline) {
         Error = std::string(Name) + " takes no value";
@@ -715,8 +720,27 @@ const std::vector<KeyNote>& FlightKeys() {
       {"<, >", "narrow or widen the refreshed window of the screen"},
       {"!", "switch between high and low horizontal detail"},
       {"Esc", "leave"},
+      {"Pause",
+       "hold the program until the next key, which only ends the pause (Ctrl+Pause is "
+       "Ctrl-Break, code 0)"},
   };
   return Keys;
+}
+
+const std::vector<KeyNote>& GamepadControls() {
+  static const std::vector<KeyNote> Controls = {
+      {"d-pad, left stick", "the arrow keys, repeated while held"},
+      {"right stick", "the mouse (not with --no-mouse)"},
+      {"A", "the ! key"},
+      {"X, left shoulder", "the < key, repeated while held"},
+      {"Y, right shoulder", "the > key, repeated while held"},
+      {"Start", "the Esc key"},
+      {"B, Back", "nothing, so that no press by mistake ends the flight"},
+      {"touch (the page)",
+       "a drag on the picture steers as the mouse does; the buttons below it are the arrow keys, "
+       "<, >, !, Pause and Esc"},
+  };
+  return Controls;
 }
 
 const std::vector<KeyNote>& WindowKeys() {
@@ -733,11 +757,37 @@ const std::vector<KeyNote>& WindowKeys() {
       {"Ctrl+F7", "the enhanced picture across the whole window or at 4:3, as --widescreen"},
       {"Ctrl+F8", "smooth motion of the enhanced picture on and off, as --smooth"},
       {"F12",
-       "screenshot flyover-YYYY-MM-DD-HHMMSS.png of the picture in the current folder or "
-       "--screenshot-dir"},
+       "screenshot flyover-YYYY-MM-DD-HHMMSS.png of the picture at the shape shown (the exact "
+       "frame by whole factors to 1200 rows) in the current folder or --screenshot-dir"},
+      {"Shift+F12", "the same of the picture as drawn (the exact frame at 320 x 200)"},
+      {"Ctrl+F12",
+       "start a recording flyover-YYYY-MM-DD-HHMMSS.mp4 (.gif without the film encoders) beside "
+       "the screenshots; Ctrl+F12 again stops it"},
       {"closing the window", "ends the run as Esc does"},
   };
   return Keys;
+}
+
+std::vector<std::string> IgnoredOptions(const CommandLineOptions& Options) {
+  std::vector<std::string> Lines;
+  // Only the window can switch the enhanced picture on later (F8).
+  const bool NoWindow =
+      Options.Backend == BackendKind::Headless || Options.Backend == BackendKind::Terminal;
+  if (Options.Threads && !Options.Enhanced && NoWindow)
+    Lines.push_back("--threads: ignored, as no enhanced picture is drawn without --enhanced");
+  if (Options.Fullscreen && (Options.WindowId || Options.Root))
+    Lines.push_back("--fullscreen: ignored, as the screensaver's window keeps its own size");
+  const std::string_view Shot = Options.ScreenshotPath;
+  const std::size_t Dot = Shot.rfind('.');
+  std::string Extension(Dot == std::string_view::npos || Shot.find('/', Dot) != Shot.npos
+                            ? ""
+                            : Shot.substr(Dot + 1));
+  std::transform(Extension.begin(), Extension.end(), Extension.begin(),
+                 [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+  if (!Extension.empty() && Extension != "png")
+    Lines.push_back("--screenshot " + std::string(Shot) + ": written as a PNG, whatever ." +
+                    std::string(Shot.substr(Dot + 1)) + " says");
+  return Lines;
 }
 
 std::optional<unsigned long> WindowIdOf(std::string_view Text) {
@@ -777,6 +827,9 @@ std::string HelpText() {
   for (const KeyNote& Key : FlightKeys()) Text += Row("  " + std::string(Key.Keys), Key.Effect);
   Text += "Keys of the window (they never reach the program):\n";
   for (const KeyNote& Key : WindowKeys()) Text += Row("  " + std::string(Key.Keys), Key.Effect);
+  Text += "A gamepad (the window and the page) and a touch screen type the keys:\n";
+  for (const KeyNote& Key : GamepadControls())
+    Text += Row("  " + std::string(Key.Keys), Key.Effect);
   std::string_view Section;
   for (const OptionRule& Rule : OptionTable()) {
     if (Rule.Section != Section) {

@@ -133,9 +133,11 @@ struct KeyNote {
   std::string_view Effect;
 };
 
-// The keys of the flight (the program's own) and those the window keeps.
+// The keys of the flight (the program's own) and those the window keeps;
+// a gamepad's controls and the page's touch screen, as the keys they type.
 const std::vector<KeyNote>& FlightKeys();
 const std::vector<KeyNote>& WindowKeys();
+const std::vector<KeyNote>& GamepadControls();
 
 // Every option, in the order of --help.
 const std::vector<OptionRule>& OptionTable();
@@ -153,6 +155,11 @@ bool SwitchGiven(const CommandLineOptions& Options, bool CommandLineOptions::*Me
 // wrong (one line, without the program's name).
 bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOptions& Options,
                       std::string& Error, BackendSet Program = NativeBackends);
+
+// What the options given leave undone, each in a line to warn about
+// (without the program's name): an option that has nothing to act on, an
+// output whose name says another format than it gets.
+std::vector<std::string> IgnoredOptions(const CommandLineOptions& Options);
 
 // A window id as X writes it: decimal, or hexadecimal after 0x.
 std::optional<unsigned long> WindowIdOf(std::string_view Text);

@@ -385,6 +385,8 @@ int FlyFromCommandLine(int Count, char** Arguments) {
   }
 
   if (!FindExistingWindow(Options, Error)) return Fail(Error);
+  for (const std::string& Line : IgnoredOptions(Options))
+    std::fprintf(stderr, "flyover: %s\n", Escaped(Line).c_str());
   // A screensaver shows the enhanced picture, at the window's size unless
   // one was given.
   if (Options.WindowId) Options.Enhanced = true;

@@ -87,7 +87,21 @@ constexpr std::string_view Written[][2] = {
     {"F12",
      "A screenshot flyover-YYYY-MM-DD-HHMMSS.png in the current folder or in "
      "--screenshot-dir DIR, named on standard error."},
+    {"Ctrl+F12",
+     "A recording flyover-YYYY-MM-DD-HHMMSS.mp4 (.gif without the film encoders) beside the "
+     "screenshots."},
     {"--export-maps DIR", "The landscape's maps as DIR/height.png and DIR/colour.png."},
+};
+
+constexpr std::string_view Examples[][2] = {
+    {"flyover", "Fly in a window (or in the terminal, where there is no display)."},
+    {"flyover --fullscreen --enhanced", "Fly over the whole screen, drawn finer at its size."},
+    {"flyover --autopilot --seed 7", "Watch the autopilot fly over the world of seed 7."},
+    {"flyover --headless --frames 700 --trace flight.trace",
+     "Fly ten seconds' frames with no display, writing a line of the flight for each."},
+    {"flyover --headless --script mine.flight --record mine.mp4",
+     "Fly a flight script and film it."},
+    {"flyover --terminal", "Fly in the terminal, in its colours."},
 };
 
 constexpr std::string_view Environment[][2] = {
@@ -129,6 +143,12 @@ std::string ManualPage(std::string_view Date, std::string_view DocDir) {
   for (const KeyNote& Key : FlightKeys()) Page += Tagged(Bold(Key.Keys), Sentence(Key.Effect));
   Page += ".SS The window\n" + Line("They never reach the program; a screensaver has none.");
   for (const KeyNote& Key : WindowKeys()) Page += Tagged(Bold(Key.Keys), Sentence(Key.Effect));
+  Page += ".SS A gamepad and a touch screen\n" +
+          Line("In the window and the page, as the keys they type and the mouse they move.");
+  for (const KeyNote& Key : GamepadControls()) Page += Tagged(Bold(Key.Keys), Sentence(Key.Effect));
+
+  Page += ".SH EXAMPLES\n";
+  for (const auto& [Command, Text] : Examples) Page += Tagged(Bold(Command), Text);
 
   Page += ".SH EXIT STATUS\n";
   for (const ExitCodeNote& Exit : ExitCodeNotes)
@@ -161,7 +181,7 @@ std::string ManualPage(std::string_view Date, std::string_view DocDir) {
 }
 
 std::string BashCompletion() {
-  std::string Names, Files, Folders, Typed, Choices;
+  std::string Names, Files, Folders, Typed, Optional, Choices;
   auto Add = [](std::string& List, std::string_view Name, std::string_view Between) {
     if (!List.empty()) List += Between;
     List += Name;
@@ -178,6 +198,8 @@ std::string BashCompletion() {
       Add(Files, Rule.Name, "|");
     else if (Rule.Value == "DIR")
       Add(Folders, Rule.Name, "|");
+    else if (Rule.Value.starts_with("["))
+      Add(Optional, Rule.Name, "|");  // a value after '=', or the next option
     else
       Add(Typed, Rule.Name, "|");
   }
@@ -195,7 +217,7 @@ std::string BashCompletion() {
          "      [[ -z $cur || $cur == - ]] && COMPREPLY+=(-)\n"
          "      return ;;\n" +
          Choices + Case(Files, "_filedir; return ;;") + Case(Folders, "_filedir -d; return ;;") +
-         Case(Typed, "return ;;") +
+         Case(Typed, "return ;;") + Case(Optional, "$split && return ;;") +
          "  esac\n"
          "  $split && return\n"
          "  COMPREPLY=($(compgen -W \"" +

@@ -54,7 +54,7 @@ done <<EOT
 --enhanced: '7681x4320' $sizes|--headless --frames 1 --enhanced=7681x4320
 --enhanced: '640' $sizes|--headless --frames 1 --enhanced=640
 --enhanced: '640x' $sizes|--headless --frames 1 --enhanced=640x
---enhanced: '640X400' $sizes|--headless --frames 1 --enhanced=640X400
+--enhanced: 'x400' $sizes|--headless --frames 1 --enhanced=x400
 --enhanced needs a size in a headless run: --enhanced=WxH|--headless --frames 1 --enhanced
 --widescreen needs --enhanced without a size: a picture of WxH keeps its shape|--window --enhanced=640x400 --widescreen
 --widescreen is for the window only|--headless --frames 1 --enhanced=640x400 --widescreen

@@ -6,12 +6,24 @@ source "$(dirname "$0")/faults.bash"
 
 no_display() { env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$flyover" "$@" \
   >"$work/out" 2>"$work/err" </dev/null; code=$?; }
+# The same with DISPLAY as it is given.
+no_display_but_x() { env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$flyover" "$@" \
+  >"$work/out" 2>"$work/err" </dev/null; code=$?; }
 
-no_display --window --frames 1
-line=$(head -n 1 "$work/err")
-[[ "$line" == "flyover: no display for the window: "*" (try --headless, see --help)" ]] ||
-  line="(no such line)"
-check "no display, --window" 3 "" "$line\n"
+# Asked for the window: what was tried, in the program's words. Each case:
+# the X display named (none: not set), and the line's middle.
+while IFS='|' read -r display said; do
+  if [[ -n $display ]]; then
+    DISPLAY=$display no_display_but_x --window --frames 1
+  else
+    no_display --window --frames 1
+  fi
+  check "no display, --window, DISPLAY '$display'" 3 "" \
+    "flyover: no display for the window: $said, and no console display was free (try --headless, see --help)\n"
+done <<'CASES'
+|$DISPLAY is not set
+:4711|the X display $DISPLAY (':4711') cannot be opened
+CASES
 
 no_display --frames 1
 check "no display and no terminal" 3 "" "flyover: no display for the window, and standard input \

@@ -32,7 +32,7 @@ xdotool windowmove "$window" 0 0 windowsize "$window" 1920 1080
 wait_for_title "flyover - enhanced 1440x1080$mouse"
 hold
 wait_for_title "flyover - enhanced 1440x1080$mouse"
-screenshot "$work/shots"
+shot_with F12
 [[ $(size "$shot") == 1440x1080 ]] || fail "enhanced screenshot $(size "$shot"), not 1440x1080"
 enhanced=$shot
 shows_picture 1440x1080+240+0 "$enhanced" "enhanced, 4:3"
@@ -41,12 +41,28 @@ is_black 240x1080+1680+0 "right bar"
 cp "$work/capture.png" "$work/enhanced-window.png"
 
 # F8: the exact picture of the same frame, scaled; F8 again: the enhanced
-# one again. The program, held, sees neither key.
+# one again. The program, held, sees neither key. F12 saves the enhanced
+# picture at its size, Shift+F12 the exact frame at 320 x 200.
 xdotool key F8
 wait_for_title "flyover$mouse"
 screenshot "$work/shots"
 [[ $(size "$shot") == 320x200 ]] || fail "exact screenshot $(size "$shot"), not 320x200"
 shows_picture 1440x1080+240+0 "$shot" "exact, 4:3"
+# F12 saves it as shown: by whole factors to 1200 rows, 5 x 6 at 4:3 and
+# 6 x 6 with square pixels (Ctrl+F5, and back).
+exact=$shot
+while read -r key want; do
+  [[ $key == - ]] || xdotool key "$key"
+  shot_with F12
+  convert "$exact" -sample "$want!" "$work/enlarged.png"
+  differ=$(compare -metric AE "$shot" "$work/enlarged.png" null: 2>&1 || true)
+  [[ $(size "$shot") == "$want" && $differ == 0 ]] ||
+    fail "F12 after $key: $(size "$shot"), $differ pixels not the exact frame enlarged to $want"
+done <<'CASES'
+- 1600x1200
+ctrl+F5 1920x1200
+CASES
+xdotool key ctrl+F5
 differing=$(compare -metric AE "$work/capture.png" "$work/enhanced-window.png" null: 2>&1 || true)
 # (ImageMagick writes large counts in exponent form.)
 (($(printf '%.0f' "${differing%% *}") > 1440 * 1080 / 10)) || fail "the enhanced picture is the exact one scaled"

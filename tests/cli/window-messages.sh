@@ -66,7 +66,7 @@ screenshot
 shows_picture 960x720+0+0 "$shot" "the held picture"
 capture "$work/clean.png"
 
-xdotool key F12
+xdotool key shift+F12
 wait_change "F12"
 within "$area" "${bottom[@]}" "F12"
 grep -q "screenshot written to" "$work/stderr" || fail "F12: nothing said"

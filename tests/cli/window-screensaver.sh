@@ -91,8 +91,11 @@ for input in "key a" "click 1" "mousemove 700 400"; do
   xwininfo -id "$window" >/dev/null 2>&1 || fail "xdotool $input: the window is gone"
 done
 
-# A window id that is no window is refused as no display.
+# A window id that is no window is refused as no display, in one line that
+# names it and sends nobody to fly headless.
 code=0
-"$flyover" --window-id 0x7ffffff >/dev/null 2>"$work/stderr" || code=$?
-[[ $code == 3 ]] || fail "--window-id of no window: exit code $code"
+"$flyover" --window-id 0x7ffffff --seed 0 >/dev/null 2>"$work/stderr" || code=$?
+[[ $code == 3 && "$(<"$work/stderr")" == \
+  "flyover: cannot draw into the screensaver's window: no X window 0x7ffffff on the display" ]] ||
+  fail "--window-id of no window: exit code $code"
 echo "window screensaver: ok"

@@ -171,16 +171,20 @@ is_black() {
 # shots_said: how many screenshots the program said it wrote.
 shots_said() { grep -c "screenshot written to" "$work/stderr" || true; }
 
-# Takes a screenshot with F12; sets shot to its file once the program said
-# it was written (up to 20 seconds).
-screenshot() {
+# Takes a screenshot of the picture as drawn (Shift+F12: the exact frame at
+# 320 x 200, or the enhanced picture); sets shot to its file once the
+# program said it was written (up to 20 seconds).
+screenshot() { shot_with shift+F12; }
+
+# The same with the key KEY (F12: the picture at the shape shown).
+shot_with() {
   local before
   before=$(shots_said)
-  xdotool key F12
+  xdotool key "$1"
   for _ in $(seq 200); do
     (($(shots_said) > before)) && break
     sleep 0.1
   done
-  (($(shots_said) > before)) || fail "F12 wrote no screenshot"
+  (($(shots_said) > before)) || fail "$1 wrote no screenshot"
   shot=$(grep "screenshot written to" "$work/stderr" | tail -1 | sed 's/.*screenshot written to //')
 }

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <stdio_ext.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
@@ -23,6 +24,8 @@
 CaptureSink::CaptureSink(CaptureOptions Options, PictureSource& Pictures)
     : Settings(std::move(Options)), Pictures(Pictures) {}
 
+CaptureSink::~CaptureSink() = default;
+
 void CaptureSink::Failed(const std::string& What) { Errors.push_back(What); }
 
 void CaptureSink::TraceFailed(int Cause) {
@@ -37,6 +40,7 @@ void CaptureSink::TraceFailed(int Cause) {
 
 void CaptureSink::Begin(std::chrono::steady_clock::time_point Now, Platform& Machine) {
   FirstShown = Now;
+  RecordingFrom = Now;
   if (!Settings.TracePath.empty()) {
     TraceFile.reset(std::fopen(Settings.TracePath.c_str(), "w"));
     if (!TraceFile) {
@@ -52,7 +56,7 @@ void CaptureSink::ShownBetween(Platform& Machine) {
   const auto Now = std::chrono::steady_clock::now();
   if (!FirstShown) Begin(Now, Machine);
   if (!Settings.Film) return;
-  const double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
+  const double Seconds = std::chrono::duration<double>(Now - RecordingFrom).count();
   Settings.Film->AddFrame(Pictures.Current(), std::llround(Seconds * Settings.Film->Rate()),
                           [&Machine] { Machine.KeyWaiting(); });
   FilmedBetween = true;
@@ -90,7 +94,7 @@ void CaptureSink::Shown(const PresentedFrame& Frame, Platform& Machine) {
     }
   }
   if (Settings.Recorder) {
-    double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
+    double Seconds = std::chrono::duration<double>(Now - RecordingFrom).count();
     if (Settings.RecordFps)
       Seconds = *Settings.RecordFps > 0 ? (Frame.Number - 1.0) / *Settings.RecordFps : 0;
     // While the recording holds up the frame loop, the run can still be
@@ -117,7 +121,7 @@ void CaptureSink::Shown(const PresentedFrame& Frame, Platform& Machine) {
   }
   if (FilmsTick) {
     // One picture a tick, numbered by the tick where the ticks are steady.
-    const double Seconds = std::chrono::duration<double>(Now - *FirstShown).count();
+    const double Seconds = std::chrono::duration<double>(Now - RecordingFrom).count();
     Settings.Film->AddFrame(
         Image,
         Settings.RecordFps ? I64{Frame.Number} - 1 : std::llround(Seconds * Settings.Film->Rate()),
@@ -141,31 +145,110 @@ void CaptureSink::Shown(const PresentedFrame& Frame, Platform& Machine) {
   }
 }
 
-std::string CaptureSink::Screenshot(const std::string& Folder, Platform& Machine) {
-  const Picture Image = Pictures.Current();
+std::string CaptureSink::FreeName(const std::string& Folder, const std::string& Extension) {
   const std::time_t Now = std::time(nullptr);
   std::tm Local{};
   localtime_r(&Now, &Local);
   char Stamp[32];
   std::strftime(Stamp, sizeof Stamp, "flyover-%Y-%m-%d-%H%M%S", &Local);
   const std::filesystem::path Where = Folder;
-  // Two screenshots in one second are told apart by a number.
-  std::filesystem::path Path = Where / (std::string(Stamp) + ".png");
+  // Two in one second are told apart by a number.
+  std::filesystem::path Path = Where / (std::string(Stamp) + Extension);
   // A name that cannot even be looked at counts as free: the write then
   // says what is wrong.
   std::error_code Unreadable;
   for (int N = 2; std::filesystem::exists(Path, Unreadable); ++N)
-    Path = Where / (std::string(Stamp) + "-" + std::to_string(N) + ".png");
-  const std::string Error = WritePng(Path.string(), Image);
-  const std::string Said =
-      Error.empty() ? "screenshot written to " + Path.string() : "screenshot not written: " + Error;
-  if (!Error.empty()) ScreenshotFailed = true;
+    Path = Where / (std::string(Stamp) + "-" + std::to_string(N) + Extension);
+  return Path.string();
+}
+
+std::string CaptureSink::Say(const std::string& Said, Platform& Machine) {
   const std::string Line = "flyover: " + Said + "\n";
   Machine.WriteStandardError(Line.c_str(), Line.size());
   return Said;
 }
 
+namespace {
+// Shown with each pixel Across x Down pixels large, held in Pixels or Colours.
+Picture Enlarged(const Picture& Shown, int Across, int Down, std::vector<U8>& Pixels,
+                 std::vector<U32>& Colours) {
+  Picture Large = Shown;
+  Large.Width = Shown.Width * Across;
+  Large.Height = Shown.Height * Down;
+  const auto Fill = [&](auto* From, auto& Into) {
+    Into.resize(static_cast<std::size_t>(Large.Width) * static_cast<std::size_t>(Large.Height));
+    auto Out = Into.begin();
+    for (int Y = 0; Y < Large.Height; ++Y) {
+      const auto* Row = From + static_cast<std::ptrdiff_t>(Y / Down) * Shown.Width;
+      for (int X = 0; X < Large.Width; ++X) *Out++ = Row[X / Across];
+    }
+    return Into.data();
+  };
+  if (Shown.Format == PixelFormat::Indexed)
+    Large.Pixels = Fill(Shown.Pixels, Pixels);
+  else
+    Large.Colours = Fill(Shown.Colours, Colours);
+  return Large;
+}
+}  // namespace
+
+std::string CaptureSink::Screenshot(const std::string& Folder, Platform& Machine, int Across,
+                                    int Down) {
+  std::vector<U8> Pixels;
+  std::vector<U32> Colours;
+  Picture Image = Pictures.Current();
+  if (Across > 1 || Down > 1) Image = Enlarged(Image, Across, Down, Pixels, Colours);
+  const std::string Path = FreeName(Folder, ".png");
+  const std::string Error = WritePng(Path, Image);
+  if (!Error.empty()) KeyOutputFailed = true;
+  return Say(Error.empty() ? "screenshot written to " + Path : "screenshot not written: " + Error,
+             Machine);
+}
+
+std::string CaptureSink::ToggleRecording(const std::string& Folder, FilmSettings Film,
+                                         Platform& Machine) {
+  if (KeyedGif || KeyedFilm) {
+    const std::string Path = KeyedGif ? KeyedGif->Path() : KeyedFilm->Path();
+    const std::string Error = KeyedGif ? KeyedGif->Close() : KeyedFilm->Close();
+    Settings.Recorder = nullptr;
+    Settings.Film = nullptr;
+    KeyedGif.reset();
+    KeyedFilm.reset();
+    if (!Error.empty()) KeyOutputFailed = true;
+    return Say(Error.empty() ? "recording written to " + Path : "recording not written: " + Error,
+               Machine);
+  }
+  if (Settings.Recorder || Settings.Film)
+    return "recording already, to " +
+           (Settings.Recorder ? Settings.Recorder->Path() : Settings.Film->Path()) + " (--record)";
+  // The recorders make their file with the first picture: a folder that
+  // takes none is found now, not when the recording stops.
+  const std::string Where = Folder.empty() ? "." : Folder;
+  if (access(Where.c_str(), W_OK | X_OK) != 0) {
+    KeyOutputFailed = true;
+    return Say("recording not started: " + Where + ": " + std::strerror(errno), Machine);
+  }
+  Film.Kind = RecordingKind::Mp4;
+  const bool Filmed = FilmEncoderMissing(Film.Kind).empty();
+  Film.Path = FreeName(Folder, Filmed ? ".mp4" : ".gif");
+  std::string Error;
+  if (Filmed)
+    KeyedFilm = FilmRecorder::Open(Film, Error);
+  else
+    KeyedGif = GifRecorder::Open(Film.Path, Error);
+  if (!KeyedGif && !KeyedFilm) {
+    KeyOutputFailed = true;
+    return Say("recording not started: " + Error, Machine);
+  }
+  Settings.Recorder = KeyedGif.get();
+  Settings.Film = KeyedFilm.get();
+  RecordingFrom = std::chrono::steady_clock::now();
+  return Say("recording to " + Film.Path, Machine);
+}
+
 int CaptureSink::Finish(int ExitCode, Platform& Machine) {
+  // A key's recording going at the end is closed and said as its key does.
+  if (KeyedGif || KeyedFilm) ToggleRecording("", {}, Machine);
   if (Settings.Recorder) {
     const std::string Error = Settings.Recorder->Close();
     if (!Error.empty()) Failed(Error);
@@ -218,6 +301,6 @@ int CaptureSink::Finish(int ExitCode, Platform& Machine) {
     if (!Missing.empty()) Lines.push_back(Line + "\n");
   }
   for (const std::string& Line : Lines) Machine.WriteStandardError(Line.c_str(), Line.size());
-  const bool AnyFailed = !Errors.empty() || ScreenshotFailed;
+  const bool AnyFailed = !Errors.empty() || KeyOutputFailed;
   return AnyFailed && ExitCode == 0 ? OutputFailedExitCode : ExitCode;
 }

@@ -23,6 +23,7 @@
 
 class FilmRecorder;
 class GifRecorder;
+struct FilmSettings;
 
 struct CaptureOptions {
   std::FILE* Trace = nullptr;       // one line per presented frame (standard output); not owned
@@ -45,6 +46,7 @@ class CaptureSink : public FrameObserver {
  public:
   // The outputs of Options, with the pictures of Pictures.
   CaptureSink(CaptureOptions Options, PictureSource& Pictures);
+  ~CaptureSink() override;
 
   // Frame has just been shown on Machine, as the current picture of
   // Pictures. Ends the run (exit code 4) when the trace cannot take its line.
@@ -54,11 +56,21 @@ class CaptureSink : public FrameObserver {
   // the ticks'.
   void ShownBetween(Platform& Machine);
 
-  // A PNG of the current picture in Folder, named for the local time; one line on
-  // standard error of Machine says where, or why not (and a run that
-  // ended well then ends with exit code 4). Returns that line, without
-  // the program's name, for the window to show.
-  std::string Screenshot(const std::string& Folder, Platform& Machine);
+  // A PNG of the current picture in Folder, named for the local time,
+  // each pixel Across x Down pixels large (the shape the window shows it
+  // at); one line on standard error of Machine says where, or why not (and
+  // a run that ended well then ends with exit code 4). Returns that line,
+  // without the program's name, for the window to show.
+  std::string Screenshot(const std::string& Folder, Platform& Machine, int Across = 1,
+                         int Down = 1);
+
+  // A key's recording: started in Folder, named for the local time as
+  // screenshots are, a film as Film says where its encoder is built (its
+  // Path and Kind are filled in here) and a GIF otherwise; or stopped and
+  // closed when one is going. The trace is not touched. Said on standard
+  // error as screenshots are (a failure then ends the run with exit code
+  // 4); returns that line for the window to show.
+  std::string ToggleRecording(const std::string& Folder, FilmSettings Film, Platform& Machine);
 
   // The run is over with ExitCode: closes the recording, writes the
   // screenshot, flushes the trace and names each failed output on standard
@@ -71,6 +83,10 @@ class CaptureSink : public FrameObserver {
   // The film's pictures from tick Tick's time until the next tick's.
   void FilmBetween(U32 Tick, Platform& Machine);
   void Failed(const std::string& What);
+  // A name in Folder for the local time, not taken yet, ending in Extension.
+  static std::string FreeName(const std::string& Folder, const std::string& Extension);
+  // Writes Said on standard error of Machine and returns it.
+  static std::string Say(const std::string& Said, Platform& Machine);
   // The trace's write failed with error number Cause (StalledCause: it
   // took nothing until the run was interrupted): named, and a file cut
   // short removed.
@@ -79,6 +95,10 @@ class CaptureSink : public FrameObserver {
 
   CaptureOptions Settings;
   PictureSource& Pictures;
+  // The recording's time counts from here: the first picture, or the key.
+  std::chrono::steady_clock::time_point RecordingFrom;
+  std::unique_ptr<GifRecorder> KeyedGif;  // the recording a key started
+  std::unique_ptr<FilmRecorder> KeyedFilm;
   bool FilmedBetween = false;  // since the last tick
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> TraceFile{nullptr, std::fclose};
   bool TraceMade = false;  // TracePath was created by this run
@@ -93,5 +113,5 @@ class CaptureSink : public FrameObserver {
   PaletteDither Dither;
   std::vector<U8> Recorded;
   std::vector<std::string> Errors;
-  bool ScreenshotFailed = false;  // named when it happened
+  bool KeyOutputFailed = false;  // a screenshot or a key's recording; named when it happened
 };

@@ -75,15 +75,15 @@ bool ForeignInput::Touched() { return false; }
 
 SDL_Window* WindowMachine::OpenExisting() {
 #ifdef FLYOVER_X11
-  if (!WindowExists(Settings.ExistingWindow)) {
-    SDL_SetError("no X window %#lx on the display", Settings.ExistingWindow);
+  if (!WindowExists(Chosen.ExistingWindow)) {
+    SDL_SetError("no X window %#lx on the display", Chosen.ExistingWindow);
     return nullptr;
   }
 #endif
   // The accelerated renderer may draw into it with OpenGL.
   SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
-  Foreign = std::make_unique<ForeignInput>(Settings.ExistingWindow);
-  return SDL_CreateWindowFrom(reinterpret_cast<void*>(Settings.ExistingWindow));
+  Foreign = std::make_unique<ForeignInput>(Chosen.ExistingWindow);
+  return SDL_CreateWindowFrom(reinterpret_cast<void*>(Chosen.ExistingWindow));
 }
 
 bool WindowMachine::HandleExisting(const SDL_Event& Event) {

@@ -158,7 +158,10 @@ WindowCommand WindowCommandFor(const SDL_Keysym& Key) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER: return Alt ? WindowCommand::ToggleFullscreen : WindowCommand::None;
     case SDL_SCANCODE_F11: return WindowCommand::ToggleFullscreen;
-    case SDL_SCANCODE_F12: return WindowCommand::Screenshot;
+    case SDL_SCANCODE_F12:
+      return Ctrl                     ? WindowCommand::ToggleRecording
+             : (Key.mod & KMOD_SHIFT) ? WindowCommand::ScreenshotDrawn
+                                      : WindowCommand::Screenshot;
     case SDL_SCANCODE_F5: return Ctrl ? WindowCommand::ToggleSquarePixels : WindowCommand::None;
     case SDL_SCANCODE_F6: return Ctrl ? WindowCommand::ToggleIntegerScale : WindowCommand::None;
     case SDL_SCANCODE_F7: return Ctrl ? WindowCommand::ToggleWidescreen : WindowCommand::None;

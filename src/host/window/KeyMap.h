@@ -12,7 +12,9 @@
 enum class WindowCommand {
   None,
   ToggleFullscreen,
-  Screenshot,
+  Screenshot,       // at the shape shown
+  ScreenshotDrawn,  // as drawn: the exact 320 x 200 frame, or the enhanced picture
+  ToggleRecording,
   ReleaseMouse,
   SwitchPictures,
   ToggleTiming,

@@ -8,10 +8,12 @@
 #include <string>
 #include <thread>
 
+#include "host/capture/FilmRecorder.h"
 #include "host/common/ExitCodes.h"
 #include "host/window/DesktopEntry.h"
 #include "host/window/DisplayLoss.h"
 #include "host/window/KeyMap.h"
+#include "host/window/WholeScale.h"
 #include "host/window/WindowPause.h"
 #include "platform/Signals.h"
 
@@ -23,7 +25,23 @@ bool Given(const char* Name) {
   return Value && *Value;
 }
 
+// What was tried when no display could be opened, in the program's words.
+std::string NoDisplayTried() {
+  if (std::getenv("SDL_VIDEODRIVER")) return SDL_GetError();
+  const char* X = std::getenv("DISPLAY");
+  std::string Tried = X && *X ? "the X display $DISPLAY ('" + std::string(X) + "') cannot be opened"
+                              : "$DISPLAY is not set";
+#ifdef __linux__
+  if (Given("WAYLAND_DISPLAY") && Given("XDG_RUNTIME_DIR"))
+    Tried += ", nor the Wayland display $WAYLAND_DISPLAY ('" +
+             std::string(std::getenv("WAYLAND_DISPLAY")) + "')";
+  Tried += ", and no console display was free";
+#endif
+  return Tried;
+}
+
 constexpr int AspectHeight = 240;  // 320 x 200 pixels 1.2 times taller than wide
+constexpr int ShotRows = 1200;     // about as high as F12 makes the exact picture
 
 }  // namespace
 
@@ -32,7 +50,10 @@ std::unique_ptr<WindowMachine> WindowMachine::Open(const MachineOptions& Machine
                                                    std::string& Error) {
   std::unique_ptr<WindowMachine> Result(new WindowMachine(Machine, Options));
   if (!Result->Create(Error)) {
-    Error = "no display for the window: " + Error + " (try --headless, see --help)";
+    // A screensaver's window that is not there is no reason to fly headless.
+    Error = Options.ExistingWindow
+                ? "cannot draw into the screensaver's window: " + Error
+                : "no display for the window: " + Error + " (try --headless, see --help)";
     return nullptr;
   }
   return Result;
@@ -40,7 +61,7 @@ std::unique_ptr<WindowMachine> WindowMachine::Open(const MachineOptions& Machine
 
 WindowMachine::WindowMachine(const MachineOptions& Machine, const WindowOptions& Options)
     : BasicMachine(Machine),
-      Settings(Options),
+      Chosen(Options),
       MouseInstalled(Machine.MouseInstalled),
       Frames(Machine.Fps) {}
 
@@ -67,22 +88,22 @@ bool WindowMachine::Create(std::string& Error) {
 #endif
   NameWindowClass();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    Error = SDL_GetError();
+    Error = NoDisplayTried();
     return false;
   }
   Pad.Start();
   // The window exists from the start, hidden, so that a display that cannot
   // show it is found before the program writes anything.
-  const int Height = Settings.SquarePixels ? ScreenHeight : AspectHeight;
-  Window = Settings.ExistingWindow ? OpenExisting() : OpenFitted(Height);
+  const int Height = Chosen.SquarePixels ? ScreenHeight : AspectHeight;
+  Window = Chosen.ExistingWindow ? OpenExisting() : OpenFitted(Height);
   if (!Window) {
     Error = SDL_GetError();
     return false;
   }
   Screen = Presenter::Open(Window,
-                           {.SquarePixels = Settings.SquarePixels,
-                            .IntegerScale = Settings.IntegerScale,
-                            .Vsync = Settings.Vsync},
+                           {.SquarePixels = Chosen.SquarePixels,
+                            .IntegerScale = Chosen.IntegerScale,
+                            .Vsync = Chosen.Vsync},
                            Error);
   if (!Screen) return false;
   WatchDisplay(Window, [this](const std::string& What) { DisplayLost(What); });
@@ -108,7 +129,7 @@ void WindowMachine::Destroy() {
 }
 
 int WindowMachine::WriteStandardOutput(const char* Text, std::size_t Length) {
-  return Settings.ExistingWindow ? 0 : BasicMachine::WriteStandardOutput(Text, Length);
+  return Chosen.ExistingWindow ? 0 : BasicMachine::WriteStandardOutput(Text, Length);
 }
 
 void WindowMachine::SetVideoMode(U8 Mode) {
@@ -118,16 +139,16 @@ void WindowMachine::SetVideoMode(U8 Mode) {
     return;
   }
   if (!Window) return;
-  if (!Settings.ExistingWindow) {
+  if (!Chosen.ExistingWindow) {
     SDL_ShowWindow(Window);
-    if (Settings.Fullscreen) SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (Chosen.Fullscreen) SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     ShowTitle();
   }
   Visible = true;
   SDL_StartTextInput();
   if (AutopilotFlying()) {
     Say("autopilot flying: a key or the mouse takes over");
-  } else if (Settings.HintKeys && !Changed.KeysHinted) {
+  } else if (Chosen.HintKeys && !Changed.KeysHinted) {
     Say("F11 fullscreen, F8 enhanced, F12 screenshot, Pause, Esc leaves");
     Changed.KeysHinted = true;
   }
@@ -147,7 +168,7 @@ void WindowMachine::StartFrame(U32) {
 }
 
 void WindowMachine::ShowFrame(const PresentedFrame&) {
-  if (Settings.Smooth && !Choice.ShowsExact())
+  if (Chosen.Smooth && !Choice.ShowsExact())
     ShowUntilTick();
   else
     ShowTick();
@@ -162,7 +183,7 @@ void WindowMachine::SampleGamepad() {
 int WindowMachine::Close(int ExitCode) {
   Destroy();
   // A screensaver is ended by SIGTERM as a matter of course.
-  if (Settings.ExistingWindow && ExitCode == InterruptExitCode) ExitCode = 0;
+  if (Chosen.ExistingWindow && ExitCode == InterruptExitCode) ExitCode = 0;
   return ExitCode;
 }
 
@@ -203,7 +224,7 @@ void WindowMachine::End(int Code) {
 }
 
 void WindowMachine::Handle(const SDL_Event& Event) {
-  if (Settings.ExistingWindow && HandleExisting(Event)) return;
+  if (Chosen.ExistingWindow && HandleExisting(Event)) return;
   switch (Event.type) {
     case SDL_QUIT: End(0);
     case SDL_WINDOWEVENT:
@@ -215,8 +236,8 @@ void WindowMachine::Handle(const SDL_Event& Event) {
       else if (Event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         Show();
-      if (Settings.PauseUnfocused && (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                                      Event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+      if (Chosen.PauseUnfocused && (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                    Event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
         Latch.SetUnfocused(Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
         ShowTitle();
       }
@@ -230,8 +251,13 @@ void WindowMachine::Handle(const SDL_Event& Event) {
           if (!Repeat) ToggleFullscreen();
           return;
         case WindowCommand::Screenshot:
+        case WindowCommand::ScreenshotDrawn:
           if (!Repeat && Screenshots)
-            Say(Screenshots->Screenshot(Settings.ScreenshotDirectory, *this));
+            Say(Screenshot(WindowCommandFor(Event.key.keysym) == WindowCommand::Screenshot));
+          return;
+        case WindowCommand::ToggleRecording:
+          if (!Repeat && Screenshots)
+            Say(Screenshots->ToggleRecording(Chosen.ScreenshotDirectory, RecordedFilm(), *this));
           return;
         case WindowCommand::ReleaseMouse: Capture(false); return;
         case WindowCommand::SwitchPictures:
@@ -290,7 +316,7 @@ void WindowMachine::Show() {
   if (!Exact) {
     Extent Size = Screen->OutputSize();
     // Drawn at the size shown: the 4:3 part of the window, or all of it.
-    if (!Settings.Widescreen) {
+    if (!Chosen.Widescreen) {
       const int Wide = std::min(Size.Width, Size.Height * 4 / 3);
       Size.Height = std::min(Size.Height, Size.Width * 3 / 4);
       Size.Width = Wide;
@@ -306,7 +332,7 @@ void WindowMachine::Show() {
 }
 
 void WindowMachine::Say(std::string Text) {
-  if (Settings.ExistingWindow) return;
+  if (Chosen.ExistingWindow) return;
   Message = std::move(Text);
   MessageUntil = SDL_GetTicks64() + 3000;
   Show();
@@ -367,27 +393,27 @@ void WindowMachine::Toggle(WindowCommand Which) {
   const char* Later = Choice.ShowsExact() ? " (with the enhanced picture, F8)" : "";
   switch (Which) {
     case WindowCommand::ToggleSquarePixels:
-      Changed.SquarePixels = Settings.SquarePixels = !Settings.SquarePixels;
-      Say(Settings.SquarePixels ? "square pixels: 320 x 200 unstretched"
-                                : "4:3, as the old display showed it");
+      Changed.SquarePixels = Chosen.SquarePixels = !Chosen.SquarePixels;
+      Say(Chosen.SquarePixels ? "square pixels: 320 x 200 unstretched"
+                              : "4:3, as the old display showed it");
       break;
     case WindowCommand::ToggleIntegerScale:
-      Changed.IntegerScale = Settings.IntegerScale = !Settings.IntegerScale;
-      Say("integer scale " + OnOff(Settings.IntegerScale));
+      Changed.IntegerScale = Chosen.IntegerScale = !Chosen.IntegerScale;
+      Say("integer scale " + OnOff(Chosen.IntegerScale));
       break;
     case WindowCommand::ToggleWidescreen:
-      Changed.Widescreen = Settings.Widescreen = !Settings.Widescreen;
-      Say("widescreen " + OnOff(Settings.Widescreen) + Later);
+      Changed.Widescreen = Chosen.Widescreen = !Chosen.Widescreen;
+      Say("widescreen " + OnOff(Chosen.Widescreen) + Later);
       break;
     case WindowCommand::ToggleSmooth:
-      Changed.Smooth = Settings.Smooth = !Settings.Smooth;
+      Changed.Smooth = Chosen.Smooth = !Chosen.Smooth;
       // The schedule starts again from the next frame.
       Schedule.reset();
-      Say("smooth motion " + OnOff(Settings.Smooth) + Later);
+      Say("smooth motion " + OnOff(Chosen.Smooth) + Later);
       break;
     default: return;
   }
-  Screen->Reshape(Settings.SquarePixels, Settings.IntegerScale);
+  Screen->Reshape(Chosen.SquarePixels, Chosen.IntegerScale);
   Show();
 }
 
@@ -404,6 +430,30 @@ I64 Nanoseconds() {
       .count();
 }
 }  // namespace
+
+std::string WindowMachine::Screenshot(bool AsShown) {
+  // The exact frame at the shape the window gives it, by whole factors to
+  // about 1200 rows; the enhanced picture is drawn at the size shown.
+  const WholeScale Factors =
+      AsShown && Choice.ShowsExact()
+          ? WholeScaleFor(2 * ShotRows, ShotRows, ScreenWidth, ScreenHeight, Chosen.SquarePixels)
+          : WholeScale{};
+  return Screenshots->Screenshot(Chosen.ScreenshotDirectory, *this, Factors.X, Factors.Y);
+}
+
+// As --record films what the window shows: the exact picture enlarged to
+// 4:3 by whole factors, or the enhanced one at its size; at the display's
+// rate with smooth motion, else at that of the ticks.
+FilmSettings WindowMachine::RecordedFilm() const {
+  const bool Exact = Choice.ShowsExact();
+  FilmSettings Film;
+  Film.Rate = Chosen.Smooth && !Exact ? DisplayRate() : Options().Fps > 0 ? Options().Fps : 60;
+  if (Exact) {
+    Film.Width = ScreenWidth * 5;
+    Film.Height = ScreenHeight * 6;
+  }
+  return Film;
+}
 
 int WindowMachine::DisplayRate() const {
   SDL_DisplayMode Mode{};
@@ -459,9 +509,9 @@ void WindowMachine::Capture(bool On) {
 
 void WindowMachine::ShowTitle() {
   // A screensaver's window keeps the title it was given.
-  if (Settings.ExistingWindow) return;
+  if (Chosen.ExistingWindow) return;
   std::string Title = "flyover";
-  if (!Settings.World.empty()) Title += " - " + Settings.World;
+  if (!Chosen.World.empty()) Title += " - " + Chosen.World;
   TitledWidth = TitledHeight = 0;
   if (Latch.Paused()) {
     SDL_SetWindowTitle(Window, "flyover - paused, press a key to go on");
@@ -483,7 +533,7 @@ void WindowMachine::ShowTitle() {
 }
 
 std::string WindowMachine::VsyncText() const {
-  return Screen->Vsync() ? "vsync" : Settings.Vsync ? "no vsync offered" : "vsync off";
+  return Screen->Vsync() ? "vsync" : Chosen.Vsync ? "no vsync offered" : "vsync off";
 }
 
 void WindowMachine::ToggleFullscreen() {

@@ -21,6 +21,7 @@
 #include "platform/BasicMachine.h"
 #include "platform/PauseLatch.h"
 
+struct FilmSettings;
 struct SDL_Window;
 enum class WindowCommand;
 union SDL_Event;
@@ -73,6 +74,8 @@ class WindowMachine : public BasicMachine, private SmoothHost {
   // The refreshes a second of the display the window is on (60 where it
   // does not say): the rate of the pictures shown with Smooth.
   int DisplayRate() const;
+  // The film a key records, as --record would film what is shown now.
+  FilmSettings RecordedFilm() const;
 
   const WindowChanges& Changes() const { return Changed; }
 
@@ -101,6 +104,8 @@ class WindowMachine : public BasicMachine, private SmoothHost {
   // shows the picture that F12 and the recording have.
   void ShowSkipped();
   void ToggleTiming();
+  // F12: the picture at the shape shown (AsShown), or as drawn. Returns the line to say.
+  std::string Screenshot(bool AsShown);
   // A choice of the display toggled by its key: said, shown and remembered.
   void Toggle(WindowCommand Which);
   void SwitchShownPictures();
@@ -124,8 +129,8 @@ class WindowMachine : public BasicMachine, private SmoothHost {
   SDL_Window* OpenExisting();
   bool HandleExisting(const SDL_Event& Event);
 
-  WindowOptions Settings;
-  std::string Message;  // over the picture until MessageUntil (SDL's milliseconds)
+  WindowOptions Chosen;  // the window's options, as given and as its keys change them
+  std::string Message;   // over the picture until MessageUntil (SDL's milliseconds)
   std::uint64_t MessageUntil = 0;
   bool MouseInstalled;
   SDL_Window* Window = nullptr;

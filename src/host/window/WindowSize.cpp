@@ -21,19 +21,19 @@ Extent FittingSize(Extent Size, Extent Minimum, Extent Usable) {
 }
 
 SDL_Window* WindowMachine::OpenFitted(int PictureHeight) {
-  Extent Size{Settings.Scale * ScreenWidth, Settings.Scale * PictureHeight};
+  Extent Size{Chosen.Scale * ScreenWidth, Chosen.Scale * PictureHeight};
   SDL_Rect Usable{};
   if (SDL_GetDisplayUsableBounds(0, &Usable) == 0) {
     const Extent Desktop{Usable.w, Usable.h};
-    if (Settings.Width > 0 && Settings.Height > 0) {
-      Size = FittingSize({Settings.Width, Settings.Height}, {ScreenWidth, PictureHeight}, Desktop);
-    } else if (const int Scale = FittingScale(Settings.Scale, PictureHeight, Desktop);
-               Scale != Settings.Scale) {
-      if (Settings.ScaleGiven)
+    if (Chosen.Width > 0 && Chosen.Height > 0) {
+      Size = FittingSize({Chosen.Width, Chosen.Height}, {ScreenWidth, PictureHeight}, Desktop);
+    } else if (const int Scale = FittingScale(Chosen.Scale, PictureHeight, Desktop);
+               Scale != Chosen.Scale) {
+      if (Chosen.ScaleGiven)
         std::fprintf(stderr,
                      "flyover: --scale %d does not fit the desktop's %d x %d: the window opens "
                      "at --scale %d\n",
-                     Settings.Scale, Usable.w, Usable.h, Scale);
+                     Chosen.Scale, Usable.w, Usable.h, Scale);
       Size = {Scale * ScreenWidth, Scale * PictureHeight};
     }
   }
