@@ -5,7 +5,7 @@
 # The window runs under a virtual X server of its own (Xvfb: no GPU, so the
 # only GL driver is a software one) with --window --frames 700 at the
 # default 70 frames a second; with TERMINAL=1 the terminal runs instead, in
-# an 80 x 24 tmux pane.
+# an 80 x 24 tmux pane. SCREEN sets the virtual screen (default 1280x1024x24).
 set -euo pipefail
 flyover=$(realpath "${1:-build/release/flyover}")
 runs=${2:-5}
@@ -33,7 +33,7 @@ one_run() {
 }
 
 if [[ -z ${TERMINAL:-} ]]; then
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${SCREEN:-1280x1024x24}" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     grep -q . "$work/display" 2>/dev/null && break

@@ -204,14 +204,21 @@ class SurfaceRoad final : public Presenter {
     if (!Surface || Surface->format->BytesPerPixel != 4) return;
     const Placement P =
         PlacementOf(Surface->w, Surface->h, Shown.Width, Shown.Height, How, Options);
-    if (Surface->w != OutputWidth || Surface->h != OutputHeight || Shown.Width != PictureWidth ||
-        Shown.Height != PictureHeight || P != Placed)
+    // A new surface (a resize, a fullscreen toggle) or a new layout is
+    // placed anew and its bars drawn once.
+    if (Surface != Drawn || Surface->w != OutputWidth || Surface->h != OutputHeight ||
+        Shown.Width != PictureWidth || Shown.Height != PictureHeight || P != Placed) {
       Place(Surface->w, Surface->h, Shown.Width, Shown.Height, P);
-    const PaletteTable& Palette = *Shown.Palette;
-    for (std::size_t E = 0; E < 256; ++E)
-      Colours[E] =
-          SDL_MapRGB(Surface->format, WidenComponent(Palette[E * 3]),
-                     WidenComponent(Palette[E * 3 + 1]), WidenComponent(Palette[E * 3 + 2]));
+      Drawn = Surface;
+      BarsDrawn = false;
+    }
+    if (Shown.Format == PixelFormat::Indexed) {
+      const PaletteTable& Palette = *Shown.Palette;
+      for (std::size_t E = 0; E < 256; ++E)
+        Colours[E] =
+            SDL_MapRGB(Surface->format, WidenComponent(Palette[E * 3]),
+                       WidenComponent(Palette[E * 3 + 1]), WidenComponent(Palette[E * 3 + 2]));
+    }
     Black = SDL_MapRGB(Surface->format, 0, 0, 0);
     const SDL_PixelFormat& Format = *Surface->format;
     // A true-colour picture is copied as it is where the surface keeps its
@@ -224,33 +231,46 @@ class SurfaceRoad final : public Presenter {
       return reinterpret_cast<U32*>(static_cast<U8*>(Surface->pixels) +
                                     static_cast<std::ptrdiff_t>(Y) * Surface->pitch);
     };
+    // The surface keeps what was drawn into it: the bars stay black but
+    // where lines were written over them.
+    if (BarsDrawn) {
+      for (const SDL_Rect& Box : Inked)
+        for (int Y = Box.y; Y < Box.y + Box.h; ++Y)
+          std::fill(RowAt(Y) + Box.x, RowAt(Y) + Box.x + Box.w, Black);
+    }
+    Inked.clear();
+    const std::size_t Span = static_cast<std::size_t>(EndColumn - FirstColumn) * sizeof(U32);
     for (int Y = 0; Y < OutputHeight; ++Y) {
       U32* Row = RowAt(Y);
       const std::size_t At = static_cast<std::size_t>(Y);
       if (Rows[At] < 0) {
-        std::fill(Row, Row + OutputWidth, Black);
-      } else if (Y > 0 && Rows[At] == Rows[At - 1] && Weights[At] == Weights[At - 1]) {
-        std::memcpy(Row, RowAt(Y - 1), static_cast<std::size_t>(OutputWidth) * sizeof(U32));
-      } else if (Placed.Smooth) {
-        BlendRow(Row, Shown, Rows[At], Weights[At]);
-      } else {
-        const std::ptrdiff_t Source = static_cast<std::ptrdiff_t>(Rows[At]) * Shown.Width;
+        if (!BarsDrawn) std::fill(Row, Row + OutputWidth, Black);
+        continue;
+      }
+      if (!BarsDrawn) {
         std::fill(Row, Row + FirstColumn, Black);
-        for (int X = FirstColumn; X < EndColumn; ++X)
-          Row[X] = PixelOf(Shown, Source + Columns[static_cast<std::size_t>(X)].From);
         std::fill(Row + EndColumn, Row + OutputWidth, Black);
       }
+      if (Y > 0 && Rows[At] == Rows[At - 1] && Weights[At] == Weights[At - 1])
+        std::memcpy(Row + FirstColumn, RowAt(Y - 1) + FirstColumn, Span);
+      else if (Placed.Smooth)
+        BlendRow(Row, Shown, Rows[At], Weights[At]);
+      else
+        NearestRow(Row, Shown, Rows[At]);
     }
+    BarsDrawn = true;
     if (!(Text == OnScreen{})) {
       const U32 Ink = SDL_MapRGB(Surface->format, (InkColour >> 16) & 0xFF, (InkColour >> 8) & 0xFF,
                                  InkColour & 0xFF);
       for (const PlacedBox& B : PlaceText(Text, P, OutputHeight)) {
         const int Width = std::min(B.Box.Width, OutputWidth - B.Place.X);
-        for (int Y = 0; Y < B.Box.Height && B.Place.Y + Y < OutputHeight; ++Y) {
+        const int Height = std::min(B.Box.Height, OutputHeight - B.Place.Y);
+        for (int Y = 0; Y < Height; ++Y) {
           U32* Row = RowAt(B.Place.Y + Y) + B.Place.X;
           const U8* Ink8 = B.Box.Ink.data() + static_cast<std::ptrdiff_t>(Y) * B.Box.Width;
           for (int X = 0; X < Width; ++X) Row[X] = Ink8[X] ? Ink : Black;
         }
+        if (Width > 0 && Height > 0) Inked.push_back({B.Place.X, B.Place.Y, Width, Height});
       }
     }
     if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
@@ -297,6 +317,16 @@ class SurfaceRoad final : public Presenter {
       Rows[static_cast<std::size_t>(Y)] = B.From;
       Weights[static_cast<std::size_t>(Y)] = B.Weight;
     }
+    // Nearest columns show each picture column over a run of window columns.
+    Runs.clear();
+    FirstSource = FirstColumn < EndColumn ? Columns[static_cast<std::size_t>(FirstColumn)].From : 0;
+    for (int X = FirstColumn; X < EndColumn; ++X) {
+      const std::size_t Source =
+          static_cast<std::size_t>(Columns[static_cast<std::size_t>(X)].From - FirstSource);
+      if (Source >= Runs.size()) Runs.resize(Source + 1, 0);
+      ++Runs[Source];
+    }
+    OneToOne = std::all_of(Runs.begin(), Runs.end(), [](int Run) { return Run == 1; });
     Across0.assign(static_cast<std::size_t>(Width), 0);
     Across1.assign(static_cast<std::size_t>(Width), 0);
   }
@@ -308,6 +338,22 @@ class SurfaceRoad final : public Presenter {
     return AsItIs ? Colour
                   : SDL_MapRGB(Mapping, static_cast<Uint8>(Colour >> 16),
                                static_cast<Uint8>(Colour >> 8), static_cast<Uint8>(Colour));
+  }
+
+  // Picture row From in the viewport's columns, nearest: as it is where
+  // the columns are the picture's own, otherwise each picture pixel looked
+  // up once and repeated over its run.
+  void NearestRow(U32* Row, const Picture& Shown, int From) const {
+    const std::ptrdiff_t Source = static_cast<std::ptrdiff_t>(From) * Shown.Width + FirstSource;
+    U32* Into = Row + FirstColumn;
+    if (Shown.Format == PixelFormat::Argb && AsItIs && OneToOne) {
+      std::memcpy(Into, Shown.Colours + Source, Runs.size() * sizeof(U32));
+      return;
+    }
+    for (std::size_t K = 0; K < Runs.size(); ++K) {
+      const U32 Colour = PixelOf(Shown, Source + static_cast<std::ptrdiff_t>(K));
+      Into = std::fill_n(Into, Runs[K], Colour);
+    }
   }
 
   // Picture row From scaled across, smoothly, into Into.
@@ -338,12 +384,10 @@ class SurfaceRoad final : public Presenter {
       BlendAcross(Across1, Shown, From + 1);
       Held[1] = From + 1;
     }
-    std::fill(Row, Row + FirstColumn, Black);
     for (int X = FirstColumn; X < EndColumn; ++X) {
       const std::size_t At = static_cast<std::size_t>(X);
       Row[X] = Weight ? Mix(Across0[At], Across1[At], static_cast<U32>(Weight)) : Across0[At];
     }
-    std::fill(Row + EndColumn, Row + OutputWidth, Black);
   }
 
   SDL_Window* Window;
@@ -358,6 +402,15 @@ class SurfaceRoad final : public Presenter {
   std::vector<int> Weights;
   int FirstColumn = 0;
   int EndColumn = 0;
+  // How many window columns show each picture column from FirstSource on.
+  std::vector<int> Runs;
+  int FirstSource = 0;
+  bool OneToOne = false;  // each window column its own picture column
+  // The surface last drawn into, whether its bars are black, and where
+  // lines were written last (black again before the next picture).
+  const SDL_Surface* Drawn = nullptr;
+  bool BarsDrawn = false;
+  std::vector<SDL_Rect> Inked;
   std::array<U32, 256> Colours{};
   U32 Black = 0;
   bool AsItIs = false;
