@@ -9,12 +9,13 @@ source scripts/checks/sanitizer-build.bash
 frames=${SANITIZER_FLIGHT_FRAMES:-10000}
 
 sanitizer_build
-# The window tests open a display through SDL, X11 and Mesa, whose libraries
+# The window tests open a display through SDL, X11 and Mesa (and the test of
+# a display that is not there has SDL try its drivers), whose libraries
 # leave allocations behind at exit and are unloaded by then, out of reach of
 # a suppression: in those runs leak checking alone is off. The terminal test
 # sends a SIGSEGV from outside to see the terminal given back, and wants the
 # signal's own exit status rather than AddressSanitizer's report of it.
-display_tests='^cli\.window-'
+display_tests='^cli\.(window-|faults-display$)'
 terminal_tests='^cli\.terminal-tmux$'
 ctest --test-dir build/sanitize --output-on-failure -j "$(nproc)" -E "$display_tests|$terminal_tests"
 ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 ctest --test-dir build/sanitize --output-on-failure \
