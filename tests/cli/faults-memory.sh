@@ -77,8 +77,12 @@ EOT
   lines=$(wc -l <"$work/t.trace")
   frames=$("$gif_frames" "$work/read.gif" 2>&1)
   last=$(tail -c 1 "$work/t.trace" | od -An -c | tr -d ' ')
-  if [[ $code == 6 && "$(<"$work/err")" == "flyover: out of memory while flying" && $lines -gt 0 &&
-    "$frames" == "$lines" && "$last" == '\n' ]]; then
+  # Where the shortage falls first depends on how the build's libraries
+  # place their memory: after some frames, both outputs whole; or at the
+  # first, nothing written to either.
+  if [[ $code == 6 && "$(<"$work/err")" == "flyover: out of memory while flying" ]] &&
+    { [[ $lines -gt 0 && "$frames" == "$lines" && "$last" == '\n' ]] ||
+      [[ $lines -eq 0 && ! -s "$work/read.gif" ]]; }; then
     echo "ok   ulimit -v $base + 300000, a 7680 x 4320 recording: 6 after $lines frames, both whole"
   else
     fail "ulimit -v $base + 300000, a 7680 x 4320 recording: exit code $code, $lines trace lines ending" \
