@@ -40,12 +40,17 @@ else
 fi
 while read -r extension hidden ending; do
   rm -rf "$work/shots" && mkdir "$work/shots"
+  # The encoder is hidden from the program alone, through a wrapper: the
+  # tools the test runs beside it keep their own libraries.
+  real_flyover=$flyover
   if [[ $hidden == hidden ]]; then
-    export LD_PRELOAD=$hide FLYOVER_HIDDEN_ENCODER=libx264
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-}:verify_asan_link_order=0
+    printf '#!/bin/sh\nLD_PRELOAD=%q FLYOVER_HIDDEN_ENCODER=libx264 ASAN_OPTIONS=%q exec %q "$@"\n' \
+      "$hide" "${ASAN_OPTIONS:-}:verify_asan_link_order=0" "$real_flyover" >"$work/hidden-flyover"
+    chmod +x "$work/hidden-flyover"
+    flyover=$work/hidden-flyover
   fi
   start_flyover --screenshot-dir "$work/shots"
-  unset LD_PRELOAD FLYOVER_HIDDEN_ENCODER
+  flyover=$real_flyover
   before=$(frames)
   xdotool key ctrl+F12
   wait_said "recording to $work/shots/flyover-.*\\.$extension"
