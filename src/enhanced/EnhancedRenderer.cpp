@@ -39,6 +39,36 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
         static_cast<Shade>(std::clamp<I64>(32768 - Below, 0, 127 * 256 + 128));
   }
 
+  // Depth steps on the exact frame's curve of distances, 1 + 104 (n^2 - 4)
+  // / 2496 for n from 50 down to 2, taken from a grid of n at least W / 320
+  // times as fine as its 49 slices. Near the camera every step of the grid
+  // is taken; farther on, where the grid's steps advance a small part of a
+  // map cell and move the surface less than a row, only as many as show:
+  // two steps taken lie at most two cells apart, and so close that a point
+  // a height unit above or below the camera moves at most 0.4 rows between
+  // them (a reach of 200 t^2 0.4 / (12 ViewHeight)). The steps hang on the
+  // size alone, never on how the picture is split.
+  const int Grid = std::max(ExactSlices, (ExactSlices * W + ScreenWidth - 1) / ScreenWidth);
+  const I64 Steps = Grid - 1;
+  const I64 Square = Steps * Steps;
+  const auto DistanceAt = [&](I64 S) {
+    const I64 N = 50 * Steps - 48 * S;                                      // n times Steps
+    return 65536 + (104 * 65536 * (N * N - 4 * Square)) / (2496 * Square);  // 16.16
+  };
+  Distances.clear();
+  for (I64 S = Steps;;) {
+    const I64 T = DistanceAt(S);
+    Distances.push_back(T);
+    if (S == 0) break;
+    const I64 Reach =
+        std::min<I64>(2 * 65536, T * T * 20 / (3 * 65536 * static_cast<I64>(ViewHeight)));
+    I64 Next = S - 1;
+    while (Next > 0 && DistanceAt(Next - 1) - T <= Reach) --Next;
+    S = Next;
+  }
+  // Far to near, as they are painted.
+  std::reverse(Distances.begin(), Distances.end());
+
   // The ball's formula at this scale. The exact ball is 31 of the PC's tall
   // pixels across; round, with the same area, it has this radius.
   const double Radius = 15.5 * ViewHeight / std::sqrt(200.0 * 240.0);
@@ -159,20 +189,13 @@ void EnhancedRenderer::PrepareFrame(const SceneState& Scene, const TableSet& Tab
   const I64 CosL = Tables.CosTable[Left], SinL = Tables.SinTable[Left];
   const I64 CosR = Tables.CosTable[Right], SinR = Tables.SinTable[Right];
 
-  // Depth slices at least W / 320 times as dense as the exact frame's 49,
-  // their distances on the same curve: 1 + 104 (n^2 - 4) / 2496 for n from
-  // 50 down to 2, here in fine steps of n.
-  const int Count = std::max(ExactSlices, (ExactSlices * W + ScreenWidth - 1) / ScreenWidth);
-  const I64 Steps = Count - 1;
-  const I64 Square = Steps * Steps;
-  Slices.resize(static_cast<std::size_t>(Count));
+  Slices.resize(Distances.size());
   const I64 EightView = 8 * static_cast<I64>(ViewHeight);
   const I64 Edge = 4 * static_cast<I64>(ViewHeight) - 3 * static_cast<I64>(W);
   BallBefore = Slices.size();
-  for (int S = 0; S < Count; ++S) {
-    const I64 N = 50 * Steps - 48 * S;                                             // n times Steps
-    const I64 T = 65536 + (104 * 65536 * (N * N - 4 * Square)) / (2496 * Square);  // 16.16
-    Slice& E = Slices[static_cast<std::size_t>(S)];
+  for (std::size_t S = 0; S < Slices.size(); ++S) {
+    const I64 T = Distances[S];
+    Slice& E = Slices[S];
     // Across the picture u runs from the 4:3 view's left edge (0) to its
     // right edge (1), 6 / (8 ViewHeight) a column; the picture's left edge
     // lies at u = (4 ViewHeight - 3 W) / (8 ViewHeight).
@@ -188,8 +211,7 @@ void EnhancedRenderer::PrepareFrame(const SceneState& Scene, const TableSet& Tab
     // from 200 rows to the view's.
     E.Scale = static_cast<float>(12.0 * ViewHeight * 65536.0 / (200.0 * static_cast<double>(T)));
     E.Fog = static_cast<I32>(T / 768);  // 4 z
-    if (BallBefore == Slices.size() && T < BallDistance * 65536)
-      BallBefore = static_cast<std::size_t>(S);
+    if (BallBefore == Slices.size() && T < BallDistance * 65536) BallBefore = S;
   }
 
   // The sky: the exact row r shows the plane at 2000000 / (110 - r), r + 0.5

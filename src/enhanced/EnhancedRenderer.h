@@ -125,7 +125,8 @@ class EnhancedRenderer {
   std::vector<U32> Colours;
   // Fixed for a size.
   int W = 0, H = 0;
-  int ViewHeight = 0;  // the height of the 4:3 view the exact frame shows
+  int ViewHeight = 0;          // the height of the 4:3 view the exact frame shows
+  std::vector<I64> Distances;  // of the depth steps, 16.16, far to near
   int BallLeft = 0, BallSide = 0, BallReachRows = 0;
   // The ball's shade at each pixel and how much of the pixel it covers
   // (0 to 256): BallSide columns x (2 BallReachRows + 1) rows.

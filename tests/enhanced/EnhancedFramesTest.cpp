@@ -68,10 +68,10 @@ TEST(EnhancedFrames, PinnedOnEveryProcessorAndPath) {
     U32 Crc;
   };
   const Case Cases[] = {
-      {"idle", 120, 1920, 1080, 0x67368651},
-      {"n1-chaos", 700, 1280, 800, 0x700299f5},
-      {"n5-break", 300, 640, 480, 0x204abb8a},
-      {"n7-low", 500, 1920, 1080, 0xb54d5d08},
+      {"idle", 120, 1920, 1080, 0xea3f4efe},
+      {"n1-chaos", 700, 1280, 800, 0x5614dc7e},
+      {"n5-break", 300, 640, 480, 0x19ef789b},
+      {"n7-low", 500, 1920, 1080, 0x5df82828},
   };
   EnhancedRenderer Vectors(4), Plain(3, false);
   for (const Case& C : Cases) {
@@ -87,7 +87,9 @@ TEST(EnhancedFrames, PinnedOnEveryProcessorAndPath) {
 // The figures of the palette picture before true colour, measured by
 // flyover_picture_quality on the same frames: edge errors 11.41, 7.17 and
 // 6.28 levels, sky jumps 0.67, 0.65 and 0.53, 142 to 158 colours.
-constexpr double EdgeErrorLimit = 7.3;  // for the mean of the three: 8.29 before, 6.47 now
+// For the mean of the three: 8.29 before, 6.47 in true colour with every
+// depth step, 7.06 (10.13, 5.72, 5.32) with the far steps thinned.
+constexpr double EdgeErrorLimit = 7.3;
 constexpr double SkyJumpsLimit = 0.05;
 constexpr std::size_t ColourLimit = 1000;
 
