@@ -23,8 +23,11 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
   ViewHeight = std::min(H, W * 3 / 4);
   // Rows to a multiple of 16 for the columns' turn into rows.
   RoundedH = (H + 15) & ~15;
+  Stream = Vectors && static_cast<I64>(W) * H * 4 > 16 * 1024 * 1024;
   Tiles.assign(static_cast<std::size_t>(Workers.Threads()),
                std::vector<Shade>(static_cast<std::size_t>(StripWidth * (RoundedH + TilePadRows))));
+  Tints.assign(static_cast<std::size_t>(Workers.Threads()),
+               std::vector<U32>(static_cast<std::size_t>(StripWidth * H)));
   ColumnStride = ColumnPadRows + RoundedH;
   Edges.assign(static_cast<std::size_t>(Workers.Threads()), {});
   Columns.assign(Vectors ? static_cast<std::size_t>(Workers.Threads()) : 0,

@@ -137,6 +137,7 @@ class EnhancedRenderer {
   std::vector<BallPixel> BallImage;
   std::vector<Shade> Haze;                // by row, in the lower half
   std::vector<std::vector<Shade>> Tiles;  // one strip's shades per thread
+  std::vector<std::vector<U32>> Tints;    // and its colours, StripWidth x H
   // The pixels just above the spans' tops, partly covered by them, in the
   // order the spans were painted (near to far), one list per thread:
   // laid over what is painted behind them once the strip is drawn.
@@ -148,6 +149,11 @@ class EnhancedRenderer {
   };
   std::vector<std::vector<Edge>> Edges;
   int RoundedH = 0;  // H to a multiple of 16
+  // Whether the strips' colours are written past the cache: where the
+  // picture is larger than the caches hold, loading its lines before they
+  // are overwritten costs as much as writing them (a tenth of a 3840 x 2160
+  // frame); a smaller picture stays in the cache from frame to frame.
+  bool Stream = false;
   // One strip's terrain per thread for the vector painter, a column after
   // the other.
   int ColumnStride = 0;

@@ -211,30 +211,34 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
     }
   }
 
-  // Into the frame, each shade as its colour; then, far to near, the
-  // edges behind the ball, the ball over what the spans behind it
-  // painted, the edges in front of it, and the caption over everything.
+  // Into this thread's strip of colours, each shade as its colour; then,
+  // far to near, the edges behind the ball, the ball over what the spans
+  // behind it painted, the edges in front of it, and the caption over
+  // everything; the strip then into the frame, which is written once and
+  // never read back.
   const U32* Colour = Colours.data();
-  U32* const Picture = Frame.Pixels.data();
-  U32* Out = Picture + From;
-  for (int Y = 0; Y < H; ++Y, Out += W) {
+  U32* const Tinted = Tints[static_cast<std::size_t>(Thread)].data() - Start;
+  // Row Y of the strip, indexed by the picture's column.
+  const auto TintRow = [&](int Y) { return Tinted + static_cast<std::ptrdiff_t>(Y) * StripWidth; };
+  for (int Y = 0; Y < H; ++Y) {
     const Shade* Row = TileRow(Y) + (From - Start);
+    U32* const Out = TintRow(Y) + From;
     for (int X = 0; X < To - From; ++X) Out[X] = Colour[Row[X]];
   }
   const auto LayEdges = [&](std::size_t Nearest, std::size_t Farthest) {
     if (Width == 1) {
       // A unit is a column, every one of them inside the window.
-      U32* const Units = Picture + From;
+      U32* const Units = Tinted + From;
       for (std::size_t I = Farthest; I-- > Nearest;) {
         const Edge& E = Outline[I];
-        U32& Pixel = Units[static_cast<std::ptrdiff_t>(E.Row) * W + E.Unit];
+        U32& Pixel = Units[static_cast<std::ptrdiff_t>(E.Row) * StripWidth + E.Unit];
         Pixel = Over(Colour[E.Colour], Pixel, E.Cover);
       }
       return;
     }
     for (std::size_t I = Farthest; I-- > Nearest;) {
       const Edge& E = Outline[I];
-      U32* Row = Picture + static_cast<std::ptrdiff_t>(E.Row) * W;
+      U32* Row = TintRow(E.Row);
       const int X0 = Start + (FirstUnit + E.Unit) * Width;
       for (int X = std::max(X0, From); X < std::min(X0 + Width, To); ++X)
         Row[X] = Over(Colour[E.Colour], Row[X], E.Cover);
@@ -246,7 +250,7 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
     const int Y = BallCentreRow + I;
     if (Y < 0 || Y >= H) continue;
     const BallPixel* Entry = &BallImage[static_cast<std::size_t>((I + BallReachRows) * BallSide)];
-    U32* Row = Picture + static_cast<std::ptrdiff_t>(Y) * W;
+    U32* Row = TintRow(Y);
     for (int X = BallFrom; X < BallTo; ++X) {
       const int K = (X - Start) / Width - FirstUnit;
       const BallPixel& B = Entry[X - BallLeft];
@@ -266,11 +270,26 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
     const int X0 = CaptionLeft + 8 * Scale * K;
     for (int Y = 0; Y < 8 * Scale; ++Y) {
       const U8 Bits = RomFont[static_cast<std::size_t>(8 * Glyph + Y / Scale)];
-      U32* Row = Picture + static_cast<std::ptrdiff_t>(CaptionTop + Y) * W;
+      U32* Row = TintRow(CaptionTop + Y);
       for (int X = std::max(From, X0); X < std::min(To, X0 + 8 * Scale); ++X)
         if (Bits & (0x80u >> ((X - X0) / Scale))) Row[X] = Colour[CaptionShade];
     }
   }
+
+  U32* Out = Frame.Pixels.data() + From;
+  for (int Y = 0; Y < H; ++Y, Out += W) {
+#if defined(__x86_64__)
+    if (Avx2 && Stream) {
+      StreamRow(TintRow(Y) + From, Out, To - From);
+      continue;
+    }
+#endif
+    std::memcpy(Out, TintRow(Y) + From, static_cast<std::size_t>(To - From) * sizeof(U32));
+  }
+#if defined(__x86_64__)
+  // The streamed rows reach the frame before the strip is counted done.
+  if (Avx2 && Stream) _mm_sfence();
+#endif
 }
 
 // Two copies of the strip's drawing: the vector one compiled for AVX2

@@ -8,9 +8,23 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include <cstdint>
 #include <utility>
 
 #include "enhanced/StripKernels.h"
+
+// Count colours into the frame past the cache: a frame's pixels are not
+// read again while it is drawn, and each cache line loaded before it is
+// overwritten would cost as much as the writing.
+__attribute__((target("avx2"))) inline void StreamRow(const U32* From, U32* To, int Count) {
+  int K = 0;
+  for (; K < Count && (reinterpret_cast<std::uintptr_t>(To + K) & 31) != 0; ++K)
+    _mm_stream_si32(reinterpret_cast<int*>(To + K), static_cast<int>(From[K]));
+  for (; K + 8 <= Count; K += 8)
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(To + K),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(From + K)));
+  for (; K < Count; ++K) _mm_stream_si32(reinterpret_cast<int*>(To + K), static_cast<int>(From[K]));
+}
 
 // The same fog and spans, eight units at a time.
 __attribute__((target("avx2"))) inline U64 FogAndSpansAvx2(Samples& S, I32 Fog, const I32* Top,
