@@ -47,9 +47,13 @@ int main(int Count, char** Arguments) {
   Program P(Machine);
   std::vector<SceneState> Scenes;
   std::vector<U8> Exact;
+  // The palette of graphics mode, which a flight's return to text mode
+  // replaces.
+  PaletteTable Colours{};
   Machine.OnFrame = [&](const PresentedFrame& Frame) {
     Scenes.push_back(SceneOf(P));
     Exact.assign(Frame.FrameBuffer, Frame.FrameBuffer + ScreenBytes);
+    Colours = Machine.Palette();
   };
   RunProgram(P);
   if (Scenes.empty()) {
@@ -61,14 +65,13 @@ int main(int Count, char** Arguments) {
   const std::size_t First = Scenes.size() - std::min(Drawn, Scenes.size());
   for (std::size_t K = First; K < Scenes.size(); ++K) {
     Picture.LastHalfWidth = -1;  // whole, as after a change of window
-    Renderer.Render(Scenes[K], P.World, P.Tables, Machine.Palette(), Width, Height, Picture);
+    Renderer.Render(Scenes[K], P.World, P.Tables, Colours, Width, Height, Picture);
   }
-  std::string Failure =
-      WritePng(Arguments[1], {Picture.Width, Picture.Height, nullptr, &Machine.Palette(),
-                              PixelFormat::Argb, Picture.Pixels.data()});
+  std::string Failure = WritePng(Arguments[1], {Picture.Width, Picture.Height, nullptr, &Colours,
+                                                PixelFormat::Argb, Picture.Pixels.data()});
   if (Failure.empty())
     Failure = WritePng(std::string(Arguments[1]) + ".exact.png", ScreenWidth, ScreenHeight,
-                       Exact.data(), &Machine.Palette());
+                       Exact.data(), &Colours);
   if (!Failure.empty()) {
     std::fprintf(stderr, "flyover_enhanced_picture: %s\n", Failure.c_str());
     return 1;
