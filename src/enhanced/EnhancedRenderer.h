@@ -123,7 +123,8 @@ class EnhancedRenderer {
   std::vector<U8> HeightCopy, ColourCopy;
   std::vector<MapCell> Cells;  // by cell index, 16-byte aligned as new gives them
   SkyPyramid SkyTexture;
-  // The colour of every shade, worked out from the palette kept of it.
+  // The colour of every shade, blended as Blend says, worked out from the
+  // palette kept of it.
   ShadeBlend Blend;
   PaletteTable ColoursOf{};
   std::vector<U32> Colours;
