@@ -421,9 +421,6 @@ int FlyFromCommandLine(int Count, char** Arguments) {
   if (const std::string Why = CheckOutputFiles(Options); !Why.empty()) return Fail(Why);
   // What the recording is, once its file is known to be free to write.
   const RecordingKind Kind = RecordingKindOf(Options.RecordPath);
-  if (!Options.RecordPath.empty() && Kind == RecordingKind::Unknown)
-    return Fail("--record " + Options.RecordPath +
-                ": not a kind of recording flyover makes; it makes .gif, .mp4, .webm and .mkv");
   if (const std::string Why = IsFilm(Kind) ? FilmEncoderMissing(Kind) : ""; !Why.empty())
     return Fail("--record " + Options.RecordPath + ": " + Why);
   Run.Outputs = {.Trace = Options.TracePath == "-" ? stdout : nullptr,
