@@ -249,7 +249,9 @@ const std::vector<OptionRule>& OptionTable() {
       {"--terminal", "", "", Backends, NativeBackends,
        "show the fly-over in the terminal with coloured half blocks (24-bit colour when COLORTERM "
        "is truecolor or 24bit, xterm-256 colours otherwise)",
-       "", Backend(BackendKind::Terminal)},
+       "For its first three seconds of ticks it writes \"Esc leaves\" over the picture: Ctrl-C "
+       "is a key to the program there, as on the old PC, and leaves only during the dots.",
+       Backend(BackendKind::Terminal)},
       {"--headless", "", "", Backends, EveryBackend,
        "no window: keys and mouse from --script, pictures and traces to files", "",
        Backend(BackendKind::Headless)},
