@@ -22,26 +22,7 @@ wait_for_file() {
 # "still running" when the program did not end within ten seconds).
 stop() {
   kill -s "$2" "$1"
-  for ((k = 0; k < 1000; k++)); do
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.01
-  done
-  if kill -0 "$1" 2>/dev/null; then
-    kill -s KILL "$1"
-    wait "$1"
-    code="still running"
-  else
-    wait "$1"
-    code=$?
-  fi
-}
-
-# want SIGNAL: the exit code a run ended by SIGNAL ends with.
-want() {
-  case $1 in
-    HUP | QUIT | INT | TERM) echo 255 ;;
-    *) echo $((128 + $(kill -l "$1"))) ;;
-  esac
+  ends_within "$1" 10
 }
 
 for signal in HUP QUIT INT TERM XCPU USR1 USR2 ALRM; do
@@ -59,7 +40,7 @@ for signal in HUP QUIT INT TERM XCPU USR1 USR2 ALRM; do
   fi
   exec 3>&-
   left=$(ls "$work" | grep -E '^s\.(gif|trace)$' | paste -sd ' ')
-  if [[ $code == $(want $signal) && -z "$left" && ! -s "$work/err" ]]; then
+  if [[ $code == $(signal_exit_code $signal) && -z "$left" && ! -s "$work/err" ]]; then
     echo "ok   SIG$signal during the dots: no file"
   else
     fail "SIG$signal during the dots: exit code $code, left '$left', stderr '$(<"$work/err")'"
@@ -78,7 +59,7 @@ for signal in HUP QUIT INT TERM XCPU USR1 USR2 ALRM; do
   lines=$(wc -l <"$work/s.trace")
   frames=$("$gif_frames" "$work/s.gif" 2>&1)
   last=$(tail -c 1 "$work/s.trace" | od -An -c | tr -d ' ')
-  if [[ $code == $(want $signal) && $lines -gt 0 && "$frames" == "$lines" && "$last" == '\n' &&
+  if [[ $code == $(signal_exit_code $signal) && $lines -gt 0 && "$frames" == "$lines" && "$last" == '\n' &&
     ! -s "$work/err" ]]; then
     echo "ok   SIG$signal mid-flight: $lines frames"
   else
