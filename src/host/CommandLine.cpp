@@ -374,7 +374,8 @@ const std::vector<OptionRule>& OptionTable() {
        "instead of a 4:3 picture between bars",
        "", Flag(&Options::Widescreen)},
       {"--threads", "", "N", Enhanced, EveryBackend,
-       "draw the enhanced picture on N threads (1 to 64; default: the machine's cores, at most 8; "
+       "draw the enhanced picture on N threads (1 to 64; default: the machine's cores, at most 8, "
+       "of which the window and the page use as few as draw each picture within about 4 ms; "
        "the page draws on one unless it is served cross-origin isolated)",
        "", NumberInto(&Options::Threads, 1, 64)},
       {"--smooth", "", "", Enhanced, WindowBackend | PageBackend,

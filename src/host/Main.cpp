@@ -289,6 +289,7 @@ int OpenWindow([[maybe_unused]] Preparations& Run, [[maybe_unused]] OpenedBacken
                                                        Options.EnhancedHeight);
   if (Options.Enhanced && !Prepared(*Opened.Enhanced, Options, Run.Threads, Error))
     return UsageExitCode;
+  if (!Options.Threads) Opened.Enhanced->ThreadsAsDrawsNeed();
   Window->Pictures().Choose(*Opened.Enhanced);
   const bool Enhanced = Options.Enhanced || SwitchGiven(Options, &CommandLineOptions::Enhanced)
                             ? Options.Enhanced
