@@ -71,7 +71,7 @@ class RecordingQueue {
 
  private:
   struct Queued {
-    std::unique_ptr<Frame> Pictures;
+    std::unique_ptr<Frame> Item;
     std::size_t Bytes;
   };
 
@@ -88,7 +88,7 @@ class RecordingQueue {
       QueuedBytes -= Next.Bytes;
     }
     Room.notify_one();
-    return std::move(Next.Pictures);
+    return std::move(Next.Item);
   }
 
   std::mutex Lock;
