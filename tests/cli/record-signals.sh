@@ -7,17 +7,6 @@
 source "$(dirname "$0")/faults.bash"
 gif_frames=${GIF_FRAMES:?the gif_frames tool}
 
-# wait_for_file FILE PID: until FILE has something in it (the trace's first
-# lines are out), or the program has ended.
-wait_for_file() {
-  for ((k = 0; k < 2000; k++)); do
-    [[ -s "$1" ]] && return 0
-    kill -0 "$2" 2>/dev/null || return 1
-    sleep 0.01
-  done
-  return 1
-}
-
 # stop PID SIGNAL: sends SIGNAL, then sets code to the exit code (or to
 # "still running" when the program did not end within ten seconds).
 stop() {
@@ -51,7 +40,7 @@ for signal in HUP QUIT INT TERM XCPU USR1 USR2 ALRM; do
   "$flyover" --headless --frames 4294967295 --record "$work/s.gif" --trace "$work/s.trace" \
     >/dev/null 2>"$work/err" &
   pid=$!
-  if wait_for_file "$work/s.trace" "$pid"; then
+  if wait_for_lines "$work/s.trace" "$pid" 1; then
     stop "$pid" "$signal"
   else
     stop "$pid" KILL

@@ -1,7 +1,7 @@
 # Shared by the tests that end the program by a signal, sourced after
 # lib.sh or ../window/xvfb.sh (it works in $work): a FIFO that holds the
 # first progress dot, the exit code a signal ends a run with, and waiting
-# for the end.
+# for the flight to be under way and for its end.
 
 # A FIFO held open by the test on descriptor 3 and filled to the brim, so
 # that the program's first progress dot blocks in write(2) until the test
@@ -31,6 +31,18 @@ signal_exit_code() {
     HUP | QUIT | INT | TERM) echo 255 ;;
     *) echo $((128 + $(kill -l "$1"))) ;;
   esac
+}
+
+# wait_for_lines FILE PID LINES: until FILE has LINES lines (the flight is
+# under way), or the program has ended (1 then, and after 20 seconds).
+wait_for_lines() {
+  local k
+  for ((k = 0; k < 2000; k++)); do
+    [[ -s "$1" ]] && (($(wc -l <"$1") >= $3)) && return 0
+    kill -0 "$2" 2>/dev/null || return 1
+    sleep 0.01
+  done
+  return 1
 }
 
 # ends_within PID SECONDS: sets code to the exit code, or to "still running"
