@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "TestFlights.h"
 #include "TestMachine.h"
 #include "host/ExportMaps.h"
 #include "host/Fly.h"
@@ -16,20 +17,6 @@
 #include "host/headless/HeadlessMachine.h"
 
 namespace {
-
-std::string ReadFile(const std::string& Path) {
-  std::ifstream File(Path, std::ios::binary);
-  std::ostringstream Text;
-  Text << File.rdbuf();
-  return Text.str();
-}
-
-FlightScript Script(const std::string& Text) {
-  FlightScript Result;
-  ScriptError Error;
-  EXPECT_TRUE(ParseFlightScript(Text, Result, Error)) << Error.Line << ": " << Error.Message;
-  return Result;
-}
 
 struct RunResult {
   int ExitCode = -1;
@@ -46,12 +33,7 @@ RunResult RunHeadless(HeadlessOptions Options, MachineOptions Machine = {},
   Host.AddFrameObserver(Capture);
   RunResult Result;
   Result.ExitCode = Fly(Host, World);
-  std::rewind(Trace);
-  char Buffer[4096];
-  std::size_t Read;
-  while ((Read = std::fread(Buffer, 1, sizeof Buffer, Trace)) > 0)
-    Result.Trace.append(Buffer, Read);
-  std::fclose(Trace);
+  Result.Trace = TakeFile(Trace);
   return Result;
 }
 
@@ -77,9 +59,7 @@ WorldChoice WorldOfFlight(const std::string& Name) {
 TEST_P(GoldenFlight, MatchesItsTraceLineByLine) {
   const std::string Fixture = std::string(FLYOVER_FIXTURES "/golden/") + GetParam();
   const WorldChoice World = WorldOfFlight(GetParam());
-  HeadlessOptions Options;
-  Options.Script = Script(ReadFile(Fixture + ".flight"));
-  RunResult Run = RunHeadless(std::move(Options), {}, "", World);
+  RunResult Run = RunHeadless(ReferenceFlight(GetParam()), {}, "", World);
   EXPECT_EQ(Run.ExitCode, 0);
   const auto Expected = Lines(ReadFile(Fixture + ".trace"));
   ASSERT_FALSE(Expected.empty()) << Fixture << ".trace is missing or empty";
@@ -92,11 +72,9 @@ TEST_P(GoldenFlight, MatchesItsTraceLineByLine) {
     // Beside the fixture: the actual trace, and the picture of the first
     // frame that differs (or of the last one, when only the length does).
     std::ofstream(Fixture + ".actual.trace") << Run.Trace;
-    HeadlessOptions Again;
-    Again.Script = Script(ReadFile(Fixture + ".flight"));
     MachineOptions Machine;
     Machine.FrameLimit = static_cast<U32>(Mismatch ? Mismatch : Actual.size());
-    RunHeadless(std::move(Again), Machine, Fixture + ".actual.png", World);
+    RunHeadless(ReferenceFlight(GetParam()), Machine, Fixture + ".actual.png", World);
     if (Mismatch)
       ADD_FAILURE() << "frame " << Mismatch << " differs:\n  actual   " << Actual[Mismatch - 1]
                     << "\n  expected " << Expected[Mismatch - 1];
@@ -117,7 +95,7 @@ namespace {
 
 RunResult RunScript(const std::string& Text, std::optional<U32> FrameLimit = std::nullopt) {
   HeadlessOptions Options;
-  Options.Script = Script(Text);
+  Options.Script = ParsedScript(Text);
   MachineOptions Machine;
   Machine.FrameLimit = FrameLimit;
   return RunHeadless(std::move(Options), Machine);

@@ -4,19 +4,9 @@
 
 #include "QuietMachine.h"
 #include "RandomFlight.h"
+#include "TestFlights.h"
 #include "platform/KeyboardBuffer.h"
 #include "shell/Startup.h"
-
-namespace {
-
-FlightScript Parsed(const std::string& Text) {
-  FlightScript Script;
-  ScriptError Error;
-  EXPECT_TRUE(ParseFlightScript(Text, Script, Error)) << Error.Line << ": " << Error.Message;
-  return Script;
-}
-
-}  // namespace
 
 TEST(RandomFlight, SameSeedSameFlightOtherSeedOtherFlight) {
   EXPECT_EQ(RandomFlightScript(42, 5000), RandomFlightScript(42, 5000));
@@ -30,7 +20,7 @@ TEST(RandomFlight, SameSeedSameFlightOtherSeedOtherFlight) {
 TEST(RandomFlight, FramesAddUpAndOnlyTheLastReadsEsc) {
   const U16 Esc = Keystroke(27, 0x01);
   for (U32 Frames : {1u, 2u, 3u, 777u, 20000u}) {
-    const FlightScript Script = Parsed(RandomFlightScript(Frames, Frames));
+    const FlightScript Script = ParsedScript(RandomFlightScript(Frames, Frames));
     ASSERT_GE(Script.Commands.size(), 2u);
     U32 Total = 0;
     for (std::size_t K = 0; K < Script.Commands.size(); ++K) {
@@ -49,7 +39,7 @@ TEST(RandomFlight, FramesAddUpAndOnlyTheLastReadsEsc) {
 
 TEST(RandomFlight, FlownHeadlessItDrawsEveryFrameAndEndsWithEsc) {
   HeadlessOptions Options;
-  Options.Script = Parsed(RandomFlightScript(5, 600));
+  Options.Script = ParsedScript(RandomFlightScript(5, 600));
   QuietMachine Machine({}, std::move(Options));
   Program P(Machine);
   EXPECT_EQ(RunProgram(P), 0);

@@ -8,18 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "TestFlights.h"
 #include "host/Settings.h"
 
 namespace {
-
-std::string Read(const std::filesystem::path& Path) {
-  std::ifstream File(Path);
-  std::ostringstream Text;
-  Text << File.rdbuf();
-  return Text.str();
-}
 
 struct Folder {
   Folder()
@@ -229,12 +222,12 @@ TEST(Settings, TheFileIsWrittenWholeOrTheOldOneKept) {
   std::string Error;
   // The folders are made.
   ASSERT_TRUE(SaveSettings(Path, {.Width = 800, .Height = 500}, Error)) << Error;
-  EXPECT_EQ(Read(Path), SettingsText({.Width = 800, .Height = 500}));
+  EXPECT_EQ(ReadFile(Path), SettingsText({.Width = 800, .Height = 500}));
   // What a person added survives the next save.
   std::ofstream(Path, std::ios::app) << "# keep me\nzoom = 2\n";
   ASSERT_TRUE(SaveSettings(Path, {.Width = 900, .Fullscreen = true}, Error)) << Error;
-  EXPECT_EQ(Read(Path), SettingsText({.Width = 900, .Height = 500}) +
-                            "# keep me\nzoom = 2\nfullscreen = yes\n");
+  EXPECT_EQ(ReadFile(Path), SettingsText({.Width = 900, .Height = 500}) +
+                                "# keep me\nzoom = 2\nfullscreen = yes\n");
   // No temporary file is left, and the file keeps its permissions.
   std::filesystem::permissions(Path, std::filesystem::perms(0600));
   ASSERT_TRUE(SaveSettings(Path, {.Fullscreen = false}, Error)) << Error;
@@ -267,13 +260,13 @@ TEST(Settings, ALinkedFileStaysALink) {
   ASSERT_TRUE(SaveSettings(Path, {.Width = 1000, .Height = 700}, Error)) << Error;
   EXPECT_TRUE(std::filesystem::is_symlink(Path));
   EXPECT_TRUE(std::filesystem::is_symlink(Middle));
-  EXPECT_EQ(Read(Real), "# from my dotfiles\nwidth = 1000\nheight = 700\n");
+  EXPECT_EQ(ReadFile(Real), "# from my dotfiles\nwidth = 1000\nheight = 700\n");
   // A link to a file not there yet makes it.
   const std::filesystem::path Dangling = Scratch.Path / "config/flyover/new.conf";
   std::filesystem::create_symlink("../../dotfiles/new.conf", Dangling);
   ASSERT_TRUE(SaveSettings(Dangling, {.Fullscreen = true}, Error)) << Error;
   EXPECT_TRUE(std::filesystem::is_symlink(Dangling));
-  EXPECT_EQ(Read(Scratch.Path / "dotfiles/new.conf"), SettingsText({.Fullscreen = true}));
+  EXPECT_EQ(ReadFile(Scratch.Path / "dotfiles/new.conf"), SettingsText({.Fullscreen = true}));
 }
 
 // Two windows closing at once, many times over: each save is whole, and a
@@ -298,7 +291,7 @@ TEST(Settings, TwoSaversRacingNeverBreakTheFile) {
   int Broken = 0;
   int Running = 2;
   while (Running > 0) {
-    const std::string Text = Read(Path);
+    const std::string Text = ReadFile(Path);
     Broken += Text != SettingsText(Sizes[0]) && Text != SettingsText(Sizes[1]);
     for (pid_t& Saver : Savers) {
       int Status = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "host/common/OkLab.h"
 #include "host/terminal/TerminalMachine.h"
 #include "host/terminal/TerminalPicture.h"
 #include "platform/Platform.h"
@@ -31,46 +32,25 @@ PaletteTable BlackAndWhite() {
   return P;
 }
 
-// OKLab in floating point, straight from its definition: the yardstick for
-// the program's integer colour choice.
-struct Oklab {
-  double L, A, B;
-};
-
-double Linear(int C) {
-  const double X = C / 255.0;
-  return X <= 0.04045 ? X / 12.92 : std::pow((X + 0.055) / 1.055, 2.4);
-}
-
-Oklab FromLinear(double R, double G, double B) {
-  const double L = std::cbrt(0.4122214708 * R + 0.5363325363 * G + 0.0514459929 * B);
-  const double M = std::cbrt(0.2119034982 * R + 0.6806995451 * G + 0.1073969566 * B);
-  const double S = std::cbrt(0.0883024619 * R + 0.2817188376 * G + 0.6299787005 * B);
-  return {0.2104542553 * L + 0.7936177850 * M - 0.0040720468 * S,
-          1.9779984951 * L - 2.4285922050 * M + 0.4505937099 * S,
-          0.0259040371 * L + 0.7827717662 * M - 0.8086757660 * S};
-}
-
-Oklab FromRgb(U32 Rgb) {
-  return FromLinear(Linear(static_cast<int>(Rgb >> 16)), Linear(static_cast<int>(Rgb >> 8 & 255)),
-                    Linear(static_cast<int>(Rgb & 255)));
-}
+// OKLab in floating point (host/common/OkLab.h) is the yardstick for the
+// terminal's integer colour choice.
+OkLab FromRgb(U32 Rgb) { return OkLabOf(Rgb >> 16, Rgb >> 8 & 255, Rgb & 255); }
 
 // What a mix looks like: its two colours averaged in linear light.
-Oklab FromMix(const XtermMix& M) {
+OkLab FromMix(const XtermMix& M) {
   const double T = M.Level / 16.0;
   auto Channel = [&](int Shift) {
-    return (1 - T) * Linear(static_cast<int>(XtermRgb(M.First) >> Shift & 255)) +
-           T * Linear(static_cast<int>(XtermRgb(M.Second) >> Shift & 255));
+    return (1 - T) * LinearLight(XtermRgb(M.First) >> Shift & 255) +
+           T * LinearLight(XtermRgb(M.Second) >> Shift & 255);
   };
-  return FromLinear(Channel(16), Channel(8), Channel(0));
+  return OkLabOfLinear(Channel(16), Channel(8), Channel(0));
 }
 
-double Distance(const Oklab& X, const Oklab& Y) {
+double Distance(const OkLab& X, const OkLab& Y) {
   return std::hypot(X.L - Y.L, X.A - Y.A, X.B - Y.B);
 }
 
-double Chroma(const Oklab& X) { return std::hypot(X.A, X.B); }
+double Chroma(const OkLab& X) { return std::hypot(X.A, X.B); }
 
 bool Neutral(U8 Xterm) {
   const U32 Rgb = XtermRgb(Xterm);
@@ -133,7 +113,7 @@ TEST(TerminalPicture, XtermColoursAreThePerceptuallyNearest) {
   std::vector<U32> Colours = FlightColours();
   for (U32 Grey = 0; Grey < 256; ++Grey) Colours.push_back(Grey * 0x010101);
   for (U32 Rgb : Colours) {
-    const Oklab Target = FromRgb(Rgb);
+    const OkLab Target = FromRgb(Rgb);
     double Nearest = 1e9;
     for (int K = 16; K < 256; ++K)
       Nearest = std::min(Nearest, Distance(Target, FromRgb(XtermRgb(static_cast<U8>(K)))));
@@ -167,9 +147,9 @@ TEST(TerminalPicture, GreysStayGreyAndTintsKeepTheirHue) {
   for (std::size_t E = 0; E < Colours.size(); ++E) {
     if (E >= 64 && E < 128) continue;
     const U32 Rgb = Colours[E];
-    const Oklab Target = FromRgb(Rgb);
+    const OkLab Target = FromRgb(Rgb);
     if (Chroma(Target) < 0.02 || Target.L < 0.4) continue;  // nearly grey, or dark
-    const Oklab Shown = FromMix(ChooseXtermMix(static_cast<U8>(Rgb >> 16),
+    const OkLab Shown = FromMix(ChooseXtermMix(static_cast<U8>(Rgb >> 16),
                                                static_cast<U8>(Rgb >> 8), static_cast<U8>(Rgb)));
     EXPECT_GE(Chroma(Shown), Chroma(Target) / 3) << "entry " << E;
     const double Turn = std::remainder(

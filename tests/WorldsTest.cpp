@@ -5,10 +5,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "QuietMachine.h"
+#include "TestFlights.h"
 #include "host/ExportMaps.h"
 #include "host/Fly.h"
 #include "host/LoadedMaps.h"
@@ -18,33 +17,11 @@
 
 namespace {
 
-std::string ReadFile(const std::string& Path) {
-  std::ifstream File(Path, std::ios::binary);
-  std::ostringstream Text;
-  Text << File.rdbuf();
-  return Text.str();
-}
-
-std::string TakeTrace(std::FILE* Trace) {
-  std::string Text;
-  std::rewind(Trace);
-  char Buffer[4096];
-  for (std::size_t Read; (Read = std::fread(Buffer, 1, sizeof Buffer, Trace)) > 0;)
-    Text.append(Buffer, Read);
-  std::fclose(Trace);
-  return Text;
-}
-
 // The trace of Script flown over World, drawn with the kernels of Path.
 std::string TraceOf(const std::string& ScriptPath, const WorldChoice& World, RenderPath Path,
                     std::optional<U32> Frames = std::nullopt) {
-  HeadlessOptions Options;
-  FlightScript Script;
-  std::string Error;
-  EXPECT_TRUE(LoadFlightScript(ScriptPath, Script, Error)) << Error;
-  Options.Script = std::move(Script);
   std::FILE* Trace = std::tmpfile();
-  QuietMachine Machine({.FrameLimit = Frames}, std::move(Options));
+  QuietMachine Machine({.FrameLimit = Frames}, FlightFromFile(ScriptPath));
   CaptureSink Capture({.Trace = Trace}, Machine);
   Machine.AddFrameObserver(Capture);
   Program P(Machine, World);
@@ -55,7 +32,7 @@ std::string TraceOf(const std::string& ScriptPath, const WorldChoice& World, Ren
                      }
                    }).value_or(0);
   EXPECT_EQ(Machine.Finish(Code), 0);
-  return TakeTrace(Trace);
+  return TakeFile(Trace);
 }
 
 const std::string Worlds = FLYOVER_FIXTURES "/worlds/";

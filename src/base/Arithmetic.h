@@ -34,12 +34,6 @@ constexpr I32 Sub32(I32 A, I32 B) {
 constexpr I32 Mul32(I32 A, I32 B) {
   return static_cast<I32>(static_cast<U32>(A) * static_cast<U32>(B));
 }
-constexpr U32 MulU32(U32 A, U32 B) { return A * B; }
-
-// Left shift of a signed 32-bit value that drops the bits shifted out.
-constexpr I32 Shl32(I32 A, unsigned Count) {
-  return static_cast<I32>(static_cast<U32>(A) << Count);
-}
 
 // The 16-bit quotient of a 32-bit signed division truncating toward zero.
 // The old divide instruction kept only the low word; callers stay within

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <chrono>
-#include <cmath>
 #include <unordered_map>
 
+#include "host/common/OkLab.h"
 #include "platform/BasicMachine.h"
 #include "shell/Display.h"
 
@@ -65,41 +65,22 @@ std::vector<U32> FitBoth(const T* Levels, std::size_t Stride, int Width, int Hei
   return FitAxis(Rows.data(), 1, Height, MapSide, false);
 }
 
-struct Lab {
-  double L, A, B;
-};
-
-double Linear(double Channel) {
-  const double C = Channel / 255.0;
-  return C <= 0.04045 ? C / 12.92 : std::pow((C + 0.055) / 1.055, 2.4);
-}
-
-Lab OkLabOf(U8 Red, U8 Green, U8 Blue) {
-  const double R = Linear(Red), G = Linear(Green), B = Linear(Blue);
-  const double L = std::cbrt(0.4122214708 * R + 0.5363325363 * G + 0.0514459929 * B);
-  const double M = std::cbrt(0.2119034982 * R + 0.6806995451 * G + 0.1073969566 * B);
-  const double S = std::cbrt(0.0883024619 * R + 0.2817188376 * G + 0.6299787005 * B);
-  return {0.2104542553 * L + 0.7936177850 * M - 0.0040720468 * S,
-          1.9779984951 * L - 2.4285922050 * M + 0.4505937099 * S,
-          0.0259040371 * L + 0.7827717662 * M - 0.8086757660 * S};
-}
-
 U8 Widened(int Entry, int Component) {
   return WidenComponent(ProgramPalette()[static_cast<std::size_t>(Entry * 3 + Component)]);
 }
 
 U8 NearestEntry(U8 Red, U8 Green, U8 Blue) {
-  static const std::array<Lab, Entries> Palette = [] {
-    std::array<Lab, Entries> Colours{};
+  static const std::array<OkLab, Entries> Palette = [] {
+    std::array<OkLab, Entries> Colours{};
     for (int E = 0; E < Entries; ++E)
       Colours[static_cast<std::size_t>(E)] = OkLabOf(Widened(E, 0), Widened(E, 1), Widened(E, 2));
     return Colours;
   }();
-  const Lab C = OkLabOf(Red, Green, Blue);
+  const OkLab C = OkLabOf(Red, Green, Blue);
   int Best = 0;
   double Nearest = 0;
   for (int E = 0; E < Entries; ++E) {
-    const Lab& P = Palette[static_cast<std::size_t>(E)];
+    const OkLab& P = Palette[static_cast<std::size_t>(E)];
     const double D =
         (P.L - C.L) * (P.L - C.L) + (P.A - C.A) * (P.A - C.A) + (P.B - C.B) * (P.B - C.B);
     if (E == 0 || D < Nearest) {

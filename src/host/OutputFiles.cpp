@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/common/PathParts.h"
+
 namespace {
 
 // Where a path of the command line leads.
@@ -30,14 +32,6 @@ struct Place {
   std::string Folder{};
   std::string Name{};
 };
-
-std::string FolderOf(const std::string& Path) {
-  const std::size_t Slash = Path.rfind('/');
-  if (Slash == std::string::npos) return ".";
-  return Slash == 0 ? "/" : Path.substr(0, Slash);
-}
-
-std::string NameOf(const std::string& Path) { return Path.substr(Path.rfind('/') + 1); }
 
 std::optional<std::string> Resolved(const std::string& Path) {
   char Buffer[PATH_MAX];

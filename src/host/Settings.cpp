@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/common/PathParts.h"
 #include "host/common/Quoted.h"
 
 namespace {
@@ -137,12 +138,6 @@ void ForEachLine(std::string_view Text, Visit Each) {
 bool IsDirectory(const std::string& Path) {
   struct stat Info {};
   return stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
-}
-
-std::string FolderOf(const std::string& Path) {
-  const std::size_t Slash = Path.rfind('/');
-  if (Slash == std::string::npos) return ".";
-  return Slash == 0 ? "/" : Path.substr(0, Slash);
 }
 
 // Makes Path and the folders above it.

@@ -21,9 +21,6 @@ class ConventionalMemory {
   // the offset stays below 16.
   bool Request(U16 Size, MemoryBlock& Block);
 
-  U32 Size() const { return AreaSize; }
-  U32 Used() const { return Top; }
-
  private:
   // The area in whole cache lines, so that the blocks' host addresses are
   // aligned as their offsets in the area are: the frame buffer's rows are

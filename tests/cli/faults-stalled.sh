@@ -27,24 +27,6 @@ main_waits() {
   ((same == 5))
 }
 
-# ends_within PID SECONDS: sets code to the exit code, or to "still running"
-# (and kills it) when the program has not ended by then.
-ends_within() {
-  local k
-  for ((k = 0; k < $2 * 100; k++)); do
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.01
-  done
-  if kill -0 "$1" 2>/dev/null; then
-    kill -s KILL "$1"
-    wait "$1"
-    code="still running"
-  else
-    wait "$1"
-    code=$?
-  fi
-}
-
 for output in {unopened,unread}.{gif,mkv}; do
   [[ -p "$work/$output" ]] || continue
   for signal in INT TERM; do

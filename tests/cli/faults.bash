@@ -3,6 +3,7 @@
 # $code, then `check` compares all three with what the case expects, byte for
 # byte.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/signals.bash"
 
 # check WHAT CODE OUT ERR: OUT and ERR are printf %b texts (\r\n allowed).
 check() {
@@ -24,25 +25,4 @@ check() {
 attempt() {
   "$flyover" "$@" >"$work/out" 2>"$work/err" </dev/null
   code=$?
-}
-
-# A FIFO held open by the test on descriptor 3 and filled to the brim, so
-# that the program's first progress dot blocks in write(2) until the test
-# acts: `fill_fifo`, start the program with `3>&- >"$work/fifo"`, then
-# `blocked_in_write PID`.
-fill_fifo() {
-  [[ -p "$work/fifo" ]] || mkfifo "$work/fifo"
-  exec 3<>"$work/fifo"
-  # A pipe holds 64 KiB; `timeout` stops cat once the pipe is full.
-  timeout 1 cat /dev/zero >&3
-}
-blocked_in_write() {
-  local k syscall
-  for ((k = 0; k < 1000; k++)); do
-    read -r syscall _ <"/proc/$1/syscall" || break
-    [[ "$syscall" == 1 ]] && return 0
-    sleep 0.01
-  done
-  echo "process $1 never blocked in write" >&2
-  return 1
 }

@@ -84,17 +84,6 @@ for format in mkv mp4; do
   fi
 done
 
-# wait_for_lines FILE PID: until FILE has a few lines (the flight is
-# under way), or the program has ended.
-wait_for_lines() {
-  for ((k = 0; k < 2000; k++)); do
-    [[ -s "$1" ]] && (($(wc -l <"$1") >= 3)) && return 0
-    kill -0 "$2" 2>/dev/null || return 1
-    sleep 0.01
-  done
-  return 1
-}
-
 # A signal mid-flight: exit code 255, the film closed with its index and
 # holding as many pictures as the trace has lines.
 for signal in INT TERM; do
@@ -103,7 +92,7 @@ for signal in INT TERM; do
     "$flyover" --headless --frames 4294967295 --record "s.$format" --record-size 320x240 \
       --trace s.trace >/dev/null 2>"$work/err" </dev/null &
     pid=$!
-    wait_for_lines s.trace "$pid" && kill -s "$signal" "$pid"
+    wait_for_lines s.trace "$pid" 3 && kill -s "$signal" "$pid"
     wait "$pid"
     code=$?
     lines=$(wc -l <s.trace)

@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # A recorded GIF holds the same frames as the PNG pictures of the same
 # headless flight, with delays from --fps.
-set -euo pipefail
-flyover=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib.sh"
+set -e
 
 cat >"$work/flight" <<'SCRIPT'
 frames 10
@@ -47,4 +44,4 @@ code=0
 "$flyover" --headless --frames 5 --record /dev/full >/dev/null 2>"$work/err" || code=$?
 [[ $code == 4 ]] || fail "full disk: exit code $code"
 grep -qx "flyover: /dev/full: No space left on device" "$work/err" || fail "full disk: $(cat "$work/err")"
-echo "record gif: ok"
+finish

@@ -7,41 +7,11 @@
 source "$(dirname "$0")/faults.bash"
 gif_frames=${GIF_FRAMES:?the gif_frames tool}
 
-# wait_for_file FILE PID: until FILE has something in it (the trace's first
-# lines are out), or the program has ended.
-wait_for_file() {
-  for ((k = 0; k < 2000; k++)); do
-    [[ -s "$1" ]] && return 0
-    kill -0 "$2" 2>/dev/null || return 1
-    sleep 0.01
-  done
-  return 1
-}
-
 # stop PID SIGNAL: sends SIGNAL, then sets code to the exit code (or to
 # "still running" when the program did not end within ten seconds).
 stop() {
   kill -s "$2" "$1"
-  for ((k = 0; k < 1000; k++)); do
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.01
-  done
-  if kill -0 "$1" 2>/dev/null; then
-    kill -s KILL "$1"
-    wait "$1"
-    code="still running"
-  else
-    wait "$1"
-    code=$?
-  fi
-}
-
-# want SIGNAL: the exit code a run ended by SIGNAL ends with.
-want() {
-  case $1 in
-    HUP | QUIT | INT | TERM) echo 255 ;;
-    *) echo $((128 + $(kill -l "$1"))) ;;
-  esac
+  ends_within "$1" 10
 }
 
 for signal in HUP QUIT INT TERM XCPU USR1 USR2 ALRM; do
@@ -59,7 +29,7 @@ for signal in HUP QUIT INT TERM XCPU USR1 USR2 ALRM; do
   fi
   exec 3>&-
   left=$(ls "$work" | grep -E '^s\.(gif|trace)$' | paste -sd ' ')
-  if [[ $code == $(want $signal) && -z "$left" && ! -s "$work/err" ]]; then
+  if [[ $code == $(signal_exit_code $signal) && -z "$left" && ! -s "$work/err" ]]; then
     echo "ok   SIG$signal during the dots: no file"
   else
     fail "SIG$signal during the dots: exit code $code, left '$left', stderr '$(<"$work/err")'"
@@ -70,7 +40,7 @@ for signal in HUP QUIT INT TERM XCPU USR1 USR2 ALRM; do
   "$flyover" --headless --frames 4294967295 --record "$work/s.gif" --trace "$work/s.trace" \
     >/dev/null 2>"$work/err" &
   pid=$!
-  if wait_for_file "$work/s.trace" "$pid"; then
+  if wait_for_lines "$work/s.trace" "$pid" 1; then
     stop "$pid" "$signal"
   else
     stop "$pid" KILL
@@ -78,7 +48,7 @@ for signal in HUP QUIT INT TERM XCPU USR1 USR2 ALRM; do
   lines=$(wc -l <"$work/s.trace")
   frames=$("$gif_frames" "$work/s.gif" 2>&1)
   last=$(tail -c 1 "$work/s.trace" | od -An -c | tr -d ' ')
-  if [[ $code == $(want $signal) && $lines -gt 0 && "$frames" == "$lines" && "$last" == '\n' &&
+  if [[ $code == $(signal_exit_code $signal) && $lines -gt 0 && "$frames" == "$lines" && "$last" == '\n' &&
     ! -s "$work/err" ]]; then
     echo "ok   SIG$signal mid-flight: $lines frames"
   else

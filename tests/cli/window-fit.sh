@@ -8,6 +8,14 @@ source "$(dirname "$0")/../window/xvfb.sh"
 start_xvfb 1366x768
 conf=$XDG_CONFIG_HOME/flyover/flyover.conf
 geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
+# resize W H: the window made W x H (waited for up to two seconds).
+resize() {
+  xdotool windowsize "$window" "$1" "$2"
+  for _ in $(seq 40); do
+    [[ $(geometry) == "$1x$2" ]] && break
+    sleep 0.05
+  done
+}
 # Ends the run as a person does, with Esc.
 leave() {
   xdotool key Escape
@@ -30,11 +38,7 @@ leave "--scale 8"
 # A resize is remembered when the window closes, and the next window opens
 # at that size unless the command line asks for another.
 start_flyover
-xdotool windowsize "$window" 800 500
-for _ in $(seq 40); do
-  [[ $(geometry) == 800x500 ]] && break
-  sleep 0.05
-done
+resize 800 500
 settle
 leave "resized"
 grep -qx 'width = 800' "$conf" && grep -qx 'height = 500' "$conf" || fail "resized: $conf is $(cat "$conf" 2>&1)"
@@ -49,11 +53,7 @@ leave "--scale 2 over the file"
 # A window made smaller than the minimum (no window manager here holds it
 # to the minimum) is not remembered: the size saved before stays.
 start_flyover
-xdotool windowsize "$window" 100 60
-for _ in $(seq 40); do
-  [[ $(geometry) == 100x60 ]] && break
-  sleep 0.05
-done
+resize 100 60
 settle 10
 leave "made tiny"
 grep -qx 'width = 800' "$conf" && grep -qx 'height = 500' "$conf" || fail "made tiny: $conf is $(cat "$conf" 2>&1)"

@@ -134,14 +134,18 @@ hint_shown() {
   capture "$work/now.png"
   [[ $(convert "$work/now.png" -crop 400x20+4+696 +repage -format '%[fx:maxima]' info:) == 1 ]]
 }
+# hint_goes WHAT: fails unless the line shown goes within 20 seconds.
+hint_goes() {
+  local deadline=$((SECONDS + 20))
+  while hint_shown; do
+    ((SECONDS < deadline)) || fail "$1: the line stays"
+    sleep 0.1
+  done
+}
 rm "$conf"
 start_flyover
 hint_shown || fail "a new settings file: no line of keys"
-deadline=$((SECONDS + 20))
-while hint_shown; do
-  ((SECONDS < deadline)) || fail "the line of keys stays"
-  sleep 0.1
-done
+hint_goes "a new settings file"
 xdotool key Escape
 wait_exit
 grep -qx "keys-hinted = yes" "$conf" || fail "the settings file does not remember the hint: $(cat "$conf")"
@@ -153,11 +157,7 @@ wait_exit
 # The autopilot says it flies, and says so again when a key takes over.
 start_flyover --autopilot
 hint_shown || fail "--autopilot: no line"
-deadline=$((SECONDS + 20))
-while hint_shown; do
-  ((SECONDS < deadline)) || fail "--autopilot: the line stays"
-  sleep 0.1
-done
+hint_goes "--autopilot"
 xdotool key Up
 deadline=$((SECONDS + 20))
 until hint_shown; do

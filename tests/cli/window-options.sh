@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # The window's options are checked before the display: a bad one is a usage
 # error even where there is no display, and nothing is written on stdout.
-set -euo pipefail
-flyover=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib.sh"
+set -e
 
 usage_error() {
   local expected=$1 code=0
@@ -21,4 +18,4 @@ usage_error "--scale: '0' is not a whole number from 1 to 16" --scale 0
 usage_error "$work/none: no such directory" --screenshot-dir "$work/none"
 touch "$work/file"
 usage_error "$work/file: not a directory" --screenshot-dir "$work/file"
-echo "window options: ok"
+finish

@@ -7,42 +7,21 @@
 # are each named with their cause; a screenshot F12 could not write shows in
 # the exit code.
 source "$(dirname "$0")/../window/xvfb.sh"
+source "$(dirname "$0")/signals.bash"
 gif_frames=${GIF_FRAMES:?the gif_frames tool}
 
 start_xvfb 1024x768
 
-# A FIFO held open on descriptor 3 and filled, so that the first progress
-# dot waits in write(2) until the test acts.
-mkfifo "$work/fifo"
-blocked_in_write() {
-  local syscall
-  for _ in $(seq 1000); do
-    read -r syscall _ <"/proc/$1/syscall" || break
-    [[ "$syscall" == 1 ]] && return 0
-    sleep 0.01
-  done
-  return 1
-}
-
-# want SIGNAL: the exit code a run ended by SIGNAL ends with.
-want() {
-  case $1 in
-    HUP | QUIT | INT | TERM) echo 255 ;;
-    *) echo $((128 + $(kill -l "$1"))) ;;
-  esac
-}
-
 for signal in HUP QUIT INT TERM XCPU USR1 USR2 ALRM; do
   rm -f "$work/trace" "$work/g.gif"
-  exec 3<>"$work/fifo"
-  timeout 1 cat /dev/zero >&3 || true
+  fill_fifo
   "$flyover" --record "$work/g.gif" --trace "$work/trace" 3>&- >"$work/fifo" 2>"$work/stderr" &
   flyover_pid=$!
   blocked_in_write "$flyover_pid" || fail "SIG$signal during the dots: never blocked"
   kill -s "$signal" "$flyover_pid"
   wait_exit
   exec 3>&-
-  [[ $status == $(want $signal) && ! -e "$work/trace" && ! -e "$work/g.gif" && ! -s "$work/stderr" ]] ||
+  [[ $status == $(signal_exit_code $signal) && ! -e "$work/trace" && ! -e "$work/g.gif" && ! -s "$work/stderr" ]] ||
     fail "SIG$signal during the dots: exit code $status, $(ls "$work" | paste -sd ' ')"
   echo "ok   SIG$signal during the dots: no file"
 
@@ -53,7 +32,7 @@ for signal in HUP QUIT INT TERM XCPU USR1 USR2 ALRM; do
   lines=$(wc -l <"$work/trace")
   frames=$("$gif_frames" "$work/g.gif" 2>&1 || true)
   last=$(tail -c 1 "$work/trace" | od -An -c | tr -d ' ')
-  [[ $status == $(want $signal) && "$frames" == "$lines" && "$last" == '\n' && ! -s "$work/stderr" ]] ||
+  [[ $status == $(signal_exit_code $signal) && "$frames" == "$lines" && "$last" == '\n' && ! -s "$work/stderr" ]] ||
     fail "SIG$signal mid-flight: exit code $status, $lines trace lines ending in '$last'," \
       "GIF: $frames"
   echo "ok   SIG$signal mid-flight: $lines frames"

@@ -7,14 +7,7 @@
 source "$(dirname "$0")/../window/xvfb.sh"
 
 start_xvfb 1024x768
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-trap 'kill $wm_pid 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
+start_window_manager
 
 mkfifo "$work/unopened" "$work/unread"
 exec 4<>"$work/unread"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QuietMachine.h"
+#include "TestFlights.h"
 #include "enhanced/EnhancedRenderer.h"
 #include "enhanced/PictureQuality.h"
 #include "host/capture/Crc.h"
@@ -16,7 +17,7 @@ namespace {
 
 // The scene of frame Number of a reference flight, its world and palette.
 struct FlownFrame {
-  FlownFrame(const std::string& Name, U32 Number) : Machine({}, Options(Name)), P(Machine) {
+  FlownFrame(const std::string& Name, U32 Number) : Machine({}, ReferenceFlight(Name)), P(Machine) {
     Machine.OnFrame = [this, Number](const PresentedFrame& Frame) {
       if (Frame.Number != Number) return;
       Scene = SceneOf(P);
@@ -24,16 +25,6 @@ struct FlownFrame {
       Found = true;
     };
     RunProgram(P);
-  }
-  static HeadlessOptions Options(const std::string& Name) {
-    HeadlessOptions O;
-    FlightScript Script;
-    std::string Error;
-    EXPECT_TRUE(LoadFlightScript(std::string(FLYOVER_FIXTURES) + "/golden/" + Name + ".flight",
-                                 Script, Error))
-        << Error;
-    O.Script = Script;
-    return O;
   }
   std::vector<U32> Draw(EnhancedRenderer& R, int W, int H) const {
     EnhancedFrame Frame;

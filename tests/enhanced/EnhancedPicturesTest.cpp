@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "TestFlights.h"
 #include "TestWorld.h"
 #include "host/EnhancedPictures.h"
 #include "host/common/PictureChoice.h"
@@ -16,20 +17,13 @@ namespace {
 // the backend has shown it.
 class CheckingMachine : public HeadlessMachine {
  public:
-  explicit CheckingMachine(const std::string& Text) : HeadlessMachine({}, Options(Text)) {}
+  explicit CheckingMachine(const std::string& Text)
+      : HeadlessMachine({}, {.Script = ParsedScript(Text)}) {}
   int WriteStandardOutput(const char*, std::size_t) override { return 0; }
   void FramePresented(const PresentedFrame& Frame) override {
     if (Before) Before(Frame);
     HeadlessMachine::FramePresented(Frame);
     Check(Frame);
-  }
-  static HeadlessOptions Options(const std::string& Text) {
-    HeadlessOptions O;
-    FlightScript Script;
-    ScriptError Error;
-    EXPECT_TRUE(ParseFlightScript(Text, Script, Error)) << Error.Message;
-    O.Script = Script;
-    return O;
   }
   std::function<void(const PresentedFrame&)> Before, Check;
 };

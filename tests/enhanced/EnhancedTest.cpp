@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QuietMachine.h"
+#include "TestFlights.h"
 #include "TestWorld.h"
 #include "enhanced/EnhancedRenderer.h"
 #include "platform/RomFont.h"
@@ -26,7 +27,7 @@ struct Sample {
 // A flight of the fixtures flown headless, its world kept for drawing, with
 // the scene and exact frame of every Every-th presented frame.
 struct FlownFlight {
-  FlownFlight(const std::string& Name, U32 Every) : Machine({}, Options(Name)), P(Machine) {
+  FlownFlight(const std::string& Name, U32 Every) : Machine({}, ReferenceFlight(Name)), P(Machine) {
     Machine.OnFrame = [this, Every](const PresentedFrame& Frame) {
       if (Frame.Number % Every != 0) return;
       Samples.push_back({SceneOf(P), {Frame.FrameBuffer, Frame.FrameBuffer + ScreenBytes}});
@@ -34,16 +35,6 @@ struct FlownFlight {
       Colours = Machine.Palette();
     };
     RunProgram(P);
-  }
-  static HeadlessOptions Options(const std::string& Name) {
-    HeadlessOptions O;
-    FlightScript Script;
-    std::string Error;
-    EXPECT_TRUE(LoadFlightScript(std::string(FLYOVER_FIXTURES) + "/golden/" + Name + ".flight",
-                                 Script, Error))
-        << Error;
-    O.Script = Script;
-    return O;
   }
   QuietMachine Machine;
   Program P;

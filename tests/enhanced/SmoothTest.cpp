@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "TestFlights.h"
 #include "enhanced/EnhancedRenderer.h"
 #include "enhanced/SceneBlend.h"
 #include "host/capture/CaptureSink.h"
@@ -23,23 +22,6 @@ namespace {
 
 constexpr I64 Second = 1'000'000'000;
 constexpr U32 Half = BlendOne / 2;
-
-std::string FixtureText(const std::string& Name) {
-  std::ifstream File(std::string(FLYOVER_FIXTURES) + "/golden/" + Name);
-  std::ostringstream Text;
-  Text << File.rdbuf();
-  EXPECT_TRUE(File) << Name;
-  return Text.str();
-}
-
-HeadlessOptions FlightOf(const std::string& Name) {
-  HeadlessOptions O;
-  FlightScript Script;
-  ScriptError Error;
-  EXPECT_TRUE(ParseFlightScript(FixtureText(Name + ".flight"), Script, Error)) << Name;
-  O.Script = Script;
-  return O;
-}
 
 // The scene of every tick of a flight, its world kept for drawing.
 class SceneMachine : public HeadlessMachine {
@@ -62,7 +44,7 @@ std::vector<U32> Draw(EnhancedRenderer& R, const Program& P, const SceneState& S
 }
 
 TEST(SceneBlend, AtTheEndsDrawsThePicturesOfTheTwoTicks) {
-  SceneMachine Machine(FlightOf("n1-chaos"));
+  SceneMachine Machine(ReferenceFlight("n1-chaos"));
   Program P(Machine);
   Machine.Flown = &P;
   RunProgram(P);
@@ -357,19 +339,14 @@ class SmoothFlight : public HeadlessMachine {
 TEST(SmoothSchedule, AFlightDrawnSmoothlyLeavesItsTraceAsItIs) {
   for (auto [Name, Hz] : {std::pair{"n1-chaos", 144}, std::pair{"n7-low", 60}}) {
     std::FILE* Trace = std::tmpfile();
-    SmoothFlight Machine(FlightOf(Name), Hz);
+    SmoothFlight Machine(ReferenceFlight(Name), Hz);
     CaptureSink Capture({.Trace = Trace}, Machine);
     Machine.AddFrameObserver(Capture);
     Program P(Machine);
     Machine.Flown = &P;
     EXPECT_EQ(Machine.Finish(RunProgram(P)), 0) << Name;
-    std::rewind(Trace);
-    std::string Text;
-    char Buffer[4096];
-    for (std::size_t Read; (Read = std::fread(Buffer, 1, sizeof Buffer, Trace)) > 0;)
-      Text.append(Buffer, Read);
-    std::fclose(Trace);
-    EXPECT_EQ(Text, FixtureText(std::string(Name) + ".trace")) << Name;
+    const std::string Text = TakeFile(Trace);
+    EXPECT_EQ(Text, ReadFile(std::string(FLYOVER_FIXTURES "/golden/") + Name + ".trace")) << Name;
     // A tick for every frame, and the one that the end of the flight left
     // unrun; a picture at every refresh before that one was due.
     const auto Frames = static_cast<U32>(std::count(Text.begin(), Text.end(), '\n'));

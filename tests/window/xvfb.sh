@@ -42,6 +42,19 @@ start_xvfb() {
   export DISPLAY=":$(head -1 "$work/display")"
 }
 
+# A window manager (openbox) on the server, ended with the test; it runs
+# once it names itself on the root window (within 20 seconds).
+start_window_manager() {
+  openbox >/dev/null 2>&1 &
+  wm_pid=$!
+  trap 'kill $wm_pid 2>/dev/null || true; cleanup' EXIT
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start"
+}
+
 # Starts the program in a window with a trace; waits for its first frames.
 start_flyover() {
   # The trace of a run before would count as this one's frames.

@@ -298,8 +298,18 @@ std::unique_ptr<FilmRecorder> FilmRecorder::Open(const FilmSettings& Settings, s
 }
 
 FilmRecorder::FilmRecorder(std::unique_ptr<Encoder> Out) : Output(std::move(Out)) {
-  Output->Thread = &Worker;
-  Worker.Start([this] { Encode(); });
+  Output->Thread = &Frames.Thread();
+  Frames.Start(
+      [this](std::unique_ptr<Frame> Next) {
+        try {
+          Output->Write(*Next);
+        } catch (const std::bad_alloc&) {
+          // No memory for a picture's colours: the film is cut short, and
+          // the pictures still queued are let go.
+          if (Output->Error.empty()) Output->Error = Output->Settings.Path + ": out of memory";
+        }
+      },
+      [this] { Output->Finish(); });
 }
 
 FilmRecorder::~FilmRecorder() { Close(); }
@@ -325,52 +335,11 @@ void FilmRecorder::AddFrame(const Picture& Shown, I64 Index, const std::function
   }
   F->Palette = *Shown.Palette;
   F->Index = Index;
-  {
-    std::unique_lock<std::mutex> Guard(Lock);
-    Worker.WaitForRoom(
-        Guard, Room,
-        [this] {
-          return Queue.empty() || (Queue.size() < MostQueued && QueuedBytes < MostQueuedBytes);
-        },
-        Waiting);
-    QueuedBytes += F->Bytes();
-    Queue.push_back(std::move(F));
-  }
-  Ready.notify_one();
-}
-
-void FilmRecorder::Encode() {
-  for (;;) {
-    std::unique_ptr<Frame> Next;
-    {
-      std::unique_lock<std::mutex> Guard(Lock);
-      Ready.wait(Guard, [this] { return Closing || !Queue.empty(); });
-      if (Queue.empty()) break;
-      Next = std::move(Queue.front());
-      Queue.pop_front();
-      QueuedBytes -= Next->Bytes();
-    }
-    Room.notify_one();
-    try {
-      Output->Write(*Next);
-    } catch (const std::bad_alloc&) {
-      // No memory for a picture's colours: the film is cut short, and the
-      // pictures still queued are let go.
-      if (Output->Error.empty()) Output->Error = Output->Settings.Path + ": out of memory";
-    }
-  }
-  Output->Finish();
+  const std::size_t Bytes = F->Bytes();
+  Frames.Add(std::move(F), Bytes, Waiting);
 }
 
 std::string FilmRecorder::Close() {
-  if (!Closed) {
-    {
-      std::lock_guard<std::mutex> Guard(Lock);
-      Closing = true;
-    }
-    Ready.notify_one();
-    Worker.Join();
-    Closed = true;
-  }
+  Frames.Close();
   return Output->Error;
 }

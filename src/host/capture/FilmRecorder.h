@@ -1,23 +1,19 @@
 // Records pictures into a film through FFmpeg's libraries: H.264 in MP4,
 // VP9 in WebM, or FFV1 in Matroska, which decodes back to the very RGB of
 // the pictures. Pictures are queued and converted and encoded on a thread
-// of the recorder's own, as the GIF recorder does, so that encoding never
-// holds up a paced frame loop; a full queue holds up an unpaced one. A film
-// that stalls (nothing takes what is written) is given up as OutputThread
-// says.
+// of the recorder's own (RecordingQueue), as the GIF recorder does; a full
+// queue holds up the frame loop. A film that stalls (nothing takes what is
+// written) is given up as OutputThread says.
 // Open, AddFrame and Close are all a recording needs: a key may start and
 // stop one at any time.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
-#include "host/capture/OutputThread.h"
 #include "host/capture/RecordingKind.h"
+#include "host/capture/RecordingQueue.h"
 #include "platform/Picture.h"
 
 struct FilmSettings {
@@ -62,20 +58,8 @@ class FilmRecorder {
   struct Encoder;
 
   explicit FilmRecorder(std::unique_ptr<Encoder> Output);
-  void Encode();
 
   std::unique_ptr<Encoder> Output;
-  // As the GIF recorder: 64 pictures at most wait for the encoder, and no
-  // more than 128 MiB of them (a larger one waits alone).
-  static constexpr std::size_t MostQueued = 64;
-  static constexpr std::size_t MostQueuedBytes = std::size_t{128} << 20;
-  std::size_t QueuedBytes = 0;
   I64 LastIndex = -1;
-  std::mutex Lock;
-  std::condition_variable Ready;
-  std::condition_variable Room;
-  std::deque<std::unique_ptr<Frame>> Queue;
-  bool Closing = false;
-  bool Closed = false;
-  OutputThread Worker;
+  RecordingQueue<Frame> Frames;
 };

@@ -179,8 +179,18 @@ std::unique_ptr<GifRecorder> GifRecorder::Open(const std::string& Path, std::str
 }
 
 GifRecorder::GifRecorder(std::unique_ptr<Encoder> Out) : Output(std::move(Out)) {
-  Output->Thread = &Worker;
-  Worker.Start([this] { Encode(); });
+  Output->Thread = &Frames.Thread();
+  Frames.Start(
+      [this](std::unique_ptr<Frame> Next) {
+        try {
+          Output->Take(std::move(Next));
+        } catch (const std::bad_alloc&) {
+          // No memory for a frame scaled to the recording's size: the
+          // recording is cut short, and the frames still queued are let go.
+          if (Output->Error.empty()) Output->Error = Output->Path + ": not finished: out of memory";
+        }
+      },
+      [this] { Output->Finish(); });
 }
 
 GifRecorder::~GifRecorder() { Close(); }
@@ -196,55 +206,11 @@ void GifRecorder::AddFrame(int Width, int Height, const U8* Pixels, const Palett
                    Pixels + static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height));
   F->Palette = Palette;
   F->Seconds = Seconds;
-  {
-    // Paced, the encoder keeps up with the exact picture; unpaced, or with
-    // large pictures, the frame loop waits for it rather than queueing the
-    // whole flight in memory.
-    std::unique_lock<std::mutex> Guard(Lock);
-    Worker.WaitForRoom(
-        Guard, Room,
-        [this] {
-          return Queue.empty() || (Queue.size() < MostQueued && QueuedBytes < MostQueuedBytes);
-        },
-        Waiting);
-    QueuedBytes += F->Pixels.size();
-    Queue.push_back(std::move(F));
-  }
-  Ready.notify_one();
-}
-
-void GifRecorder::Encode() {
-  for (;;) {
-    std::unique_ptr<Frame> Next;
-    {
-      std::unique_lock<std::mutex> Guard(Lock);
-      Ready.wait(Guard, [this] { return Closing || !Queue.empty(); });
-      if (Queue.empty()) break;
-      Next = std::move(Queue.front());
-      Queue.pop_front();
-      QueuedBytes -= Next->Pixels.size();
-    }
-    Room.notify_one();
-    try {
-      Output->Take(std::move(Next));
-    } catch (const std::bad_alloc&) {
-      // No memory for a frame scaled to the recording's size: the recording
-      // is cut short, and the frames still queued are let go.
-      if (Output->Error.empty()) Output->Error = Output->Path + ": not finished: out of memory";
-    }
-  }
-  Output->Finish();
+  const std::size_t Bytes = F->Pixels.size();
+  Frames.Add(std::move(F), Bytes, Waiting);
 }
 
 std::string GifRecorder::Close() {
-  if (!Closed) {
-    {
-      std::lock_guard<std::mutex> Guard(Lock);
-      Closing = true;
-    }
-    Ready.notify_one();
-    Worker.Join();
-    Closed = true;
-  }
+  Frames.Close();
   return Output->Error;
 }

@@ -1,19 +1,15 @@
 // Records presented frames into an animated GIF. Frames are queued and
-// encoded on a thread of the recorder's own, so that encoding never holds up
-// a paced frame loop; a full queue holds up an unpaced one. A recording
-// that stalls (nothing takes what is written) is given up as OutputThread
-// says.
+// encoded on a thread of the recorder's own (RecordingQueue); a full queue
+// holds up the frame loop. A recording that stalls (nothing takes what is
+// written) is given up as OutputThread says.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "host/capture/OutputThread.h"
+#include "host/capture/RecordingQueue.h"
 #include "platform/DefaultPalette.h"
 
 class GifRecorder {
@@ -44,19 +40,7 @@ class GifRecorder {
   struct Encoder;
 
   explicit GifRecorder(std::unique_ptr<Encoder> Output);
-  void Encode();
 
   std::unique_ptr<Encoder> Output;
-  // 64 frames at most wait for the encoder, and no more than 128 MiB of
-  // them (a frame larger than that waits alone).
-  static constexpr std::size_t MostQueued = 64;
-  static constexpr std::size_t MostQueuedBytes = std::size_t{128} << 20;
-  std::size_t QueuedBytes = 0;
-  std::mutex Lock;
-  std::condition_variable Ready;
-  std::condition_variable Room;
-  std::deque<std::unique_ptr<Frame>> Queue;
-  bool Closing = false;
-  bool Closed = false;
-  OutputThread Worker;
+  RecordingQueue<Frame> Frames;
 };
