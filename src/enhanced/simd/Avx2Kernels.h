@@ -214,6 +214,15 @@ __attribute__((target("avx2"))) inline void SetUpSpansAvx2(const Samples& Far, c
 
 // SkyValue in eight lanes, from the level's pairs of texels: two gathers
 // for the four texels.
+// The texel pairs of row Row (wrapping) of level L, columns From + Across.
+__attribute__((target("avx2"))) inline __m256i TexelRun(const U32* Level, int L, int Row, int From,
+                                                        __m256i Across) {
+  const int Side = 1 << (8 - L);
+  return _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
+          Level + static_cast<std::ptrdiff_t>(((Row & (Side - 1)) << (8 - L)) + From))),
+      Across);
+}
 __attribute__((target("avx2"))) inline __m256i SkyValues(const U32* Level, int L, __m256i U,
                                                          __m256i V) {
   const __m256i Half = _mm256_set1_epi32(1 << (23 + L));
@@ -222,15 +231,37 @@ __attribute__((target("avx2"))) inline __m256i SkyValues(const U32* Level, int L
   const __m128i Bits = _mm_cvtsi32_si128(8 - L);
   const __m256i Mask = _mm256_set1_epi32((1 << (8 - L)) - 1), One = _mm256_set1_epi32(1);
   const __m256i Byte = _mm256_set1_epi32(0xFF), Whole = _mm256_set1_epi32(256);
-  const __m256i R0 = _mm256_sll_epi32(_mm256_srl_epi32(UL, Index), Bits);
-  const __m256i R1 = _mm256_sll_epi32(
-      _mm256_and_si256(_mm256_add_epi32(_mm256_srl_epi32(UL, Index), One), Mask), Bits);
+  const __m256i Rows = _mm256_srl_epi32(UL, Index);
   const __m256i C0 = _mm256_srl_epi32(VL, Index);
   const __m256i FU = _mm256_and_si256(_mm256_srl_epi32(UL, Fraction), Byte);
   const __m256i FV = _mm256_and_si256(_mm256_srl_epi32(VL, Fraction), Byte);
-  const auto* Base = reinterpret_cast<const int*>(Level);
-  const __m256i Row0 = _mm256_i32gather_epi32(Base, _mm256_add_epi32(R0, C0), 4);
-  const __m256i Row1 = _mm256_i32gather_epi32(Base, _mm256_add_epi32(R1, C0), 4);
+  __m256i Row0, Row1;
+  // Where the eight samples lie within two rows and eight columns of the
+  // level, as where the sky is magnified or seen edge on, their texel
+  // pairs are read as three runs of eight and moved into place; elsewhere
+  // each is gathered.
+  const int Side = 1 << (8 - L);
+  const int RowFrom = std::min(_mm256_cvtsi256_si32(Rows), _mm256_extract_epi32(Rows, 7));
+  const int ColumnFrom = std::min(_mm256_cvtsi256_si32(C0), _mm256_extract_epi32(C0, 7));
+  const __m256i Down = _mm256_sub_epi32(Rows, _mm256_set1_epi32(RowFrom));
+  const __m256i Across = _mm256_sub_epi32(C0, _mm256_set1_epi32(ColumnFrom));
+  const __m256i Within =
+      _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(Down, One), Down),
+                       _mm256_cmpeq_epi32(_mm256_min_epu32(Across, _mm256_set1_epi32(7)), Across));
+  if (ColumnFrom + 8 <= Side && _mm256_movemask_epi8(Within) == -1) {
+    const __m256i First = TexelRun(Level, L, RowFrom, ColumnFrom, Across);
+    const __m256i Second = TexelRun(Level, L, RowFrom + 1, ColumnFrom, Across);
+    const __m256i Third = TexelRun(Level, L, RowFrom + 2, ColumnFrom, Across);
+    const __m256i Lower = _mm256_cmpeq_epi32(Down, One);
+    Row0 = _mm256_blendv_epi8(First, Second, Lower);
+    Row1 = _mm256_blendv_epi8(Second, Third, Lower);
+  } else {
+    const __m256i R0 = _mm256_sll_epi32(Rows, Bits);
+    const __m256i R1 = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(Rows, One), Mask), Bits);
+    const auto* Base = reinterpret_cast<const int*>(Level);
+    Row0 = _mm256_i32gather_epi32(Base, _mm256_add_epi32(R0, C0), 4);
+    Row1 = _mm256_i32gather_epi32(Base, _mm256_add_epi32(R1, C0), 4);
+  }
   const __m256i Low = _mm256_set1_epi32(0xFFFF);
   const __m256i NotFV = _mm256_sub_epi32(Whole, FV), NotFU = _mm256_sub_epi32(Whole, FU);
   const __m256i A = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(Row0, Low), NotFV),
