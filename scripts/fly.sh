@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 # Said on stderr, so that a first run's wait is not taken for a hang.
-[[ -x "$root/build/fly/flyover" ]] || echo "building flyover (first run only)" >&2
+[[ -x "$root/build/fly/flyover" ]] || echo "building flyover (first run, about 20 s)" >&2
 cmake -S "$root" -B "$root/build/fly" -DCMAKE_BUILD_TYPE=Release -DFLYOVER_TESTS=OFF \
   -DFLYOVER_BENCHMARKS=OFF >/dev/null
 cmake --build "$root/build/fly" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target flyover >/dev/null

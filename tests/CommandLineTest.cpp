@@ -106,6 +106,17 @@ TEST(CommandLine, OptionsLeftUndoneAreWarnedAbout) {
       {{"--headless", "--frames=1", "--screenshot=shot.Png"}, {}},
       {{"--headless", "--frames=1", "--screenshot=shot"}, {}},
       {{"--headless", "--frames=1", "--screenshot=v1.0/shot"}, {}},  // a dot in a folder's name
+      {{"--headless", "--frames=1", "--record=flight.png"},
+       {"--record flight.png: written as an animated GIF, whatever .png says"}},
+      {{"--headless", "--frames=1", "--record=f.png", "--screenshot=f.gif"},
+       {"--screenshot f.gif: written as a PNG, whatever .gif says",
+        "--record f.png: written as an animated GIF, whatever .png says"}},
+      {{"--headless", "--frames=1", "--record=flight.GIF"}, {}},
+      {{"--headless", "--frames=1", "--record=flight.Mkv"}, {}},
+      {{"--headless", "--frames=1", "--record=/dev/stdout"}, {}},
+      {{"--headless", "--frames=1", "--record=flight."}, {}},  // no extension: the GIF
+      {{"--headless", "--frames=1", "--png=frames.gif"}, {}},  // folders: their files are .png
+      {{"--export-maps=maps.jpg"}, {}},
   };
   for (const auto& [Arguments, Lines] : Cases) {
     CommandLineOptions O;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "host/terminal/TerminalMachine.h"
 #include "host/terminal/TerminalPicture.h"
 #include "platform/Platform.h"
 #include "shell/Display.h"
@@ -275,4 +276,62 @@ TEST(TerminalPicture, XtermColoursAndSharedColoursAreNotRepeated) {
             "\x1b[2;1H\x1b[38;5;16m\xE2\x96\x84\xE2\x96\x84\xE2\x96\x84\xE2\x96\x84\xE2\x96\x84"
             "\xE2\x96\x84\xE2\x96\x84\xE2\x96\x84"
             "\x1b[3;1H\x1b[48;5;16m        ");
+}
+
+TEST(TerminalPicture, ANoteStaysOverTheBottomLeftUntilItGoes) {
+  TerminalPicture Picture(ColourDepth::Xterm256);
+  std::string Out;
+  Picture.Resize(80, 24, Out);  // the picture at columns 9 to 72
+  std::vector<U8> Video(ScreenBytes, 0);
+  const PaletteTable Palette = BlackAndWhite();
+  Picture.SetNote("Esc leaves");
+  Out.clear();
+  Picture.Draw(Video.data(), Palette, Out);
+  // The picture but the twelve cells of the note, then the note, in white
+  // on the black already set.
+  const std::string Note = "\x1b[24;9H\x1b[38;5;231m Esc leaves ";
+  ASSERT_TRUE(Out.ends_with(Note));
+  EXPECT_EQ(CellsWritten(Out.substr(0, Out.size() - Note.size())), 64 * 24 - 12);
+
+  // While it stays, neither it nor the cells under it are written again.
+  Out.clear();
+  Picture.Draw(Video.data(), Palette, Out);
+  EXPECT_EQ(Out, "");
+  std::fill(Video.begin(), Video.end(), U8{1});
+  Picture.Draw(Video.data(), Palette, Out);
+  EXPECT_EQ(CellsWritten(Out), 64 * 24 - 12);
+  EXPECT_EQ(Out.find("Esc"), std::string::npos);
+
+  // Gone: the picture is drawn in its cells, and only there.
+  Picture.SetNote("");
+  Out.clear();
+  Picture.Draw(Video.data(), Palette, Out);
+  EXPECT_EQ(Out, "\x1b[24;9H" + std::string(12, ' '));
+
+  // After a change of size it is written again, cut to a narrow picture.
+  for (const auto& [Columns, Rows] : {std::pair{100, 30}, std::pair{4, 2}}) {
+    Picture.SetNote("Esc leaves");
+    Out.clear();
+    Picture.Resize(Columns, Rows, Out);
+    Picture.Draw(Video.data(), Palette, Out);
+    const std::size_t Shown = static_cast<std::size_t>(Picture.Layout().Columns);
+    EXPECT_TRUE(
+        Out.ends_with(std::string(" Esc leaves ").substr(0, std::min<std::size_t>(Shown, 12))))
+        << Columns;
+    Picture.SetNote("");
+  }
+}
+
+TEST(TerminalPicture, TheWayOutIsWrittenForTheFirstThreeSecondsOfTicks) {
+  struct Case {
+    U32 Tick;
+    int Fps;
+    bool Shown;
+  };
+  for (const Case C :
+       {Case{1, 70, true}, Case{210, 70, true}, Case{211, 70, false}, Case{60, 20, true},
+        Case{61, 20, false}, Case{210, 0, true}, Case{211, 0, false}, Case{3000, 1000, true},
+        Case{3001, 1000, false}, Case{0xFFFFFFFFu, 1000, false}})
+    EXPECT_EQ(LeavingNoteAt(C.Tick, C.Fps), C.Shown ? "Esc leaves" : "")
+        << C.Tick << " at " << C.Fps;
 }

@@ -313,7 +313,7 @@ void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
   // same time. (No byte depends on how the strips are split or shared.)
   const int First = Left / StripWidth;
   const int Strips = (Right - 1) / StripWidth + 1 - First;
-  const int Runs = std::min(Workers.Threads(), Strips);
+  const int Runs = std::min(Workers.InUse(), Strips);
   Order.clear();
   for (int I = 0; I * Runs < Strips + Runs; ++I)
     for (int R = 0; R < Runs; ++R) {

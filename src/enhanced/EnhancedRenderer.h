@@ -74,6 +74,10 @@ class EnhancedRenderer {
 
   int Threads() const { return Workers.Threads(); }
   KernelSet Kernels() const { return ChosenSet; }
+  // The pictures from now on are drawn on Count of the threads (1 to
+  // Threads()), with the same bytes.
+  void UseThreads(int Count) { Workers.Use(Count); }
+  int ThreadsInUse() const { return Workers.InUse(); }
 
   // Draws Scene over World into Frame at Width x Height (each clamped to
   // the supported range). A new size, a first picture or a window that

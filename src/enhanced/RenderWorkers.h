@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -24,6 +25,11 @@ class RenderWorkers {
   RenderWorkers& operator=(const RenderWorkers&) = delete;
 
   int Threads() const { return static_cast<int>(Pool.size()) + 1; }
+  // The threads Run shares its tasks among from now on: the caller and the
+  // first Count - 1 workers (clamped to 1 to Threads()); the others sleep
+  // through the rounds, not woken at all.
+  void Use(int Count);
+  int InUse() const { return Using; }
 
   // Runs Task(0, Thread) to Task(Count - 1, Thread), each once, on
   // whichever thread is free, Thread (0 for the caller, up to Threads() - 1)
@@ -38,12 +44,15 @@ class RenderWorkers {
 
   std::vector<std::thread> Pool;
   std::mutex Lock;
-  std::condition_variable Wake;
+  // One a worker, so that a round wakes only the workers it uses.
+  std::unique_ptr<std::condition_variable[]> Wakes;
   std::condition_variable Finished;
   const TaskFunction* Current = nullptr;
   int Count = 0;
   std::atomic<int> Next{0};
-  int Busy = 0;  // workers not yet done with the current round
+  int Busy = 0;    // workers not yet done with the current round
+  int Using = 1;   // the threads the next round uses
+  int Active = 1;  // those the current round uses
   U64 Round = 0;
   bool Stopping = false;
 };

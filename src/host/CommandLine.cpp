@@ -249,7 +249,9 @@ const std::vector<OptionRule>& OptionTable() {
       {"--terminal", "", "", Backends, NativeBackends,
        "show the fly-over in the terminal with coloured half blocks (24-bit colour when COLORTERM "
        "is truecolor or 24bit, xterm-256 colours otherwise)",
-       "", Backend(BackendKind::Terminal)},
+       "For its first three seconds of ticks it writes \"Esc leaves\" over the picture: Ctrl-C "
+       "is a key to the program there, as on the old PC, and leaves only during the dots.",
+       Backend(BackendKind::Terminal)},
       {"--headless", "", "", Backends, EveryBackend,
        "no window: keys and mouse from --script, pictures and traces to files", "",
        Backend(BackendKind::Headless)},
@@ -302,7 +304,8 @@ const std::vector<OptionRule>& OptionTable() {
        "an animated GIF, FILE.mp4 H.264, FILE.webm VP9, FILE.mkv lossless FFV1",
        "The film's picture is the exact picture enlarged to 1600x1200 (whole factors, 4:3), or "
        "the enhanced picture at its size; headless, the same flight gives the same pictures on "
-       "every run, and the same bytes (README: Films of a flight).",
+       "every run, and the same bytes (README: Films of a flight). A name of any other "
+       "extension gets the animated GIF, said in a warning.",
        TextInto(&Options::RecordPath), Writes::AFile},
       {"--record-quality", "", "N", Recorded, WindowBackend | HeadlessBackend,
        "a film's constant rate factor: lower is finer and larger (.mp4 0 to 51, default 17; .webm "
@@ -374,7 +377,8 @@ const std::vector<OptionRule>& OptionTable() {
        "instead of a 4:3 picture between bars",
        "", Flag(&Options::Widescreen)},
       {"--threads", "", "N", Enhanced, EveryBackend,
-       "draw the enhanced picture on N threads (1 to 64; default: the machine's cores, at most 8; "
+       "draw the enhanced picture on N threads (1 to 64; default: the machine's cores, at most 8, "
+       "of which the window and the page use as few as draw each picture within about 4 ms; "
        "the page draws on one unless it is served cross-origin isolated)",
        "", NumberInto(&Options::Threads, 1, 64)},
       {"--smooth", "", "", Enhanced, WindowBackend | PageBackend,
@@ -777,16 +781,27 @@ std::vector<std::string> IgnoredOptions(const CommandLineOptions& Options) {
     Lines.push_back("--threads: ignored, as no enhanced picture is drawn without --enhanced");
   if (Options.Fullscreen && (Options.WindowId || Options.Root))
     Lines.push_back("--fullscreen: ignored, as the screensaver's window keeps its own size");
-  const std::string_view Shot = Options.ScreenshotPath;
-  const std::size_t Dot = Shot.rfind('.');
-  std::string Extension(Dot == std::string_view::npos || Shot.find('/', Dot) != Shot.npos
-                            ? ""
-                            : Shot.substr(Dot + 1));
-  std::transform(Extension.begin(), Extension.end(), Extension.begin(),
+  // The extension of an output's name as given (after the last dot of its
+  // last part), or empty.
+  auto ExtensionOf = [](std::string_view Path) {
+    const std::size_t Dot = Path.rfind('.');
+    return Dot == std::string_view::npos || Path.find('/', Dot) != Path.npos ? std::string_view()
+                                                                             : Path.substr(Dot + 1);
+  };
+  auto WrittenAs = [&](std::string_view Option, std::string_view Path, std::string_view Format) {
+    Lines.push_back(std::string(Option) + " " + std::string(Path) + ": written as " +
+                    std::string(Format) + ", whatever ." + std::string(ExtensionOf(Path)) +
+                    " says");
+  };
+  std::string Shot(ExtensionOf(Options.ScreenshotPath));
+  std::transform(Shot.begin(), Shot.end(), Shot.begin(),
                  [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
-  if (!Extension.empty() && Extension != "png")
-    Lines.push_back("--screenshot " + std::string(Shot) + ": written as a PNG, whatever ." +
-                    std::string(Shot.substr(Dot + 1)) + " says");
+  if (!Shot.empty() && Shot != "png") WrittenAs("--screenshot", Options.ScreenshotPath, "a PNG");
+  // A recording not named for a film is the GIF, as one without an
+  // extension always was.
+  if (!ExtensionOf(Options.RecordPath).empty() &&
+      RecordingKindOf(Options.RecordPath) == RecordingKind::Unknown)
+    WrittenAs("--record", Options.RecordPath, "an animated GIF");
   return Lines;
 }
 

@@ -53,8 +53,10 @@ Picture EnhancedPictures::Current() {
     // Frames passed undrawn while the exact picture was shown: what they
     // would have left outside the refreshed window is not there to keep.
     if (DrawnNumber + 1 != SceneNumber && DrawnNumber != SceneNumber) Frame.LastHalfWidth = -1;
+    const std::int64_t Began = Needed ? Clock.Now() : 0;
     Renderer->Render(BlendScenes(Before, Scene, Weight), Flown->World, Flown->Tables, Palette, W, H,
                      Frame);
+    if (Needed) Renderer->UseThreads(Needed->Drawn(Clock.Now() - Began));
     DrawnNumber = SceneNumber;
     DrawnWeight = Weight;
   }

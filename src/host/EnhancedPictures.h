@@ -6,9 +6,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "enhanced/EnhancedRenderer.h"
 #include "enhanced/SceneBlend.h"
+#include "host/common/Pacer.h"
+#include "host/common/ThreadsAsNeeded.h"
 #include "platform/BasicMachine.h"
 
 class EnhancedPictures : public PictureSource, public FrameObserver {
@@ -21,6 +24,10 @@ class EnhancedPictures : public PictureSource, public FrameObserver {
   // size, so that a machine short of either (std::system_error,
   // std::bad_alloc) is found before the run.
   void Prepare();
+
+  // Pictures a person watches: each drawing is timed, and drawn on as
+  // few of the threads as keep it quick (ThreadsAsNeeded).
+  void ThreadsAsDrawsNeed() { Needed.emplace(Threads); }
 
   // The program whose world and tables the pictures are drawn over.
   void Attach(const Program& P) { Flown = &P; }
@@ -45,6 +52,8 @@ class EnhancedPictures : public PictureSource, public FrameObserver {
   // is shown.
   std::unique_ptr<EnhancedRenderer> Renderer;
   EnhancedFrame Frame;
+  std::optional<ThreadsAsNeeded> Needed;
+  MonotonicClock Clock;
   U32 DrawnNumber = 0;
   U32 DrawnWeight = BlendOne;
 };

@@ -289,6 +289,7 @@ int OpenWindow([[maybe_unused]] Preparations& Run, [[maybe_unused]] OpenedBacken
                                                        Options.EnhancedHeight);
   if (Options.Enhanced && !Prepared(*Opened.Enhanced, Options, Run.Threads, Error))
     return UsageExitCode;
+  if (!Options.Threads) Opened.Enhanced->ThreadsAsDrawsNeed();
   Window->Pictures().Choose(*Opened.Enhanced);
   const bool Enhanced = Options.Enhanced || SwitchGiven(Options, &CommandLineOptions::Enhanced)
                             ? Options.Enhanced
@@ -385,8 +386,12 @@ int FlyFromCommandLine(int Count, char** Arguments) {
   }
 
   if (!FindExistingWindow(Options, Error)) return Fail(Error);
-  for (const std::string& Line : IgnoredOptions(Options))
-    std::fprintf(stderr, "flyover: %s\n", Escaped(Line).c_str());
+  // Said once nothing refuses the run, so that a refusal is its one line.
+  const std::vector<std::string> Ignored = IgnoredOptions(Options);
+  auto Warn = [&Ignored] {
+    for (const std::string& Line : Ignored)
+      std::fprintf(stderr, "flyover: %s\n", Escaped(Line).c_str());
+  };
   // A screensaver shows the enhanced picture, at the window's size unless
   // one was given.
   if (Options.WindowId) Options.Enhanced = true;
@@ -410,6 +415,7 @@ int FlyFromCommandLine(int Count, char** Arguments) {
 
   if (!Options.ExportDirectory.empty()) {
     if (const std::string Why = CheckOutputFiles(Options); !Why.empty()) return Fail(Why);
+    Warn();
     HeadlessMachine Builder(Run.Machine, {});
     return ExportMaps(Builder, Options.ExportDirectory, World);
   }
@@ -421,11 +427,9 @@ int FlyFromCommandLine(int Count, char** Arguments) {
   if (const std::string Why = CheckOutputFiles(Options); !Why.empty()) return Fail(Why);
   // What the recording is, once its file is known to be free to write.
   const RecordingKind Kind = RecordingKindOf(Options.RecordPath);
-  if (!Options.RecordPath.empty() && Kind == RecordingKind::Unknown)
-    return Fail("--record " + Options.RecordPath +
-                ": not a kind of recording flyover makes; it makes .gif, .mp4, .webm and .mkv");
   if (const std::string Why = IsFilm(Kind) ? FilmEncoderMissing(Kind) : ""; !Why.empty())
     return Fail("--record " + Options.RecordPath + ": " + Why);
+  Warn();
   Run.Outputs = {.Trace = Options.TracePath == "-" ? stdout : nullptr,
                  .TracePath = Options.TracePath == "-" ? "" : Options.TracePath};
 

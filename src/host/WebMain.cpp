@@ -97,6 +97,7 @@ int main(int Count, char** Arguments) {
         std::min(Options.Threads.value_or(DefaultRenderThreads()), FLYOVER_WEB_MOST_THREADS);
     Opened.Enhanced = std::make_unique<EnhancedPictures>(*Page, Threads, Options.EnhancedWidth,
                                                          Options.EnhancedHeight);
+    if (!Options.Threads) Opened.Enhanced->ThreadsAsDrawsNeed();
     Page->Pictures().Choose(*Opened.Enhanced);
   }
   Opened.Machine = std::move(Page);

@@ -126,4 +126,30 @@ else
   echo "skip the recorder's thread: this build does not run within $limits"
 fi
 
+# An output named for another format than it gets: a warning line naming
+# the option, the file and the format written, and the run goes on to write
+# it. Folders (--png, --export-maps) hold files named .png whatever the
+# folder's name.
+mkdir -p "$work/named"
+while IFS='|' read -r what arguments written format out warning; do
+  rm -rf "$work/named"/*
+  read -ra args <<<"$arguments"
+  (cd "$work/named" && mkdir frames.gif maps.jpg &&
+    exec "$flyover" "${args[@]}" >"$work/out" 2>"$work/err" </dev/null)
+  code=$?
+  magic=$(head -c 4 "$work/named/$written" 2>/dev/null | tr -dc 'A-Z')
+  [[ $magic == "$format" ]] || fail "$what: $written holds '$magic', not $format"
+  check "$what" 0 "$out" "$warning"
+done <<CASES
+a screenshot named .jpg|--headless --frames 3 --screenshot f.jpg|f.jpg|PNG|$dots|flyover: --screenshot f.jpg: written as a PNG, whatever .jpg says\n
+a screenshot named .PNG|--headless --frames 3 --screenshot f.PNG|f.PNG|PNG|$dots|
+a recording named .png|--headless --frames 3 --record f.png|f.png|GIF|$dots|flyover: --record f.png: written as an animated GIF, whatever .png says\n
+a recording named .avi|--headless --frames 3 --record f.avi|f.avi|GIF|$dots|flyover: --record f.avi: written as an animated GIF, whatever .avi says\n
+both|--headless --frames 3 --record f.jpg --screenshot f.gif|f.jpg|GIF|$dots|flyover: --screenshot f.gif: written as a PNG, whatever .gif says\nflyover: --record f.jpg: written as an animated GIF, whatever .jpg says\n
+a recording named .Gif|--headless --frames 3 --record f.Gif|f.Gif|GIF|$dots|
+a recording without an extension|--headless --frames 3 --record f|f|GIF|$dots|
+frames in a folder named .gif|--headless --frames 3 --png frames.gif|frames.gif/frame-000003.png|PNG|$dots|
+maps in a folder named .jpg|--export-maps maps.jpg|maps.jpg/height.png|PNG|$dots\nwrote maps.jpg/height.png and maps.jpg/colour.png\n|
+CASES
+
 finish

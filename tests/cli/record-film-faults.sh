@@ -19,7 +19,6 @@ while IFS='|' read -r what arguments message; do
   [[ -z $left ]] || fail "$what: left $left"
   check "$what" 2 "" "flyover: $message\n"
 done <<'CASES'
-an unknown extension|--record f.avi|--record f.avi: not a kind of recording flyover makes; it makes .gif, .mp4, .webm and .mkv
 no folder to write it in|--record no/f.mp4|no/f.mp4: no folder no to write it in
 a folder|--record .|.: is a directory
 the same file as the trace|--trace f.mkv --record f.mkv|--trace f.mkv and --record f.mkv are the same file

@@ -1,6 +1,7 @@
 # The terminal backend as a user meets it, in tmux: the choice of backend,
-# the picture at two terminal sizes, the keys, the way out with Esc, and the
-# terminal given back as it was, also after an interrupt or a crash.
+# the picture at two terminal sizes, the keys, the way out with Esc (and
+# the line that says so at first), and the terminal given back as it was,
+# also after an interrupt or a crash.
 source "$(dirname "$0")/lib.sh"
 screen=$(dirname "$0")/terminal_screen.py
 # The terminal's screen after each frame, drawn by the program's own picture
@@ -77,7 +78,8 @@ eventually() {
 # shows_frame NAME COLUMNS ROWS DEPTH [--no-mouse]: whether the screen comes
 # to equal, cell for cell, within a minute, the picture of some frame of the
 # flight without input, at 20 frames a second at most since the start (the
-# runs it looks at are paced so); sets frame to it. A capture may find a
+# runs it looks at are paced so), "Esc leaves" and all over the first three
+# seconds of its ticks; sets frame to it. A capture may find a
 # frame half written, the more often the busier the machine, so captures
 # are taken again and again: the frames are drawn a second ahead, so
 # that most captures are checked at once.
@@ -90,7 +92,7 @@ shows_frame() {
     last=$((($(date +%s%N) - started) * 20 / 1000000000 + 2))
     if ((last > drawn)); then
       drawn=$((last + 20))
-      "$terminal_frames" "$columns" "$rows" "$depth" 1 "$drawn" "$@" >"$work/$name.frames"
+      "$terminal_frames" "$columns" "$rows" "$depth" 1 "$drawn" --fps 20 "$@" >"$work/$name.frames"
     fi
     frame=$(python3 "$screen" frame "$work/$name.screen" "$work/$name.frames" "$last" \
       2>"$work/$name.differ") && return 0
@@ -171,8 +173,10 @@ flight() {
   local name=$1 columns=$2 rows=$3 depth=$4
   shift 4
   start "$name" "$columns" "$rows" "$@" || return
-  # No key yet: the flight so far is the flight without input.
+  # No key yet: the flight so far is the flight without input, with the
+  # way out over its first three seconds of ticks, which then goes.
   shows_frame "$name" "$columns" "$rows" "$depth" || fail "$name: picture"
+  eventually note_gone "$name-note" || fail "$name: 'Esc leaves' stays"
   keys Right 2
   keys Up 3
   keys '!' 1
@@ -193,6 +197,33 @@ flight() {
   ended "$name" 0
 }
 negate() { ! "$@"; }
+note_gone() { capture "$1" && ! grep -q 'Esc leaves' "$work/$1.screen"; }
+
+# The way out, written over the picture's bottom left for the first three
+# seconds of ticks (Ctrl-C reaches the program as a key): the first frame,
+# which is always drawn whole, carries it, as a stream from a terminal of
+# 80 x 24 shows (the picture's 64 columns start at column 9).
+python3 - "$work/first.stream" "${nodisplay[@]}" TERM=xterm-256color "$flyover" --terminal \
+  --frames 1 --fps 20 <<'PTY'
+import fcntl, os, pty, struct, sys, termios
+pid, fd = pty.fork()
+if pid == 0:
+    fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+    os.execvp(sys.argv[2], sys.argv[2:])
+stream = b""
+while True:
+    try:
+        chunk = os.read(fd, 65536)
+    except OSError:
+        break
+    if not chunk:
+        break
+    stream += chunk
+os.waitpid(pid, 0)
+open(sys.argv[1], "wb").write(stream)
+PTY
+grep -aqP '\e\[24;9H(\e\[[0-9;]*m)? Esc leaves ' "$work/first.stream" ||
+  fail "the first frame does not say 'Esc leaves' at the picture's bottom left"
 
 flight forced-truecolour 80 24 24bit COLORTERM=truecolor -- --terminal --fps 20
 flight automatic-xterm 150 45 256 -- --fps 20
@@ -235,6 +266,8 @@ for signal in TSTP STOP; do
   terminal "$name" 80 24 "exec ${nodisplay[*]} PS1='$ ' bash --norc --noprofile -i"
   tmx send-keys -t fly "$flyover --terminal --fps 20" Enter
   eventually picture_shown "$name" || { fail "$name: no picture"; continue; }
+  # The way out gone, the still picture is all there is to draw anew.
+  eventually note_gone "$name-note" || { fail "$name: 'Esc leaves' stays"; continue; }
   narrowed "$name-still" || { fail "$name: the picture does not stand still"; continue; }
   capture "$name-before"
   program=$(ps -o pid= --ppid "$(pane '#{pane_pid}')" | tr -d ' ')

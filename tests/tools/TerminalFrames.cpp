@@ -3,7 +3,10 @@
 // frame whole at the given size and colour depth; the escape codes it
 // writes are then played on a grid of cells, as a terminal would.
 //
-//   flyover_terminal_frames COLUMNS ROWS 24bit|256 FIRST LAST [--no-mouse] [--png OUT]
+//   flyover_terminal_frames COLUMNS ROWS 24bit|256 FIRST LAST [--no-mouse] [--fps N] [--png OUT]
+//
+// Each frame carries the line the terminal writes over its first frames
+// at --fps N (default 70), as the backend writes it.
 //
 // Without --png, for a test to compare a real terminal's screen with, cell
 // for cell: a first line "tolerance T", how far, on each component, a
@@ -27,6 +30,7 @@
 
 #include "host/Fly.h"
 #include "host/headless/HeadlessMachine.h"
+#include "host/terminal/TerminalMachine.h"
 #include "host/terminal/TerminalPicture.h"
 
 namespace {
@@ -228,8 +232,9 @@ bool WritePicture(const char* Path, const Grid& Screen) {
 class DrawingMachine : public HeadlessMachine {
  public:
   DrawingMachine(const MachineOptions& Machine, int Columns, int Rows, ColourDepth Depth, U32 First,
-                 bool Printing)
+                 bool Printing, int Fps)
       : HeadlessMachine(Machine, {}),
+        Fps(Fps),
         Columns(Columns),
         Rows(Rows),
         Depth(Depth),
@@ -241,6 +246,7 @@ class DrawingMachine : public HeadlessMachine {
 
   void FramePresented(const PresentedFrame& Frame) override {
     HeadlessMachine::FramePresented(Frame);
+    Note = LeavingNoteAt(Frame.Number, Fps);
     if (Frame.Number < First) return;
     if (Printing) {
       std::printf("%u:%s\n", Frame.Number, Whole().Line().c_str());
@@ -248,6 +254,7 @@ class DrawingMachine : public HeadlessMachine {
     }
     // As the backend draws a frame: only what changed since the one before.
     Changes.clear();
+    Shown.SetNote(Note);
     Shown.Draw(BasicMachine::Screen().data(), Palette(), Changes);
     if (Frame.Number > First) Bytes += Changes.size();
   }
@@ -259,6 +266,7 @@ class DrawingMachine : public HeadlessMachine {
     Grid Screen(Columns, Rows);
     std::string Out;
     Picture.Resize(Columns, Rows, Out);
+    Picture.SetNote(Note);
     Picture.Draw(BasicMachine::Screen().data(), Palette(), Out);
     Screen.Play(Out);
     return Screen;
@@ -270,6 +278,8 @@ class DrawingMachine : public HeadlessMachine {
   std::size_t Bytes = 0;
 
  private:
+  int Fps;
+  std::string_view Note;
   int Columns;
   int Rows;
   ColourDepth Depth;
@@ -284,17 +294,21 @@ class DrawingMachine : public HeadlessMachine {
 int main(int Count, char** Arguments) {
   bool NoMouse = false;
   const char* PngPath = nullptr;
+  int Fps = MachineOptions{}.Fps;
   bool Usable = Count >= 6;
   for (int A = 6; A < Count && Usable; ++A) {
     if (std::strcmp(Arguments[A], "--no-mouse") == 0)
       NoMouse = true;
+    else if (std::strcmp(Arguments[A], "--fps") == 0 && A + 1 < Count)
+      Fps = std::atoi(Arguments[++A]);
     else if (std::strcmp(Arguments[A], "--png") == 0 && A + 1 < Count)
       PngPath = Arguments[++A];
     else
       Usable = false;
   }
   if (!Usable) {
-    std::fprintf(stderr, "usage: %s COLUMNS ROWS 24bit|256 FIRST LAST [--no-mouse] [--png OUT]\n",
+    std::fprintf(stderr,
+                 "usage: %s COLUMNS ROWS 24bit|256 FIRST LAST [--no-mouse] [--fps N] [--png OUT]\n",
                  Arguments[0]);
     return 2;
   }
@@ -312,7 +326,7 @@ int main(int Count, char** Arguments) {
   Machine.MouseInstalled = !NoMouse;
   Machine.FrameLimit = Last;
   if (!PngPath) std::printf("tolerance %d\n", TrueColourTolerance);
-  DrawingMachine Flight(Machine, Columns, Rows, Depth, First, !PngPath);
+  DrawingMachine Flight(Machine, Columns, Rows, Depth, First, !PngPath, Fps);
   Fly(Flight);
   if (!PngPath) return 0;
   if (Last > First)

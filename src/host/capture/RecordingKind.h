@@ -1,7 +1,8 @@
 // What --record makes of its file, told by the file's extension (in any
 // case): the animated GIF, or a film in one of three containers. A name
 // without an extension (a device such as /dev/stdout, a pipe) is a GIF,
-// as recordings always were.
+// as recordings always were, and so is one of another kind's (Unknown,
+// which the command line warns about).
 #pragma once
 
 #include <algorithm>

@@ -63,7 +63,8 @@ class TerminalMachine : public BasicMachine {
   }
 
  protected:
-  void ShowFrame(const PresentedFrame&) override {
+  void ShowFrame(const PresentedFrame& Frame) override {
+    Picture.SetNote(LeavingNoteAt(Frame.Number, Options().Fps));
     Show();
     Frames.WaitForNextFrame();
   }
@@ -238,6 +239,11 @@ class TerminalMachine : public BasicMachine {
 };
 
 }  // namespace
+
+std::string_view LeavingNoteAt(U32 Tick, int Fps) {
+  const U32 Rate = static_cast<U32>(Fps > 0 ? Fps : MachineOptions{}.Fps);
+  return Tick <= 3 * Rate ? "Esc leaves" : "";
+}
 
 std::unique_ptr<BasicMachine> OpenTerminalMachine(const MachineOptions& Machine,
                                                   std::optional<ColourDepth> Depth,

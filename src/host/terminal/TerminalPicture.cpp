@@ -260,7 +260,18 @@ void TerminalPicture::Resize(int TerminalColumns, int TerminalRows, std::string&
                Unknown);
   CursorColumn = CursorRow = -1;
   CurrentForeground = CurrentBackground = NoColour;
+  NoteDrawn = false;
   Out += "\x1b[0m\x1b[2J";
+}
+
+void TerminalPicture::SetNote(std::string_view Text) {
+  if (Text == Note) return;
+  Note = Text;
+  NoteDrawn = false;
+}
+
+int TerminalPicture::NoteCells() const {
+  return Note.empty() ? 0 : std::min(static_cast<int>(Note.size()) + 2, Place.Columns);
 }
 
 bool TerminalPicture::Alike(U64 Drawn, U64 Now) const {
@@ -304,8 +315,11 @@ void TerminalPicture::Draw(const U8* VideoMemory, const PaletteTable& Palette, s
     }
     return static_cast<Colour>((R << 16) | (G << 8) | B);
   };
+  const int NoteRow = Place.Rows - 1;
+  const int NoteEnd = NoteCells();
   for (int Row = 0; Row < Place.Rows; ++Row) {
     for (int Column = 0; Column < Place.Columns; ++Column) {
+      if (Row == NoteRow && Column < NoteEnd) continue;
       const Colour Upper = Average(Column, Row * 2);
       const Colour Lower = Average(Column, Row * 2 + 1);
       U64& Cell = Shown[static_cast<std::size_t>(Row * Place.Columns + Column)];
@@ -316,6 +330,17 @@ void TerminalPicture::Draw(const U8* VideoMemory, const PaletteTable& Palette, s
       WriteCell(Upper, Lower, Out);
     }
   }
+  if (NoteEnd == 0 || NoteDrawn) return;
+  // The cells under the note count as unknown, so that the picture is
+  // drawn there again once the note goes.
+  MoveTo(0, NoteRow, Out);
+  // White on black, as the window writes its lines (the cube's white and
+  // black with xterm-256 colours).
+  SetColours(Xterm256 ? 231 : 0xFFFFFF, Xterm256 ? 16 : 0, Out);
+  Out += (" " + Note + " ").substr(0, static_cast<std::size_t>(NoteEnd));
+  CursorColumn += NoteEnd;
+  std::fill_n(Shown.begin() + NoteRow * Place.Columns, NoteEnd, Unknown);
+  NoteDrawn = true;
 }
 
 void TerminalPicture::MoveTo(int Column, int Row, std::string& Out) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Arithmetic.h"
@@ -64,6 +65,12 @@ class TerminalPicture {
   // Appends to Out what turns the picture last drawn into this one.
   void Draw(const U8* VideoMemory, const PaletteTable& Palette, std::string& Out);
 
+  // A line written over the picture's bottom left, white on black, in the
+  // terminal's own characters (printable ASCII; empty: none), cut to the
+  // picture's width. Draw writes it once and leaves the cells under it
+  // alone while it stays; once it goes, they show the picture again.
+  void SetNote(std::string_view Text);
+
   const PictureLayout& Layout() const { return Place; }
 
  private:
@@ -76,6 +83,8 @@ class TerminalPicture {
   void MoveTo(int Column, int Row, std::string& Out);
   void SetColours(Colour Foreground, Colour Background, std::string& Out);
   void WriteCell(Colour Upper, Colour Lower, std::string& Out);
+  // The cells the note covers at the start of the picture's last row.
+  int NoteCells() const;
 
   // The xterm colours of a pixel: a mix of every colour the VGA can show
   // (6 bits a component), found when the colour first appears.
@@ -91,4 +100,6 @@ class TerminalPicture {
   int CursorRow = -1;
   Colour CurrentForeground = NoColour;
   Colour CurrentBackground = NoColour;
+  std::string Note;
+  bool NoteDrawn = false;
 };
