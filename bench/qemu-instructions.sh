@@ -10,8 +10,9 @@
 # -- are given to every run, e.g. an enhanced picture to draw:
 #   bench/qemu-instructions.sh ARCH [BINARY] [-- OPTIONS...]
 #   default build/cross/ARCH/flyover; for the enhanced picture at 1920 x 1080:
-#   SHORT_FRAMES=2 LONG_FRAMES=4 bench/qemu-instructions.sh aarch64 -- \
+#   DETAILS=high SHORT_FRAMES=1 LONG_FRAMES=2 bench/qemu-instructions.sh aarch64 -- \
 #     --enhanced=1920x1080 --threads 1 --png DIR
+# (DETAILS: high, low or both, the default).
 # The log goes through a pipe, since a frame of the enhanced picture logs
 # hundreds of megabytes.
 set -euo pipefail
@@ -84,7 +85,7 @@ EOF
   wait $!
 }
 
-for detail in high low; do
+for detail in ${DETAILS:-high low}; do
   count "$detail" "$short" >"$work/short"
   count "$detail" "$long" >"$work/long"
   echo "$detail detail, instructions per frame ($arch, $(basename "$binary")):"
