@@ -32,8 +32,8 @@ KernelSet KernelsFor(bool Vectors) {
 
 }  // namespace
 
-EnhancedRenderer::EnhancedRenderer(int Threads, bool Vectors)
-    : Workers(std::max(1, Threads)), ChosenSet(KernelsFor(Vectors)) {}
+EnhancedRenderer::EnhancedRenderer(int Threads, bool Vectors, ShadeBlend Blend)
+    : Workers(std::max(1, Threads)), ChosenSet(KernelsFor(Vectors)), Blend(Blend) {}
 
 void EnhancedRenderer::PrepareSize(int Width, int Height) {
   W = Width;
@@ -151,26 +151,7 @@ void EnhancedRenderer::PrepareWorld(const WorldMaps& World) {
 void EnhancedRenderer::PrepareColours(const PaletteTable& Palette) {
   if (!Colours.empty() && Palette == ColoursOf) return;
   ColoursOf = Palette;
-  // A shade S shows the palette at S / 256 - 1/2: the exact frame shows
-  // entry e for 8.8 colours from e to e + 1, whose middle is e + 1/2. The
-  // blend stays within the shade's ramp of 64 entries, the program's
-  // palette being three ramps that do not join; each entry alone shows as
-  // the palette does.
-  Colours.resize(65536);
-  for (int S = 0; S < 65536; ++S) {
-    const int Low = (S >> 8) & ~63, High = Low + 63;
-    const int At = std::max(S - 128, 0);
-    const int Entry = std::clamp(At >> 8, Low, High);
-    const int Next = std::clamp((At >> 8) + 1, Low, High);
-    const int F = At & 255;
-    U32 Colour = OpaqueBlack;
-    for (int C = 0; C < 3; ++C) {
-      const int A = WidenComponent(Palette[static_cast<std::size_t>(Entry * 3 + C)]);
-      const int B = WidenComponent(Palette[static_cast<std::size_t>(Next * 3 + C)]);
-      Colour |= static_cast<U32>((A * (256 - F) + B * F + 128) >> 8) << (16 - 8 * C);
-    }
-    Colours[static_cast<std::size_t>(S)] = Colour;
-  }
+  Colours = ShadeColours(Palette, Blend);
 }
 
 void EnhancedRenderer::PrepareFrame(const SceneState& Scene, const TableSet& Tables) {

@@ -13,6 +13,7 @@
 
 #include "enhanced/RenderWorkers.h"
 #include "enhanced/SceneState.h"
+#include "enhanced/ShadeColours.h"
 #include "platform/DefaultPalette.h"
 
 constexpr int EnhancedMinWidth = 320;
@@ -70,7 +71,9 @@ class EnhancedRenderer {
   // (SelectRenderPath: the fastest the processor runs, or the one the build
   // pins), AVX2 or NEON, or with WebAssembly's in a page built for it; the
   // plain loops give the same bytes.
-  explicit EnhancedRenderer(int Threads = DefaultRenderThreads(), bool Vectors = true);
+  // Blend: how the shades' colours blend neighbouring palette entries.
+  explicit EnhancedRenderer(int Threads = DefaultRenderThreads(), bool Vectors = true,
+                            ShadeBlend Blend = PictureShadeBlend);
 
   int Threads() const { return Workers.Threads(); }
   KernelSet Kernels() const { return ChosenSet; }
@@ -126,7 +129,9 @@ class EnhancedRenderer {
   std::vector<U8> HeightCopy, ColourCopy;
   std::vector<MapCell> Cells;  // by cell index, 16-byte aligned as new gives them
   SkyPyramid SkyTexture;
-  // The colour of every shade, worked out from the palette kept of it.
+  // The colour of every shade, blended as Blend says, worked out from the
+  // palette kept of it.
+  ShadeBlend Blend;
   PaletteTable ColoursOf{};
   std::vector<U32> Colours;
   // Fixed for a size.
