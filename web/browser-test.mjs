@@ -540,6 +540,25 @@ try {
   await threadsPage.waitForSelector('body[data-exit-code]', { timeout: 60000 }).catch(() => {});
   check('served isolated, the page runs its threaded build', await threadsPage.getAttribute('body', 'data-build') === 'threads');
   check('the threaded build\'s enhanced traced run gives the exact trace', await threadsPage.textContent('#trace') === nativeTrace);
+  // The threaded build draws with WebAssembly SIMD, the one-thread build
+  // without it: the same enhanced picture of the last frame, byte for byte.
+  const pictureDigest = (on) => on.evaluate(async () => {
+    const canvas = document.getElementById('screen');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const hash = new Uint8Array(await crypto.subtle.digest('SHA-256', pixels));
+    return `${canvas.width} x ${canvas.height} ${Array.from(hash, (b) => b.toString(16).padStart(2, '0')).join('')}`;
+  });
+  const simdPicture = await pictureDigest(threadsPage);
+  const plainPage = await browser.newPage({ viewport: { width: 500, height: 450 } });
+  plainPage.on('pageerror', (error) => problems.push(error.message));
+  await plainPage.goto(`${origin}/?enhanced&trace=${frames}`);
+  await plainPage.waitForSelector('body[data-exit-code]', { timeout: 60000 }).catch(() => {});
+  const plainPicture = await pictureDigest(plainPage);
+  check('the threaded build\'s SIMD kernels draw the one-thread build\'s enhanced picture',
+        plainPicture === simdPicture && await plainPage.getAttribute('body', 'data-build') === 'single' &&
+        Number(plainPicture.split(' ')[0]) > 320,
+        `${simdPicture} against ${plainPicture}`);
+  await plainPage.close();
   await threadsPage.goto(`${isolated}/?trace=${frames}`);
   await threadsPage.waitForSelector('body[data-exit-code]', { timeout: 60000 });
   check('the threaded build\'s traced run gives the exact trace', await threadsPage.textContent('#trace') === nativeTrace);
