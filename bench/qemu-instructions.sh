@@ -6,11 +6,30 @@
 # in instructions.sh, two flights of different lengths are counted and the
 # difference is divided by the difference of their frame counts. Besides the
 # total, the functions that take more than 1,000 instructions a frame, by
-# their own instructions (what they inline counts as theirs).
-#   bench/qemu-instructions.sh ARCH [BINARY]   default build/cross/ARCH/flyover
+# their own instructions (what they inline counts as theirs). Options after
+# -- are given to every run, e.g. an enhanced picture to draw:
+#   bench/qemu-instructions.sh ARCH [BINARY] [-- OPTIONS...]
+#   default build/cross/ARCH/flyover; for the enhanced picture at 1920 x 1080:
+#   DETAILS=high SHORT_FRAMES=1 LONG_FRAMES=2 bench/qemu-instructions.sh aarch64 -- \
+#     --enhanced=1920x1080 --threads 1 --png DIR
+# (DETAILS: high, low or both, the default).
+# The log goes through a pipe, since a frame of the enhanced picture logs
+# hundreds of megabytes.
 set -euo pipefail
-arch=${1:?usage: qemu-instructions.sh ARCH [BINARY]}
-binary=${2:-build/cross/$arch/flyover}
+usage="usage: qemu-instructions.sh ARCH [BINARY] [-- OPTIONS...]"
+arch=${1:?$usage}
+shift
+binary=build/cross/$arch/flyover
+if [[ $# -gt 0 && $1 != -- ]]; then
+  binary=$1
+  shift
+fi
+options=()
+if [[ $# -gt 0 ]]; then
+  [[ $1 == -- ]] || { echo "$usage" >&2; exit 2; }
+  shift
+  options=("$@")
+fi
 short=${SHORT_FRAMES:-10}
 long=${LONG_FRAMES:-40}
 [[ -x "$binary" ]] || { echo "qemu-instructions.sh: $binary: no such program" >&2; exit 2; }
@@ -30,8 +49,9 @@ count() {
     [[ $detail == low ]] && echo "key !"  # takes effect from frame 2 on
     echo "frames $frames"
   } >"$out.flight"
+  mkfifo "$out.log"
   "${emulator[@]}" -d in_asm,exec,nochain -D "$out.log" \
-    "$binary" --headless --fps 0 --script "$out.flight" >/dev/null
+    "$binary" --headless --fps 0 --script "$out.flight" "${options[@]}" >/dev/null &
   python3 - "$out.log" "$work/symbols" <<'EOF'
 import bisect, collections, re, sys
 # A position-independent program is loaded at this address for a 64-bit guest.
@@ -62,9 +82,10 @@ for pc, n in runs.items():
 print(sum(functions.values()), 'total')
 for name, n in functions.items(): print(n, name)
 EOF
+  wait $!
 }
 
-for detail in high low; do
+for detail in ${DETAILS:-high low}; do
   count "$detail" "$short" >"$work/short"
   count "$detail" "$long" >"$work/long"
   echo "$detail detail, instructions per frame ($arch, $(basename "$binary")):"

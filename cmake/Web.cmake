@@ -1,9 +1,12 @@
 # The page: the core, the enhanced picture, the emulated PC and of the hosts
 # the web backend, with the two capture pieces it uses (the trace line and
 # a CRC-32 without zlib). Writes flyover.js and flyover.wasm (the threaded
-# build flyover-threads.*, with its worker script).
+# build flyover-threads.*, with its worker script; the one-thread build
+# with WebAssembly SIMD flyover-simd.*).
 if(FLYOVER_WEB_THREADS)
   set(FLYOVER_WEB_NAME flyover-threads)
+elseif(FLYOVER_WEB_SIMD)
+  set(FLYOVER_WEB_NAME flyover-simd)
 else()
   set(FLYOVER_WEB_NAME flyover)
 endif()

@@ -540,18 +540,44 @@ try {
   await threadsPage.waitForSelector('body[data-exit-code]', { timeout: 60000 }).catch(() => {});
   check('served isolated, the page runs its threaded build', await threadsPage.getAttribute('body', 'data-build') === 'threads');
   check('the threaded build\'s enhanced traced run gives the exact trace', await threadsPage.textContent('#trace') === nativeTrace);
+  // The threaded build draws with WebAssembly SIMD, the plain one-thread
+  // build (which a browser without SIMD runs) without it: the same enhanced
+  // picture of the last frame, byte for byte.
+  const pictureDigest = (on) => on.evaluate(async () => {
+    const canvas = document.getElementById('screen');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const hash = new Uint8Array(await crypto.subtle.digest('SHA-256', pixels));
+    return `${canvas.width} x ${canvas.height} ${Array.from(hash, (b) => b.toString(16).padStart(2, '0')).join('')}`;
+  });
+  const simdPicture = await pictureDigest(threadsPage);
+  const plainPage = await browser.newPage({ viewport: { width: 500, height: 450 } });
+  plainPage.on('pageerror', (error) => problems.push(error.message));
+  await plainPage.addInitScript(() => {
+    // A browser without SIMD: its probe does not validate.
+    const validate = WebAssembly.validate;
+    WebAssembly.validate = (bytes) => !new Uint8Array(bytes).includes(253) && validate(bytes);
+  });
+  await plainPage.goto(`${origin}/?enhanced&trace=${frames}`);
+  await plainPage.waitForSelector('body[data-exit-code]', { timeout: 60000 }).catch(() => {});
+  const plainPicture = await pictureDigest(plainPage);
+  check('the threaded build\'s SIMD kernels draw the plain build\'s enhanced picture',
+        plainPicture === simdPicture && await plainPage.getAttribute('body', 'data-build') === 'single' &&
+        await plainPage.textContent('#trace') === nativeTrace &&
+        Number(plainPicture.split(' ')[0]) > 320,
+        `${simdPicture} against ${plainPicture}`);
+  await plainPage.close();
   await threadsPage.goto(`${isolated}/?trace=${frames}`);
   await threadsPage.waitForSelector('body[data-exit-code]', { timeout: 60000 });
   check('the threaded build\'s traced run gives the exact trace', await threadsPage.textContent('#trace') === nativeTrace);
   // Both builds fly the golden idle flight (no input, its frames) to its trace.
   const golden = readFileSync(new URL('../tests/fixtures/golden/idle.trace', import.meta.url), 'utf8');
   const goldenFrames = golden.trim().split('\n').length;
-  for (const [server, build] of [[origin, 'one-thread'], [isolated, 'threaded']]) {
+  for (const [server, build] of [[origin, 'one-thread SIMD'], [isolated, 'threaded']]) {
     await threadsPage.goto(`${server}/?trace=${goldenFrames}`);
     await threadsPage.waitForSelector('body[data-exit-code]', { timeout: 60000 }).catch(() => {});
     check(`the ${build} build gives the golden idle flight's trace`, await threadsPage.textContent('#trace') === golden);
   }
-  check('served plainly, the page runs its one-thread build', await page.getAttribute('body', 'data-build') === 'single');
+  check('served plainly, the page runs its one-thread build with SIMD', await page.getAttribute('body', 'data-build') === 'simd');
   await threadsPage.close();
 
   // Pictures drawn over a number of display refreshes, and the frames shown at each.
@@ -872,7 +898,8 @@ try {
   await offline.close();
 
   // Speed: pictures a second of ?enhanced at 1440 x 1080 as fast as it
-  // draws, on 1 thread (the one-thread build) and on 4 (the threaded build).
+  // draws, on 1 thread (the one-thread SIMD build, and the threaded one)
+  // and on 4 (the threaded build).
   for (const [server, threads] of [[origin, 1], [isolated, 1], [isolated, 4]]) {
     const fast = await browser.newPage({ viewport: { width: 1440, height: 1200 } });
     await fast.goto(`${server}/?enhanced&fps=0&threads=${threads}`);

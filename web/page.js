@@ -476,13 +476,14 @@
 
   // The program: on worker threads with WebAssembly SIMD where the page is
   // served cross-origin isolated (the threads share memory, which only such
-  // a page may) and the browser has SIMD; else on one thread.
+  // a page may) and the browser has SIMD; else on one thread, with SIMD
+  // where the browser has it.
   const simd = WebAssembly.validate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
                                                      10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]));
   const threaded = globalThis.crossOriginIsolated === true && simd;
-  document.body.dataset.build = threaded ? 'threads' : 'single';
+  document.body.dataset.build = threaded ? 'threads' : simd ? 'simd' : 'single';
   const program = document.createElement('script');
-  program.src = threaded ? 'flyover-threads.js' : 'flyover.js';
+  program.src = threaded ? 'flyover-threads.js' : simd ? 'flyover-simd.js' : 'flyover.js';
   program.onerror = () => {
     status.textContent = `The page could not load its program (${program.src}).`;
     say(status.textContent);

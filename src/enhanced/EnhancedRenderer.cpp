@@ -10,12 +10,30 @@
 #include "render/RenderPath.h"
 #include "world/BallSprite.h"
 
+namespace {
+
 // The vector unit where the exact frame draws with it: the same choice,
-// pinned by the build as it pins that one.
+// pinned by the build as it pins that one. The page has no such choice:
+// its build either has WebAssembly's vectors or not.
+KernelSet KernelsFor(bool Vectors) {
+  if (!Vectors) return KernelSet::Plain;
+#if defined(__wasm_simd128__)
+  return KernelSet::Simd128;
+#else
+  switch (SelectRenderPath()) {
+    case RenderPath::Avx2: return KernelSet::Avx2;
+    case RenderPath::Neon: return KernelSet::Neon;
+    case RenderPath::Scalar:
+    case RenderPath::Sse2: break;
+  }
+  return KernelSet::Plain;
+#endif
+}
+
+}  // namespace
+
 EnhancedRenderer::EnhancedRenderer(int Threads, bool Vectors, ShadeBlend Blend)
-    : Workers(std::max(1, Threads)),
-      Vectors(Vectors && SelectRenderPath() == RenderPath::Avx2),
-      Blend(Blend) {}
+    : Workers(std::max(1, Threads)), ChosenSet(KernelsFor(Vectors)), Blend(Blend) {}
 
 void EnhancedRenderer::PrepareSize(int Width, int Height) {
   W = Width;
@@ -25,14 +43,14 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
   ViewHeight = std::min(H, W * 3 / 4);
   // Rows to a multiple of 16 for the columns' turn into rows.
   RoundedH = (H + 15) & ~15;
-  Stream = Vectors && static_cast<I64>(W) * H * 4 > 16 * 1024 * 1024;
+  Stream = ChosenSet == KernelSet::Avx2 && static_cast<I64>(W) * H * 4 > 16 * 1024 * 1024;
   Tiles.assign(static_cast<std::size_t>(Workers.Threads()),
                std::vector<Shade>(static_cast<std::size_t>(StripWidth * (RoundedH + TilePadRows))));
   Tints.assign(static_cast<std::size_t>(Workers.Threads()),
                std::vector<U32>(static_cast<std::size_t>(StripWidth * H)));
   ColumnStride = ColumnPadRows + RoundedH;
   Edges.assign(static_cast<std::size_t>(Workers.Threads()), {});
-  Columns.assign(Vectors ? static_cast<std::size_t>(Workers.Threads()) : 0,
+  Columns.assign(ChosenSet != KernelSet::Plain ? static_cast<std::size_t>(Workers.Threads()) : 0,
                  std::vector<Shade>(static_cast<std::size_t>(StripWidth * ColumnStride)));
   // The exact rows 100 to 199 of haze run from entry 127 down by one a row,
   // exact row k showing entry 127 - k; here each row shows the entry of

@@ -61,16 +61,22 @@ struct SkyPyramid {
   int Offsets[Levels] = {};
 };
 
+// The kernels a strip is painted with: the plain loops, or their twins for
+// one vector unit, all giving the same bytes.
+enum class KernelSet { Plain, Avx2, Neon, Simd128 };
+
 class EnhancedRenderer {
  public:
-  // Vectors: draw with the processor's vector unit where the exact frame's
-  // render path is AVX2 (SelectRenderPath: the fastest the processor runs,
-  // or the one the build pins); the plain loops give the same bytes.
+  // Vectors: draw with the vector unit of the exact frame's render path
+  // (SelectRenderPath: the fastest the processor runs, or the one the build
+  // pins), AVX2 or NEON, or with WebAssembly's in a page built for it; the
+  // plain loops give the same bytes.
   // Blend: how the shades' colours blend neighbouring palette entries.
   explicit EnhancedRenderer(int Threads = DefaultRenderThreads(), bool Vectors = true,
                             ShadeBlend Blend = PictureShadeBlend);
 
   int Threads() const { return Workers.Threads(); }
+  KernelSet Kernels() const { return ChosenSet; }
   // The pictures from now on are drawn on Count of the threads (1 to
   // Threads()), with the same bytes.
   void UseThreads(int Count) { Workers.Use(Count); }
@@ -108,7 +114,7 @@ class EnhancedRenderer {
   void PrepareFrame(const SceneState& Scene, const TableSet& Tables);
   void DrawStrip(int Strip, int Thread, const SceneState& Scene, EnhancedFrame& Frame, int Left,
                  int Right);
-  template <bool Avx2>
+  template <class Set>
   void DrawStripWith(int Strip, int Thread, const SceneState& Scene, EnhancedFrame& Frame, int Left,
                      int Right);
 #if defined(__x86_64__)
@@ -117,7 +123,7 @@ class EnhancedRenderer {
 #endif
 
   RenderWorkers Workers;
-  bool Vectors;
+  KernelSet ChosenSet;
   // Worked out from the maps when they differ from the copy kept of them.
   std::vector<U8> HeightCopy, ColourCopy;
   std::vector<MapCell> Cells;  // by cell index, 16-byte aligned as new gives them

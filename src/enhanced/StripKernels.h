@@ -10,6 +10,12 @@
 #include "enhanced/EnhancedRenderer.h"
 #include "render/Overlays.h"
 
+// The plain kernels as the strip painter takes a kernel set: its vector
+// sets (simd/) name their kernels alike and say Vector.
+struct PlainKernels {
+  static constexpr bool Vector = false;
+};
+
 // Columns of one task; even, so that the column pairs of low detail never
 // straddle two tasks.
 constexpr int StripWidth = 64;

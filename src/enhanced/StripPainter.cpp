@@ -1,14 +1,18 @@
 // Painting one strip of the enhanced picture: its terrain near to far,
 // the background, the edges, the ball and the caption, in a plain copy and
-// in one compiled for AVX2 throughout.
+// in one for the vector unit's kernels (the AVX2 one compiled for AVX2
+// throughout).
 #include <cstring>
+#include <type_traits>
 
 #include "enhanced/EnhancedRenderer.h"
 #include "enhanced/StripKernels.h"
 #include "enhanced/simd/Avx2Kernels.h"
+#include "enhanced/simd/NeonKernels.h"
+#include "enhanced/simd/Simd128Kernels.h"
 #include "platform/RomFont.h"
 
-template <bool Avx2>
+template <class Set>
 inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int Strip, int Thread,
                                                                            const SceneState& Scene,
                                                                            EnhancedFrame& Frame,
@@ -49,13 +53,11 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   Outline.clear();
   std::size_t NearEdges = 0;  // the edges of the slices in front of the ball
   Shade* const Units = Tile + FirstUnit * Width;
-#if defined(__x86_64__)
   // The vector painter's columns, one a tile column.
-  Shade* const UnitColumns = Avx2 ? Columns[static_cast<std::size_t>(Thread)].data() +
-                                        static_cast<std::ptrdiff_t>(FirstUnit) * ColumnStride +
-                                        ColumnPadRows
-                                  : nullptr;
-#endif
+  Shade* const UnitColumns =
+      Set::Vector ? Columns[static_cast<std::size_t>(Thread)].data() +
+                        static_cast<std::ptrdiff_t>(FirstUnit) * ColumnStride + ColumnPadRows
+                  : nullptr;
   for (std::size_t S = Slices.size(); S-- > 0;) {
     const Slice E = Slices[S];
     Samples& Point = *Far;
@@ -65,29 +67,23 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
     I64 PY = E.Y + E.HalfY * Centre2;
     const I64 StepX = E.HalfX * 2 * Width;
     const I64 StepY = E.HalfY * 2 * Width;
-#if defined(__x86_64__)
-    if constexpr (Avx2)
-      PointsAvx2(PX, PY, StepX, StepY, Count, Point);
+    if constexpr (Set::Vector)
+      Set::Points(PX, PY, StepX, StepY, Count, Point);
     else
-#endif
       for (int K = 0; K < Count; ++K, PX += StepX, PY += StepY) {
         Point.X[K] = static_cast<I32>(static_cast<U32>(static_cast<U64>(PX >> 16)));
         Point.Y[K] = static_cast<I32>(static_cast<U32>(static_cast<U64>(PY >> 16)));
       }
     const Sampling Args{Cells.data(), Camera, E.Scale, Horizon, Bottom};
-#if defined(__x86_64__)
-    if constexpr (Avx2)
-      SampleUnitsAvx2(Args, Count, Point);
+    if constexpr (Set::Vector)
+      Set::SampleUnits(Args, Count, Point);
     else
-#endif
       SampleUnits(Args, Count, Point);
     if (E.Shadowed) {
       U64 Under = 0;
-#if defined(__x86_64__)
-      if constexpr (Avx2)
-        Under = UnderShadowAvx2(Point, Count, ShadeX, ShadeY);
+      if constexpr (Set::Vector)
+        Under = Set::UnderShadow(Point, Count, ShadeX, ShadeY);
       else
-#endif
         for (int K = 0; K < Count; ++K)
           if (UnderShadow(MapOffset(Point.X[K], ShadeX), MapOffset(Point.Y[K], ShadeY)))
             Under |= U64{1} << K;
@@ -106,20 +102,17 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
       }
     } else {
       U64 Painted;
-#if defined(__x86_64__)
-      if constexpr (Avx2) {
+      if constexpr (Set::Vector) {
         I32 Rows[StripWidth];
         int Longest;
-        Painted = FogAndSpansAvx2(Point, E.Fog, Top, Count, Rows, Longest);
-        SetUpSpansAvx2(Point, *Near, Top, Painted, Count, Spans);
+        Painted = Set::FogAndSpans(Point, E.Fog, Top, Count, Rows, Longest);
+        Set::SetUpSpans(Point, *Near, Top, Painted, Count, Spans);
         if (Width == 1)
-          PaintColumnsAvx2(Rows, Longest, Spans, Top, Painted, UnitColumns, ColumnStride);
+          Set::PaintColumns(Rows, Longest, Spans, Top, Painted, UnitColumns, ColumnStride);
         else
           PaintSpans<2>(Point, Spans, Top, Painted, Units);
-        RaiseTopsAvx2(Top, Rows, Count);
-      } else
-#endif
-      {
+        Set::RaiseTops(Top, Rows, Count);
+      } else {
         Painted = FogAndSpans(Point, E.Fog, Top, Count);
         SetUpSpans(Point, *Near, Top, Painted, Spans);
         if (Width == 1)
@@ -159,11 +152,11 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   const int NoneFrom = *std::max_element(Top, Top + Count);
   const int NoneTo = *std::min_element(Nearest, Nearest + Count);
   const int AllBelow = *std::max_element(Nearest, Nearest + Count);
-#if defined(__x86_64__)
-  if (Avx2 && Width == 1 && AllAbove < AllBelow)
-    ColumnsToRows(UnitColumns - static_cast<std::ptrdiff_t>(FirstUnit) * ColumnStride, ColumnStride,
-                  AllAbove & ~15, std::min((AllBelow + 15) & ~15, RoundedH), Tile);
-#endif
+  if constexpr (Set::Vector)
+    if (Width == 1 && AllAbove < AllBelow)
+      Set::ColumnsToRows(UnitColumns - static_cast<std::ptrdiff_t>(FirstUnit) * ColumnStride,
+                         ColumnStride, AllAbove & ~15, std::min((AllBelow + 15) & ~15, RoundedH),
+                         Tile);
   // The background of units First to Last of row Y, into Row (the
   // row's first drawn unit): only where it shows, the filtered sky being
   // dear.
@@ -184,12 +177,12 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
     const auto Skip = static_cast<U32>(FirstUnit + First);
     const auto U = static_cast<U32>((R.U + X * R.DU) >> 32) + Skip * DU;
     const auto V = static_cast<U32>((R.V + X * R.DV) >> 32) + Skip * DV;
-#if defined(__x86_64__)
-    if (Avx2 && Width == 1)
-      SkyUnitsAvx2(SkyTexture, R.Level, R.Blend, U, V, DU, DV, Units, Pixels);
-    else
-#endif
-      SkyUnits(SkyTexture, R.Level, R.Blend, U, V, DU, DV, Units, Width, Pixels);
+    if constexpr (Set::Vector)
+      if (Width == 1) {
+        Set::SkyUnits(SkyTexture, R.Level, R.Blend, U, V, DU, DV, Units, Pixels);
+        return;
+      }
+    SkyUnits(SkyTexture, R.Level, R.Blend, U, V, DU, DV, Units, Width, Pixels);
   };
   for (int Y = 0; Y < H; ++Y) {
     if (Y >= NoneFrom && Y < NoneTo) {
@@ -279,31 +272,40 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   U32* Out = Frame.Pixels.data() + From;
   for (int Y = 0; Y < H; ++Y, Out += W) {
 #if defined(__x86_64__)
-    if (Avx2 && Stream) {
-      StreamRow(TintRow(Y) + From, Out, To - From);
-      continue;
-    }
+    if constexpr (std::is_same_v<Set, Avx2Kernels>)
+      if (Stream) {
+        StreamRow(TintRow(Y) + From, Out, To - From);
+        continue;
+      }
 #endif
     std::memcpy(Out, TintRow(Y) + From, static_cast<std::size_t>(To - From) * sizeof(U32));
   }
 #if defined(__x86_64__)
   // The streamed rows reach the frame before the strip is counted done.
-  if (Avx2 && Stream) _mm_sfence();
+  if constexpr (std::is_same_v<Set, Avx2Kernels>)
+    if (Stream) _mm_sfence();
 #endif
 }
 
-// Two copies of the strip's drawing: the vector one compiled for AVX2
-// throughout, since moving between its vector code and code compiled
-// without it costs dearly on some processors.
+// A copy of the strip's drawing for each kernel set this build has: the
+// AVX2 one compiled for AVX2 throughout, since moving between its vector
+// code and code compiled without it costs dearly on some processors.
 void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
                                  EnhancedFrame& Frame, int Left, int Right) {
+  switch (ChosenSet) {
 #if defined(__x86_64__)
-  if (Vectors) {
-    DrawStripAvx2(Strip, Thread, Scene, Frame, Left, Right);
-    return;
-  }
+    case KernelSet::Avx2: DrawStripAvx2(Strip, Thread, Scene, Frame, Left, Right); return;
+#elif defined(__aarch64__)
+    case KernelSet::Neon:
+      DrawStripWith<NeonKernels>(Strip, Thread, Scene, Frame, Left, Right);
+      return;
+#elif defined(__wasm_simd128__)
+    case KernelSet::Simd128:
+      DrawStripWith<Simd128Kernels>(Strip, Thread, Scene, Frame, Left, Right);
+      return;
 #endif
-  DrawStripWith<false>(Strip, Thread, Scene, Frame, Left, Right);
+    default: DrawStripWith<PlainKernels>(Strip, Thread, Scene, Frame, Left, Right);
+  }
 }
 
 #if defined(__x86_64__)
@@ -311,6 +313,6 @@ __attribute__((target("avx2"))) void EnhancedRenderer::DrawStripAvx2(int Strip, 
                                                                      const SceneState& Scene,
                                                                      EnhancedFrame& Frame, int Left,
                                                                      int Right) {
-  DrawStripWith<true>(Strip, Thread, Scene, Frame, Left, Right);
+  DrawStripWith<Avx2Kernels>(Strip, Thread, Scene, Frame, Left, Right);
 }
 #endif

@@ -13,6 +13,7 @@
 #include "enhanced/EnhancedRenderer.h"
 #include "platform/RomFont.h"
 #include "render/Overlays.h"
+#include "render/RenderPath.h"
 #include "render/Sampling.h"
 #include "shell/Startup.h"
 
@@ -215,6 +216,19 @@ TEST(Enhanced, SameBytesOnOneToEightThreadsWithAndWithoutVectors) {
       }
     }
   }
+}
+
+// The vector kernels are those of the exact frame's render path, so that a
+// build pinned to a path (FLYOVER_RENDER_PATH) draws the enhanced picture
+// with it too, and the comparisons with the plain kernels above compare
+// the vector unit's on every processor that has them.
+TEST(Enhanced, DrawsWithTheKernelsOfTheRenderPath) {
+  const RenderPath Path = SelectRenderPath();
+  const KernelSet Expected = Path == RenderPath::Avx2   ? KernelSet::Avx2
+                             : Path == RenderPath::Neon ? KernelSet::Neon
+                                                        : KernelSet::Plain;
+  EXPECT_EQ(EnhancedRenderer(1).Kernels(), Expected) << RenderPathName(Path);
+  EXPECT_EQ(EnhancedRenderer(1, false).Kernels(), KernelSet::Plain);
 }
 
 // The renderer works out what it samples from the maps once and keeps it

@@ -398,4 +398,48 @@ __attribute__((target("avx2"))) inline void SampleUnitsAvx2(const Sampling& A, i
   }
 }
 
+// The kernel set of the strip painter's AVX2 copy.
+struct Avx2Kernels {
+  static constexpr bool Vector = true;
+  __attribute__((target("avx2"))) static void Points(I64 PX, I64 PY, I64 StepX, I64 StepY,
+                                                     int Count, Samples& S) {
+    PointsAvx2(PX, PY, StepX, StepY, Count, S);
+  }
+  __attribute__((target("avx2"))) static void SampleUnits(const Sampling& A, int Count,
+                                                          Samples& S) {
+    SampleUnitsAvx2(A, Count, S);
+  }
+  __attribute__((target("avx2"))) static U64 UnderShadow(const Samples& S, int Count, I32 ShadeX,
+                                                         I32 ShadeY) {
+    return UnderShadowAvx2(S, Count, ShadeX, ShadeY);
+  }
+  __attribute__((target("avx2"))) static U64 FogAndSpans(Samples& S, I32 Fog, const I32* Top,
+                                                         int Count, I32* Rows, int& Longest) {
+    return FogAndSpansAvx2(S, Fog, Top, Count, Rows, Longest);
+  }
+  __attribute__((target("avx2"))) static void SetUpSpans(const Samples& Far, const Samples& Near,
+                                                         const I32* Top, U64 Spans, int Count,
+                                                         SpanStart& Out) {
+    SetUpSpansAvx2(Far, Near, Top, Spans, Count, Out);
+  }
+  __attribute__((target("avx2"))) static void PaintColumns(const I32* Rows, int Longest,
+                                                           const SpanStart& From, const I32* Top,
+                                                           U64 Spans, Shade* Columns,
+                                                           int ColumnStride) {
+    PaintColumnsAvx2(Rows, Longest, From, Top, Spans, Columns, ColumnStride);
+  }
+  __attribute__((target("avx2"))) static void RaiseTops(I32* Top, const I32* Rows, int Count) {
+    RaiseTopsAvx2(Top, Rows, Count);
+  }
+  __attribute__((target("avx2"))) static void ColumnsToRows(const Shade* Columns, int ColumnStride,
+                                                            int From, int To, Shade* Tile) {
+    ::ColumnsToRows(Columns, ColumnStride, From, To, Tile);
+  }
+  __attribute__((target("avx2"))) static void SkyUnits(const SkyPyramid& Sky, int L, int Blend,
+                                                       U32 U, U32 V, U32 DU, U32 DV, int Count,
+                                                       Shade* Pixels) {
+    SkyUnitsAvx2(Sky, L, Blend, U, V, DU, DV, Count, Pixels);
+  }
+};
+
 #endif

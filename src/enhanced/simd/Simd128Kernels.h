@@ -1,0 +1,328 @@
+// The WebAssembly SIMD kernels of the enhanced picture's strips, for the
+// page built with them (-msimd128), four 32-bit lanes a vector: each gives
+// the bytes of its plain twin in StripKernels.h. WebAssembly has no fused
+// multiply-add here, so the floats round as the plain loops' do.
+#pragma once
+
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+
+#include "enhanced/StripKernels.h"
+
+struct Simd128Kernels {
+  static constexpr bool Vector = true;
+
+  // The map points of Count units, four at a time: bits 16 to 47 of each.
+  static void Points(I64 PX, I64 PY, I64 StepX, I64 StepY, int Count, Samples& S) {
+    v128_t X = wasm_i64x2_make(PX, PX + StepX), Y = wasm_i64x2_make(PY, PY + StepY);
+    const v128_t TwoX = wasm_i64x2_splat(2 * StepX), TwoY = wasm_i64x2_splat(2 * StepY);
+    for (int K = 0; K < Count; K += 4) {
+      const v128_t X2 = wasm_i64x2_add(X, TwoX), Y2 = wasm_i64x2_add(Y, TwoY);
+      wasm_v128_store(S.X + K, PointBits(X, X2));
+      wasm_v128_store(S.Y + K, PointBits(Y, Y2));
+      X = wasm_i64x2_add(X2, TwoX);
+      Y = wasm_i64x2_add(Y2, TwoY);
+    }
+  }
+
+  // The samples four at a time, the cells read one by one and turned into
+  // four vectors of their fields.
+  static void SampleUnits(const Sampling& A, int Count, Samples& S) {
+    const v128_t Word = wasm_i32x4_splat(0xFFFF), Camera = wasm_i32x4_splat(A.Camera);
+    const v128_t Scale = wasm_f32x4_splat(A.Scale), Horizon = wasm_f32x4_splat(A.Horizon);
+    const v128_t Bottom = wasm_f32x4_splat(A.Bottom), Zero = wasm_f32x4_splat(0.0f);
+    const auto* Cells = reinterpret_cast<const U32*>(A.Cells);
+    int K = 0;
+    for (; K + 4 <= Count; K += 4) {
+      const v128_t X = wasm_v128_load(S.X + K), Y = wasm_v128_load(S.Y + K);
+      const v128_t At = wasm_v128_or(wasm_v128_and(wasm_u32x4_shr(Y, 8), wasm_i32x4_splat(0xFF00)),
+                                     wasm_v128_and(wasm_u32x4_shr(X, 16), wasm_i32x4_splat(0xFF)));
+      const v128_t C0 =
+          wasm_v128_load(Cells + 4 * static_cast<U32>(wasm_i32x4_extract_lane(At, 0)));
+      const v128_t C1 =
+          wasm_v128_load(Cells + 4 * static_cast<U32>(wasm_i32x4_extract_lane(At, 1)));
+      const v128_t C2 =
+          wasm_v128_load(Cells + 4 * static_cast<U32>(wasm_i32x4_extract_lane(At, 2)));
+      const v128_t C3 =
+          wasm_v128_load(Cells + 4 * static_cast<U32>(wasm_i32x4_extract_lane(At, 3)));
+      const v128_t T0 = wasm_i32x4_shuffle(C0, C1, 0, 4, 2, 6);
+      const v128_t T1 = wasm_i32x4_shuffle(C0, C1, 1, 5, 3, 7);
+      const v128_t T2 = wasm_i32x4_shuffle(C2, C3, 0, 4, 2, 6);
+      const v128_t T3 = wasm_i32x4_shuffle(C2, C3, 1, 5, 3, 7);
+      const v128_t HeightBase = wasm_i64x2_shuffle(T0, T2, 0, 2);
+      const v128_t ColourBase = wasm_i64x2_shuffle(T0, T2, 1, 3);
+      const v128_t HeightSlopes = wasm_i64x2_shuffle(T1, T3, 0, 2);
+      const v128_t ColourSlopes = wasm_i64x2_shuffle(T1, T3, 1, 3);
+      // The fractions side by side in each lane, X in the low half.
+      const v128_t F =
+          wasm_v128_or(wasm_u32x4_shr(wasm_v128_and(X, Word), 1),
+                       wasm_v128_and(wasm_i32x4_shl(Y, 15), wasm_i32x4_splat(0x7FFF0000)));
+      const v128_t Sum = wasm_i32x4_add(HeightBase, wasm_i32x4_dot_i16x8(HeightSlopes, F));
+      const v128_t Rise = wasm_i32x4_sub(wasm_i32x4_neg(wasm_i32x4_shr(Sum, 8)), Camera);
+      const v128_t Row =
+          wasm_f32x4_add(Horizon, wasm_f32x4_mul(wasm_f32x4_convert_i32x4(Rise), Scale));
+      wasm_v128_store(S.Row + K, wasm_i32x4_trunc_sat_f32x4(
+                                     wasm_f32x4_pmin(wasm_f32x4_pmax(Row, Zero), Bottom)));
+      const v128_t KX =
+          wasm_i32x4_shr(wasm_i32x4_dot_i16x8(wasm_v128_and(ColourSlopes, Word), F), 7);
+      const v128_t KY =
+          wasm_i32x4_shr(wasm_i32x4_dot_i16x8(wasm_v128_andnot(ColourSlopes, Word), F), 7);
+      const v128_t KXY = wasm_i32x4_add(ColourBase, wasm_i32x4_add(KX, KY));
+      wasm_v128_store(S.Colour + K, wasm_u32x4_shr(wasm_v128_and(KXY, Word), 1));
+    }
+    // The rest one at a time.
+    if (K < Count) {
+      Samples Rest;
+      for (int J = K; J < Count; ++J) {
+        Rest.X[J - K] = S.X[J];
+        Rest.Y[J - K] = S.Y[J];
+      }
+      ::SampleUnits(A, Count - K, Rest);
+      for (int J = K; J < Count; ++J) {
+        S.Row[J] = Rest.Row[J - K];
+        S.Colour[J] = Rest.Colour[J - K];
+      }
+    }
+  }
+
+  // The units under the shadow, four at a time.
+  static U64 UnderShadow(const Samples& S, int Count, I32 ShadeX, I32 ShadeY) {
+    const v128_t CX = wasm_i32x4_splat(ShadeX), CY = wasm_i32x4_splat(ShadeY);
+    const v128_t Reach = wasm_i32x4_splat(ShadowReachFixed);
+    const v128_t Less = wasm_i32x4_splat(-ShadowReachFixed);
+    // MapOffset: the difference's low 24 bits, sign extended.
+    const auto Offset = [](v128_t A, v128_t B) {
+      return wasm_i32x4_shr(wasm_i32x4_shl(wasm_i32x4_sub(A, B), 8), 8);
+    };
+    U64 Under = 0;
+    int K = 0;
+    for (; K + 4 <= Count; K += 4) {
+      const v128_t SX = Offset(wasm_v128_load(S.X + K), CX);
+      const v128_t SY = Offset(wasm_v128_load(S.Y + K), CY);
+      const v128_t In =
+          wasm_v128_and(wasm_v128_and(wasm_i32x4_gt(SX, Less), wasm_i32x4_lt(SX, Reach)),
+                        wasm_v128_and(wasm_i32x4_gt(SY, Less), wasm_i32x4_lt(SY, Reach)));
+      Under |= U64{wasm_i32x4_bitmask(In)} << K;
+    }
+    for (; K < Count; ++K)
+      if (::UnderShadow(MapOffset(S.X[K], ShadeX), MapOffset(S.Y[K], ShadeY))) Under |= U64{1} << K;
+    return Under;
+  }
+
+  // The fog and the spans, four units at a time, with each unit's row and
+  // the longest run from a row up to its top.
+  static U64 FogAndSpans(Samples& S, I32 Fog, const I32* Top, int Count, I32* Rows, int& Longest) {
+    const v128_t Lowering = wasm_i32x4_splat(Fog), Half = wasm_i32x4_splat(RowRound);
+    const v128_t None = wasm_i32x4_splat(0);
+    v128_t Length = None;
+    U64 Spans = 0;
+    int K = 0;
+    for (; K + 4 <= Count; K += 4) {
+      wasm_v128_store(S.Colour + K,
+                      wasm_i32x4_max(wasm_i32x4_sub(wasm_v128_load(S.Colour + K), Lowering), None));
+      const v128_t Below = wasm_i32x4_shr(wasm_i32x4_add(wasm_v128_load(S.Row + K), Half), 8);
+      wasm_v128_store(Rows + K, Below);
+      const v128_t Above = wasm_v128_load(Top + K);
+      Spans |= U64{wasm_i32x4_bitmask(wasm_i32x4_gt(Above, Below))} << K;
+      Length = wasm_i32x4_max(Length, wasm_i32x4_sub(Above, Below));
+    }
+    Length = wasm_i32x4_max(Length, wasm_i32x4_shuffle(Length, Length, 2, 3, 0, 1));
+    Length = wasm_i32x4_max(Length, wasm_i32x4_shuffle(Length, Length, 1, 0, 3, 2));
+    Longest = wasm_i32x4_extract_lane(Length, 0);
+    for (; K < Count; ++K) {
+      S.Colour[K] = std::max(S.Colour[K] - Fog, 0);
+      Rows[K] = (S.Row[K] + RowRound) >> 8;
+      if (Rows[K] < Top[K]) Spans |= U64{1} << K;
+      Longest = std::max(Longest, Top[K] - Rows[K]);
+    }
+    return Spans;
+  }
+
+  // The span set-up, four units at a time where any of them has a span:
+  // every step exact in double, as the plain set-up works it out.
+  static void SetUpSpans(const Samples& Far, const Samples& Near, const I32* Top, U64 Spans,
+                         int Count, SpanStart& Out) {
+    int K = 0;
+    for (; K + 4 <= Count; K += 4)
+      if ((Spans >> K) & 15) SetUpFour(Far, Near, Top, K, Out);
+    ::SetUpSpans(Far, Near, Top, K < 64 ? Spans >> K << K : 0, Out);
+  }
+
+  // The span painting into columns (ColumnStride shades a column,
+  // ColumnPadRows of them above row 0), eight rows a store, as the AVX2
+  // painter paints them: the shades V >> 17 worked out in double, where V
+  // is a whole number below 2^51, truncated and narrowed with saturation
+  // into 0 to 0xFFFF.
+  static void PaintColumns(const I32* Rows, int Longest, const SpanStart& From, const I32* Top,
+                           U64 Spans, Shade* Columns, int ColumnStride) {
+    const int Chunks = (Longest + 7) / 8;
+    const v128_t Scale = wasm_f64x2_splat(1.0 / 131072.0);  // 2^-17
+    const auto Shades = [Scale](v128_t A, v128_t B) {
+      return wasm_i32x4_shuffle(wasm_i32x4_trunc_sat_f64x2_zero(wasm_f64x2_mul(A, Scale)),
+                                wasm_i32x4_trunc_sat_f64x2_zero(wasm_f64x2_mul(B, Scale)), 0, 1, 4,
+                                5);
+    };
+    for (U64 Left = Spans; Left != 0; Left &= Left - 1) {
+      const int K = std::countr_zero(Left);
+      Shade* Column = Columns + static_cast<std::ptrdiff_t>(K) * ColumnStride;
+      if (Top[K] - 8 * Chunks < -ColumnPadRows) {
+        // Near the top: only the span's own rows.
+        I64 V = From.Value[K];
+        for (int Y = Top[K] - 1; Y >= Rows[K]; --Y, V -= From.Step[K]) Column[Y] = SpanShade(V);
+        continue;
+      }
+      // Rows Top - 8 to Top - 1, then the eight above them.
+      const double V = From.Values[K], Step = From.Steps[K];
+      v128_t A = wasm_f64x2_make(V - 7 * Step, V - 6 * Step);
+      v128_t B = wasm_f64x2_make(V - 5 * Step, V - 4 * Step);
+      v128_t C = wasm_f64x2_make(V - 3 * Step, V - 2 * Step);
+      v128_t D = wasm_f64x2_make(V - Step, V);
+      const v128_t Eight = wasm_f64x2_splat(8 * Step);
+      Shade* Pixel = Column + Top[K] - 8;
+      for (int Chunk = 0; Chunk < Chunks; ++Chunk, Pixel -= 8) {
+        wasm_v128_store(Pixel, wasm_u16x8_narrow_i32x4(Shades(A, B), Shades(C, D)));
+        A = wasm_f64x2_sub(A, Eight);
+        B = wasm_f64x2_sub(B, Eight);
+        C = wasm_f64x2_sub(C, Eight);
+        D = wasm_f64x2_sub(D, Eight);
+      }
+    }
+  }
+
+  // Each unit's top lowered to its row where that lies above.
+  static void RaiseTops(I32* Top, const I32* Rows, int Count) {
+    int K = 0;
+    for (; K + 4 <= Count; K += 4)
+      wasm_v128_store(Top + K, wasm_i32x4_min(wasm_v128_load(Top + K), wasm_v128_load(Rows + K)));
+    for (; K < Count; ++K) Top[K] = std::min(Top[K], Rows[K]);
+  }
+
+  // Rows From to To (multiples of 16) of 64 columns into the tile's rows,
+  // eight by eight.
+  static void ColumnsToRows(const Shade* Columns, int ColumnStride, int From, int To, Shade* Tile) {
+    for (int Y = From; Y < To; Y += 8)
+      for (int X = 0; X < StripWidth; X += 8) {
+        v128_t R[8], T[8];
+        for (int I = 0; I < 8; ++I)
+          R[I] = wasm_v128_load(Columns + static_cast<std::ptrdiff_t>(X + I) * ColumnStride + Y);
+        // Columns 2i and 2i + 1 interleaved, rows 0-3 and 4-7.
+        for (int I = 0; I < 8; I += 2) {
+          T[I] = wasm_i16x8_shuffle(R[I], R[I + 1], 0, 8, 1, 9, 2, 10, 3, 11);
+          T[I + 1] = wasm_i16x8_shuffle(R[I], R[I + 1], 4, 12, 5, 13, 6, 14, 7, 15);
+        }
+        // Columns 0-3 and 4-7, two rows a vector.
+        for (int Q = 0; Q < 2; ++Q) {
+          R[4 * Q] = wasm_i32x4_shuffle(T[4 * Q], T[4 * Q + 2], 0, 4, 1, 5);          // rows 0, 1
+          R[4 * Q + 1] = wasm_i32x4_shuffle(T[4 * Q], T[4 * Q + 2], 2, 6, 3, 7);      // rows 2, 3
+          R[4 * Q + 2] = wasm_i32x4_shuffle(T[4 * Q + 1], T[4 * Q + 3], 0, 4, 1, 5);  // rows 4, 5
+          R[4 * Q + 3] = wasm_i32x4_shuffle(T[4 * Q + 1], T[4 * Q + 3], 2, 6, 3, 7);  // rows 6, 7
+        }
+        for (int J = 0; J < 4; ++J) {
+          Shade* Out = Tile + static_cast<std::ptrdiff_t>(Y + 2 * J) * StripWidth + X;
+          wasm_v128_store(Out, wasm_i64x2_shuffle(R[J], R[4 + J], 0, 2));
+          wasm_v128_store(Out + StripWidth, wasm_i64x2_shuffle(R[J], R[4 + J], 1, 3));
+        }
+      }
+  }
+
+  // SkyUnits one pixel a sample, four at a time.
+  static void SkyUnits(const SkyPyramid& Sky, int L, int Blend, U32 U, U32 V, U32 DU, U32 DV,
+                       int Count, Shade* Pixels) {
+    const U32* Level = Sky.Pairs.data() + Sky.Offsets[L];
+    const U32* Next = Blend ? Sky.Pairs.data() + Sky.Offsets[L + 1] : Level;
+    v128_t LU = wasm_u32x4_make(U, U + DU, U + 2 * DU, U + 3 * DU);
+    v128_t LV = wasm_u32x4_make(V, V + DV, V + 2 * DV, V + 3 * DV);
+    const v128_t FourU = wasm_u32x4_splat(4 * DU), FourV = wasm_u32x4_splat(4 * DV);
+    const v128_t Keep = wasm_i32x4_splat(256 - Blend), Toward = wasm_i32x4_splat(Blend);
+    const v128_t Ramp = wasm_i32x4_splat(0x4000 + 32);
+    int K = 0;
+    for (; K + 4 <= Count; K += 4) {
+      v128_t Value = SkyValues(Level, L, LU, LV);
+      if (Blend)
+        Value =
+            wasm_u32x4_shr(wasm_i32x4_add(wasm_i32x4_mul(Value, Keep),
+                                          wasm_i32x4_mul(SkyValues(Next, L + 1, LU, LV), Toward)),
+                           8);
+      const v128_t Shades = wasm_i32x4_add(Ramp, wasm_u32x4_shr(Value, 2));
+      wasm_v128_store64_lane(Pixels + K, wasm_u16x8_narrow_i32x4(Shades, Shades), 0);
+      LU = wasm_i32x4_add(LU, FourU);
+      LV = wasm_i32x4_add(LV, FourV);
+    }
+    ::SkyUnits(Sky, L, Blend, U + static_cast<U32>(K) * DU, V + static_cast<U32>(K) * DV, DU, DV,
+               Count - K, 1, Pixels + K);
+  }
+
+ private:
+  // Bits 16 to 47 of the lanes of A and then B, in order.
+  static v128_t PointBits(v128_t A, v128_t B) {
+    return wasm_i32x4_shuffle(wasm_i64x2_shr(A, 16), wasm_i64x2_shr(B, 16), 0, 2, 4, 6);
+  }
+
+  // Doubles that hold whole numbers below 2^51 as 64-bit integers.
+  static v128_t WholeToI64(v128_t D) {
+    const v128_t Magic = wasm_f64x2_splat(6755399441055744.0);  // 2^52 + 2^51
+    return wasm_i64x2_sub(wasm_f64x2_add(D, Magic), Magic);
+  }
+
+  // The set-up of units K to K + 3, two at a time in double.
+  static void SetUpFour(const Samples& Far, const Samples& Near, const I32* Top, int K,
+                        SpanStart& Out) {
+    const v128_t T = wasm_v128_load(Far.Row + K), C = wasm_v128_load(Far.Colour + K);
+    const v128_t Y0 = wasm_i32x4_shr(wasm_i32x4_add(T, wasm_i32x4_splat(RowRound)), 8);
+    const v128_t Change = wasm_i32x4_sub(wasm_v128_load(Near.Colour + K), C);
+    const v128_t Run = wasm_i32x4_sub(wasm_v128_load(Near.Row + K), T);
+    const v128_t Offset =
+        wasm_i32x4_sub(wasm_i32x4_add(wasm_i32x4_shl(Y0, 8), wasm_i32x4_splat(128)), T);
+    const v128_t Rows =
+        wasm_i32x4_sub(wasm_i32x4_sub(wasm_v128_load(Top + K), wasm_i32x4_splat(1)), Y0);
+    for (int Half = 0; Half < 2; ++Half) {
+      const auto Lanes = [Half](v128_t A) {
+        return wasm_f64x2_convert_low_i32x4(Half ? wasm_i32x4_shuffle(A, A, 2, 3, 2, 3) : A);
+      };
+      const v128_t Step = wasm_f64x2_trunc(
+          wasm_f64x2_div(wasm_f64x2_mul(Lanes(Change), wasm_f64x2_splat(16777216.0)), Lanes(Run)));
+      const v128_t Start =
+          wasm_f64x2_add(wasm_f64x2_mul(Lanes(C), wasm_f64x2_splat(65536.0)),
+                         wasm_f64x2_trunc(wasm_f64x2_mul(wasm_f64x2_mul(Step, Lanes(Offset)),
+                                                         wasm_f64x2_splat(1.0 / 256))));
+      const v128_t Value = wasm_f64x2_add(Start, wasm_f64x2_mul(Lanes(Rows), Step));
+      const int At = K + 2 * Half;
+      wasm_v128_store(Out.Value + At, WholeToI64(Value));
+      wasm_v128_store(Out.Step + At, WholeToI64(Step));
+      wasm_v128_store(Out.Values + At, Value);
+      wasm_v128_store(Out.Steps + At, Step);
+    }
+  }
+
+  // SkyValue in four lanes, from the level's pairs of texels.
+  static v128_t SkyValues(const U32* Level, int L, v128_t U, v128_t V) {
+    const v128_t Half = wasm_u32x4_splat(1u << (23 + L));
+    const v128_t UL = wasm_i32x4_sub(U, Half), VL = wasm_i32x4_sub(V, Half);
+    const auto Index = static_cast<U32>(24 + L), Fraction = static_cast<U32>(16 + L);
+    const auto SideBits = static_cast<U32>(8 - L);
+    const v128_t Mask = wasm_u32x4_splat((1u << (8 - L)) - 1), Byte = wasm_i32x4_splat(0xFF);
+    const v128_t Whole = wasm_i32x4_splat(256), Low = wasm_i32x4_splat(0xFFFF);
+    const v128_t R = wasm_u32x4_shr(UL, Index);
+    const v128_t R0 = wasm_i32x4_shl(R, SideBits);
+    const v128_t R1 =
+        wasm_i32x4_shl(wasm_v128_and(wasm_i32x4_add(R, wasm_i32x4_splat(1)), Mask), SideBits);
+    const v128_t C0 = wasm_u32x4_shr(VL, Index);
+    const v128_t FU = wasm_v128_and(wasm_u32x4_shr(UL, Fraction), Byte);
+    const v128_t FV = wasm_v128_and(wasm_u32x4_shr(VL, Fraction), Byte);
+    const v128_t I0 = wasm_i32x4_add(R0, C0), I1 = wasm_i32x4_add(R1, C0);
+    const auto Gather = [Level](v128_t I) {
+      return wasm_u32x4_make(
+          Level[wasm_u32x4_extract_lane(I, 0)], Level[wasm_u32x4_extract_lane(I, 1)],
+          Level[wasm_u32x4_extract_lane(I, 2)], Level[wasm_u32x4_extract_lane(I, 3)]);
+    };
+    const v128_t Row0 = Gather(I0), Row1 = Gather(I1);
+    const v128_t NotFV = wasm_i32x4_sub(Whole, FV), NotFU = wasm_i32x4_sub(Whole, FU);
+    const v128_t A = wasm_i32x4_add(wasm_i32x4_mul(wasm_v128_and(Row0, Low), NotFV),
+                                    wasm_i32x4_mul(wasm_u32x4_shr(Row0, 16), FV));
+    const v128_t B = wasm_i32x4_add(wasm_i32x4_mul(wasm_v128_and(Row1, Low), NotFV),
+                                    wasm_i32x4_mul(wasm_u32x4_shr(Row1, 16), FV));
+    return wasm_u32x4_shr(wasm_i32x4_add(wasm_i32x4_mul(A, NotFU), wasm_i32x4_mul(B, FU)), 16);
+  }
+};
+
+#endif
