@@ -37,6 +37,20 @@ shows_picture 800x600+0+150 "$shot" "800 x 900"
 is_black 800x150+0+0 "top bar"
 is_black 800x150+0+750 "bottom bar"
 
+# No window manager runs here: F11 places the window over the display
+# itself (else a corner of the picture showed), and a second F11 gives it
+# back at its size.
+xdotool key F11
+shows_picture 1280x960+0+32 "$shot" "fullscreen without a window manager"
+is_black 1280x32+0+0 "fullscreen top bar"
+xdotool key F11
+for _ in $(seq 200); do
+  [[ $(xdotool getwindowgeometry "$window") == *"Geometry: 800x900"* ]] && break
+  sleep 0.1
+done
+[[ $(xdotool getwindowgeometry "$window") == *"Geometry: 800x900"* ]] ||
+  fail "fullscreen left without a window manager: $(xdotool getwindowgeometry "$window")"
+
 # Window keys never reach the program: it is still waiting for a key.
 xdotool key F12 ctrl+F10 F11 alt+Return
 for _ in $(seq 200); do

@@ -141,7 +141,7 @@ void WindowMachine::SetVideoMode(U8 Mode) {
   if (!Window) return;
   if (!Chosen.ExistingWindow) {
     SDL_ShowWindow(Window);
-    if (Chosen.Fullscreen) SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (Chosen.Fullscreen) EnterFullscreen();
     ShowTitle();
   }
   Visible = true;
@@ -538,7 +538,16 @@ std::string WindowMachine::VsyncText() const {
 
 void WindowMachine::ToggleFullscreen() {
   const bool Full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(Window, Full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (Full) {
+    SDL_SetWindowFullscreen(Window, 0);
+    if (PlacedFrom) {
+      SDL_SetWindowSize(Window, PlacedFrom->w, PlacedFrom->h);
+      SDL_SetWindowPosition(Window, PlacedFrom->x, PlacedFrom->y);
+      PlacedFrom.reset();
+    }
+  } else {
+    EnterFullscreen();
+  }
   Changed.Fullscreen = !Full;
   Show();
 }

@@ -115,6 +115,8 @@ class WindowMachine : public BasicMachine, private SmoothHost {
   void DrawBetween(U32 Weight) override;
   void Capture(bool On);
   void ToggleFullscreen();
+  // Fills the display; also where no window manager does it for SDL.
+  void EnterFullscreen();
   void ShowTitle();
   // A message over the picture for a few seconds (none in a screensaver).
   void Say(std::string Text);
@@ -154,6 +156,9 @@ class WindowMachine : public BasicMachine, private SmoothHost {
   WindowGamepad Pad;
   PauseLatch Latch;
   Extent Opened;
+  // Where the window was before it was placed over the display by hand (no
+  // window manager), to go back there when fullscreen ends.
+  std::optional<SDL_Rect> PlacedFrom;
   WindowChanges Changed;
   bool PointerKnown = false;              // in an existing window
   std::unique_ptr<ForeignInput> Foreign;  // a person at the existing window

@@ -1,6 +1,11 @@
 #include "host/window/WindowSize.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#if FLYOVER_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -54,4 +59,39 @@ void WindowMachine::NoteResize(int Width, int Height) {
   if (!Changed.Width && Extent{Width, Height} == Opened) return;
   Changed.Width = Width;
   Changed.Height = Height;
+}
+
+void WindowMachine::EnterFullscreen() {
+  SDL_Rect Before{};
+  SDL_GetWindowPosition(Window, &Before.x, &Before.y);
+  SDL_GetWindowSize(Window, &Before.w, &Before.h);
+  SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+#if FLYOVER_X11
+  // With no window manager on the display (a kiosk started by xinit, say)
+  // nobody acts on SDL's request: SDL takes the window for one that fills
+  // the display while it keeps its size, and a corner of the picture
+  // shows. There the window is placed over the display here.
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return;
+  Display* Connection = Info.info.x11.display;
+  const Atom Check = XInternAtom(Connection, "_NET_SUPPORTING_WM_CHECK", True);
+  if (Check != None) {
+    Atom Type = None;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    const int Read = XGetWindowProperty(Connection, DefaultRootWindow(Connection), Check, 0, 1,
+                                        False, XA_WINDOW, &Type, &Format, &Count, &After, &Data);
+    if (Data) XFree(Data);
+    if (Read == Success && Count > 0) return;
+  }
+  SDL_Rect Bounds{};
+  if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(Window), 0), &Bounds) != 0) return;
+  XMoveResizeWindow(Connection, Info.info.x11.window, Bounds.x, Bounds.y,
+                    static_cast<unsigned>(Bounds.w), static_cast<unsigned>(Bounds.h));
+  XRaiseWindow(Connection, Info.info.x11.window);
+  XFlush(Connection);
+  PlacedFrom = Before;
+#endif
 }
