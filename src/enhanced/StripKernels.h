@@ -181,6 +181,25 @@ inline void PaintSpans(const Samples& Far, const SpanStart& From, const I32* Top
   }
 }
 
+// What the vector kernels leave to plain code. FogAndSpans for the units
+// from K on, past the last whole vector: their rows kept in Rows, Longest
+// raised to their longest span.
+inline U64 FogAndSpansFrom(int K, Samples& S, I32 Fog, const I32* Top, int Count, I32* Rows,
+                           int& Longest, U64 Spans) {
+  for (; K < Count; ++K) {
+    S.Colour[K] = std::max(S.Colour[K] - Fog, 0);
+    Rows[K] = (S.Row[K] + RowRound) >> 8;
+    if (Rows[K] < Top[K]) Spans |= U64{1} << K;
+    Longest = std::max(Longest, Top[K] - Rows[K]);
+  }
+  return Spans;
+}
+// A span's own rows alone, from Top - 1 up to Row, into a column: near the
+// tile's top, where the vector painters' whole chunks would reach past it.
+inline void PaintOwnRows(Shade* Column, I32 Top, I32 Row, I64 V, I64 Step) {
+  for (int Y = Top - 1; Y >= Row; --Y, V -= Step) Column[Y] = SpanShade(V);
+}
+
 // The sky's texture value at (U, V) in level L of its pyramid, 8.8:
 // bilinear between the four texels whose centres lie around the point.
 // The texture wraps, as the exact sky's does.

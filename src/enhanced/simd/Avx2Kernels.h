@@ -50,13 +50,7 @@ __attribute__((target("avx2"))) inline U64 FogAndSpansAvx2(Samples& S, I32 Fog, 
   alignas(32) I32 Lengths[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(Lengths), Length);
   Longest = *std::max_element(Lengths, Lengths + 8);
-  for (; K < Count; ++K) {
-    S.Colour[K] = std::max(S.Colour[K] - Fog, 0);
-    Rows[K] = (S.Row[K] + RowRound) >> 8;
-    if (Rows[K] < Top[K]) Spans |= U64{1} << K;
-    Longest = std::max(Longest, Top[K] - Rows[K]);
-  }
-  return Spans;
+  return FogAndSpansFrom(K, S, Fog, Top, Count, Rows, Longest, Spans);
 }
 
 // The units under the shadow, eight at a time.
@@ -150,9 +144,7 @@ __attribute__((target("avx2"))) inline void PaintColumnsAvx2(const I32* Rows, in
     const int K = std::countr_zero(Left);
     Shade* Column = Columns + static_cast<std::ptrdiff_t>(K) * ColumnStride;
     if (Top[K] - 8 * Chunks < -ColumnPadRows) {
-      // Near the top: only the span's own rows.
-      I64 V = From.Value[K];
-      for (int Y = Top[K] - 1; Y >= Rows[K]; --Y, V -= From.Step[K]) Column[Y] = SpanShade(V);
+      PaintOwnRows(Column, Top[K], Rows[K], From.Value[K], From.Step[K]);
       continue;
     }
     // Rows Top - 8 to Top - 1, then the eight above them.

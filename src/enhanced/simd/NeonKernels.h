@@ -120,13 +120,7 @@ struct NeonKernels {
       Length = vmaxq_s32(Length, vsubq_s32(Above, Below));
     }
     Longest = vmaxvq_s32(Length);
-    for (; K < Count; ++K) {
-      S.Colour[K] = std::max(S.Colour[K] - Fog, 0);
-      Rows[K] = (S.Row[K] + RowRound) >> 8;
-      if (Rows[K] < Top[K]) Spans |= U64{1} << K;
-      Longest = std::max(Longest, Top[K] - Rows[K]);
-    }
-    return Spans;
+    return FogAndSpansFrom(K, S, Fog, Top, Count, Rows, Longest, Spans);
   }
 
   // The span set-up, four units at a time where any of them has a span:
@@ -154,9 +148,7 @@ struct NeonKernels {
       Shade* Column = Columns + static_cast<std::ptrdiff_t>(K) * ColumnStride;
       const I64 V = From.Value[K], Step = From.Step[K];
       if (Top[K] - 8 * Chunks < -ColumnPadRows) {
-        // Near the top: only the span's own rows.
-        I64 Value = V;
-        for (int Y = Top[K] - 1; Y >= Rows[K]; --Y, Value -= Step) Column[Y] = SpanShade(Value);
+        PaintOwnRows(Column, Top[K], Rows[K], V, Step);
         continue;
       }
       // Rows Top - 8 to Top - 1, then the eight above them.

@@ -129,13 +129,7 @@ struct Simd128Kernels {
     Length = wasm_i32x4_max(Length, wasm_i32x4_shuffle(Length, Length, 2, 3, 0, 1));
     Length = wasm_i32x4_max(Length, wasm_i32x4_shuffle(Length, Length, 1, 0, 3, 2));
     Longest = wasm_i32x4_extract_lane(Length, 0);
-    for (; K < Count; ++K) {
-      S.Colour[K] = std::max(S.Colour[K] - Fog, 0);
-      Rows[K] = (S.Row[K] + RowRound) >> 8;
-      if (Rows[K] < Top[K]) Spans |= U64{1} << K;
-      Longest = std::max(Longest, Top[K] - Rows[K]);
-    }
-    return Spans;
+    return FogAndSpansFrom(K, S, Fog, Top, Count, Rows, Longest, Spans);
   }
 
   // The span set-up, four units at a time where any of them has a span:
@@ -166,9 +160,7 @@ struct Simd128Kernels {
       const int K = std::countr_zero(Left);
       Shade* Column = Columns + static_cast<std::ptrdiff_t>(K) * ColumnStride;
       if (Top[K] - 8 * Chunks < -ColumnPadRows) {
-        // Near the top: only the span's own rows.
-        I64 V = From.Value[K];
-        for (int Y = Top[K] - 1; Y >= Rows[K]; --Y, V -= From.Step[K]) Column[Y] = SpanShade(V);
+        PaintOwnRows(Column, Top[K], Rows[K], From.Value[K], From.Step[K]);
         continue;
       }
       // Rows Top - 8 to Top - 1, then the eight above them.
