@@ -252,6 +252,9 @@
   stage.addEventListener('touchmove', (event) => event.preventDefault(), { passive: false });
 
   let image = null;
+  const yielded = [];
+  const wake = new MessageChannel();
+  wake.port1.onmessage = () => yielded.shift()();
   // What web/bridge.js hands the program's calls to (see Page.h).
   const host = {
     showGraphics(graphics) {
@@ -261,16 +264,23 @@
       // Either switch clears what the other mode showed.
       output.textContent = '';
     },
-    // Pixels: the program's memory, which may be shared between threads (and
-    // then cannot be a picture itself): copied into the picture kept for the size.
+    // Pixels: the program's memory. The one-thread builds' memory is a
+    // picture itself, kept while the program draws into the same place and
+    // its memory has not grown; the threaded build's is shared between
+    // threads, which no picture may be, so it is copied into one kept for the size.
     draw(pixels, width, height) {
       // The exact picture is 320 x 200; the enhanced one has the size shownSize said.
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
       }
-      if (image?.width !== width || image?.height !== height) image = new ImageData(width, height);
-      image.data.set(pixels);
+      const shared = !(pixels.buffer instanceof ArrayBuffer);
+      if (image?.width !== width || image?.height !== height ||
+          (!shared && (image.data.buffer !== pixels.buffer || image.data.byteOffset !== pixels.byteOffset))) {
+        image = shared ? new ImageData(width, height)
+                       : new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length), width, height);
+      }
+      if (shared) image.data.set(pixels);
       context.putImageData(image, 0, 0);
       canvas.dataset.pictures = Number(canvas.dataset.pictures ?? 0) + 1;
       if (showRate) {
@@ -360,8 +370,11 @@
     animationFrame(resolve) {
       requestAnimationFrame(resolve);
     },
+    // A message to itself, not a timer: the browser holds a timer set from
+    // a timer's callback at least 4 ms, a picture's time.
     yield(resolve) {
-      setTimeout(resolve, 0);
+      yielded.push(resolve);
+      wake.port2.postMessage(0);
     },
   };
 

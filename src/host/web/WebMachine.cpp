@@ -1,7 +1,6 @@
 #include "host/web/WebMachine.h"
 
 #include <array>
-#include <cstring>
 #include <new>
 
 #include "host/capture/TraceLine.h"
@@ -158,26 +157,27 @@ void WebMachine::Draw() {
   const PaletteTable& Colours = *Shown.Palette;
   const std::size_t Count =
       static_cast<std::size_t>(Shown.Width) * static_cast<std::size_t>(Shown.Height);
-  // The palette as the canvas's four bytes a pixel once, then a word a pixel.
-  std::array<std::array<U8, 4>, 256> Words{};
-  for (std::size_t Index = 0; Index < Words.size(); ++Index)
-    Words[Index] = {WidenComponent(Colours[Index * 3]), WidenComponent(Colours[Index * 3 + 1]),
-                    WidenComponent(Colours[Index * 3 + 2]), 255};
-  Rgba.resize(Count * 4);
-  U8* Out = Rgba.data();
+  // The canvas's four bytes a pixel, red first, are a word 0xAABBGGRR in the
+  // module's little-endian memory: a word a pixel, which the compiler turns
+  // into vector steps where the build has them.
+  Rgba.resize(Count);
+  U32* Out = Rgba.data();
   if (Shown.Format == PixelFormat::Argb) {
     for (std::size_t P = 0; P < Count; ++P) {
       const U32 Colour = Shown.Colours[P];
-      Out[P * 4] = static_cast<U8>(Colour >> 16);
-      Out[P * 4 + 1] = static_cast<U8>(Colour >> 8);
-      Out[P * 4 + 2] = static_cast<U8>(Colour);
-      Out[P * 4 + 3] = 255;
+      Out[P] =
+          0xFF000000u | (Colour & 0xFF00u) | ((Colour >> 16) & 0xFFu) | ((Colour & 0xFFu) << 16);
     }
   } else {
-    for (std::size_t P = 0; P < Count; ++P)
-      std::memcpy(Out + P * 4, Words[Shown.Pixels[P]].data(), 4);
+    // The palette as those words once.
+    std::array<U32, 256> Words{};
+    for (std::size_t Index = 0; Index < Words.size(); ++Index)
+      Words[Index] = 0xFF000000u | U32{WidenComponent(Colours[Index * 3])} |
+                     U32{WidenComponent(Colours[Index * 3 + 1])} << 8 |
+                     U32{WidenComponent(Colours[Index * 3 + 2])} << 16;
+    for (std::size_t P = 0; P < Count; ++P) Out[P] = Words[Shown.Pixels[P]];
   }
-  PageDraw(Rgba.data(), Shown.Width, Shown.Height);
+  PageDraw(reinterpret_cast<const U8*>(Out), Shown.Width, Shown.Height);
 }
 
 void WebMachine::AwaitAnimationFrame() {

@@ -55,7 +55,8 @@ class WebMachine : public BasicMachine, private SmoothHost {
   void TakeKeys();
 
   WebOptions Page;
-  std::vector<U8> Rgba;
+  // The picture as the canvas takes it: red, green, blue and alpha bytes.
+  std::vector<U32> Rgba;
   // The enhanced picture's size at most, in pixels.
   long long MostPixels;
   // The frame last presented, and whether it is yet to be shown.
