@@ -17,8 +17,13 @@ if(FLYOVER_WEB_THREADS)
   add_compile_options(-pthread)
   add_link_options(-pthread)
 endif()
+# Every browser with WebAssembly SIMD also has the smaller features that came
+# before it: conversions from floating point that saturate instead of
+# trapping (without them each conversion is a range check and a branch),
+# sign extension, and bulk memory (memcpy and memset as one instruction).
 if(FLYOVER_WEB_SIMD)
-  add_compile_options(-msimd128)
+  add_compile_options(-msimd128 -mnontrapping-fptoint -msign-ext -mbulk-memory)
+  add_link_options(-mnontrapping-fptoint -msign-ext -mbulk-memory)
 endif()
 # What the floors link for threads: the flags above say it all.
 add_library(Threads::Threads INTERFACE IMPORTED)
