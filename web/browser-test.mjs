@@ -20,7 +20,8 @@
 //   node browser-test.mjs PAGEDIR NATIVEDIR [SCREENSHOT.png]
 // (the page at 1920 x 1080 in SCREENSHOT.png, on a phone in SCREENSHOT-phone.png)
 // NATIVEDIR holds what the native program gave for the same runs: frames
-// (the number N), trace and last.png (--headless --frames N), and
+// (the number N), trace and last.png (--headless --frames N), enhanced.png
+// (the same with --enhanced=640x400), and
 // low-memory.out (the standard output of --memory 150000), seed7.trace
 // (--seed 7 --frames N), and height.png and colour.png (--export-maps of
 // --seed 7).
@@ -40,6 +41,7 @@ const native = (name, encoding) => readFileSync(join(nativeDir, name), encoding)
 const frames = native('frames', 'utf8').trim();
 const nativeTrace = native('trace', 'utf8');
 const nativePng = native('last.png').toString('base64');
+const nativeEnhancedPng = native('enhanced.png').toString('base64');
 const nativeLowMemory = native('low-memory.out', 'utf8');
 const nativeSeven = native('seed7.trace', 'utf8');
 
@@ -131,7 +133,8 @@ try {
   const trace = await page.textContent('#trace');
   check(`trace of ${frames} frames equals the native headless run's`, trace === nativeTrace,
         `first lines:\n${trace.split('\n').slice(0, 2).join('\n')}\nnative:\n${nativeTrace.split('\n').slice(0, 2).join('\n')}`);
-  const differing = await page.evaluate(async (png) => {
+  // Bytes of the canvas on page On unlike the native picture Png (-1: another size).
+  const differingFrom = (on, png) => on.evaluate(async (png) => {
     const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
     const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
     const scratch = new OffscreenCanvas(image.width, image.height).getContext('2d');
@@ -143,8 +146,17 @@ try {
     let count = 0;
     for (let k = 0; k < shown.length; k++) if (shown[k] !== expected[k]) count++;
     return count;
-  }, nativePng);
+  }, png);
+  const differing = await differingFrom(page, nativePng);
   check('canvas shows the native run\'s last picture', differing === 0, `${differing} bytes differ`);
+
+  // The enhanced picture as the module's memory hands it to the canvas: the
+  // native program's picture of the same size, byte for byte.
+  await page.goto(`${origin}/?enhanced=640x400&trace=${frames}`);
+  await ended();
+  const enhancedDiffering = await differingFrom(page, nativeEnhancedPng);
+  check('the enhanced picture of 640 x 400 is the native run\'s', enhancedDiffering === 0,
+        `${enhancedDiffering} bytes differ`);
 
   // ?enhanced: the exact program underneath gives the same trace, and the
   // canvas shows the enhanced picture at its size in device pixels, here

@@ -18,6 +18,7 @@ frames=120
 echo "$frames" >"$work/native/frames"
 "$flyover" --headless --frames "$frames" --trace "$work/native/trace" \
   --screenshot "$work/native/last.png" >/dev/null
+"$flyover" --headless --frames "$frames" --enhanced=640x400 --screenshot "$work/native/enhanced.png" >/dev/null
 # Another world, by its seed and by its exported maps.
 "$flyover" --headless --frames "$frames" --seed 7 --trace "$work/native/seed7.trace" >/dev/null
 "$flyover" --export-maps "$work/native" --seed 7 >/dev/null
