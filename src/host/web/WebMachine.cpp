@@ -11,10 +11,11 @@
 namespace {
 
 // An unpaced run still hands the browser control this often, in
-// milliseconds, so that the page stays alive: a few times a display
+// milliseconds, so that the page stays alive: about twice a display
 // refresh, so that the browser shows every refresh (at 16, about the
-// refresh's own period, it missed one in seven).
-constexpr double YieldInterval = 4;
+// refresh's own period, it missed one in seven; at 4 the turns cost
+// pictures).
+constexpr double YieldInterval = 8;
 // The enhanced picture's budget at first (a 4K screen's pixels), and the
 // smallest it falls to before the exact picture is shown instead.
 constexpr long long FirstPixels = 3840LL * 2160;
