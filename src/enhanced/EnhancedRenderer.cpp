@@ -175,11 +175,12 @@ SkyPyramid SkyPyramidOf(const U8* Heights) {
       Values = std::move(Halved);
     }
     Sky.Offsets[L] = From;
-    for (int R = 0; R < Side; ++R)
+    for (int R = 0; R < SkyPyramid::Rows(L); ++R)
       for (int C = 0; C < SkyPyramid::Stride(L); ++C)
         Sky.Texels.push_back(static_cast<U8>(
-            (Values[static_cast<std::size_t>(R * Side + (C & (Side - 1)))] + 128) >> 8));
-    From += Side * SkyPyramid::Stride(L);
+            (Values[static_cast<std::size_t>((R & (Side - 1)) * Side + (C & (Side - 1)))] + 128) >>
+            8));
+    From += SkyPyramid::Rows(L) * SkyPyramid::Stride(L);
   }
   return Sky;
 }

@@ -210,9 +210,9 @@ constexpr int Scaled(int X, int F) { return (X * (F << 7) + 16384) >> 15; }
 // four texels whose centres lie around the point, across the texture's
 // rows in 64ths of a texel (the vector units multiply byte pairs so), down
 // in 256ths. The texture wraps, as the exact sky's does. SkyTexels: the
-// texel pair (C, C + 1) of the point's row R, or of R + Below.
+// texel pair (C, C + 1) of the point's row R, or of R + Below (up to 3).
 inline const U8* SkyTexels(const U8* Level, int L, U32 UL, U32 VL, U32 Below) {
-  const U32 Row = ((UL >> (24 + L)) + Below) & static_cast<U32>(SkyPyramid::Side(L) - 1);
+  const U32 Row = (UL >> (24 + L)) + Below;
   return Level + static_cast<int>(Row) * SkyPyramid::Stride(L) + static_cast<int>(VL >> (24 + L));
 }
 inline int SkyValue(const SkyPyramid& Sky, int L, U32 UL, U32 VL) {

@@ -217,8 +217,7 @@ __attribute__((target("avx2"))) inline __m256i TexelRun(const U8* At, __m256i Pa
 template <int L>
 __attribute__((target("avx2"))) inline __m256i TexelPairs(const U8* Level, __m256i U, __m256i V,
                                                           __m256i Below) {
-  const __m256i Rows = _mm256_and_si256(_mm256_add_epi32(_mm256_srli_epi32(U, 24 + L), Below),
-                                        _mm256_set1_epi32(SkyPyramid::Side(L) - 1));
+  const __m256i Rows = _mm256_add_epi32(_mm256_srli_epi32(U, 24 + L), Below);
   const __m256i At =
       _mm256_add_epi32(_mm256_mullo_epi32(Rows, _mm256_set1_epi32(SkyPyramid::Stride(L))),
                        _mm256_srli_epi32(V, 24 + L));
@@ -247,9 +246,8 @@ __attribute__((target("avx2"))) inline __m256i SkyValuesAvx2(const U8* Level,
   const __m256i Across = _mm256_and_si256(_mm256_srli_epi16(PV, L + 2), _mm256_set1_epi16(0x3F));
   const __m256i Weights =
       _mm256_add_epi16(_mm256_mullo_epi16(Across, _mm256_set1_epi16(255)), _mm256_set1_epi16(64));
-  const __m256i Down = _mm256_srli_epi16(
-      _mm256_and_si256(_mm256_slli_epi16(PU, 8 - L), _mm256_set1_epi16(static_cast<short>(0xFF00))),
-      1);
+  const __m256i Down =
+      _mm256_slli_epi16(_mm256_and_si256(_mm256_srli_epi16(PU, L), _mm256_set1_epi16(0xFF)), 7);
   __m256i Top, Bottom;
   U32 Row, Column;
   if (Runs.Within(U, V, Row, Column)) {
@@ -262,11 +260,13 @@ __attribute__((target("avx2"))) inline __m256i SkyValuesAvx2(const U8* Level,
                                            _mm256_set1_epi16(0x0100));
     const U8* First = Level + Column;
     const __m256i R0 = TexelRun(First + Row * Stride, Pairs);
-    const __m256i R1 = TexelRun(First + ((Row + 1) & Runs.Mask) * Stride, Pairs);
-    const __m256i R2 = TexelRun(First + ((Row + 2) & Runs.Mask) * Stride, Pairs);
-    const __m256i R3 = TexelRun(First + ((Row + 3) & Runs.Mask) * Stride, Pairs);
-    const __m256i Second = _mm256_cmpeq_epi16(Rows, _mm256_set1_epi16(1));
-    const __m256i Third = _mm256_cmpeq_epi16(Rows, _mm256_set1_epi16(2));
+    const __m256i R1 = TexelRun(First + (Row + 1) * Stride, Pairs);
+    const __m256i R2 = TexelRun(First + (Row + 2) * Stride, Pairs);
+    const __m256i R3 = TexelRun(First + (Row + 3) * Stride, Pairs);
+    // The lanes of the second and third rows, the sign bits of both their
+    // bytes set: 1 or 2 times 0x8080 or 0x4040.
+    const __m256i Second = _mm256_mullo_epi16(Rows, _mm256_set1_epi16(static_cast<short>(0x8080)));
+    const __m256i Third = _mm256_mullo_epi16(Rows, _mm256_set1_epi16(0x4040));
     Top = _mm256_blendv_epi8(_mm256_blendv_epi8(R0, R1, Second), R2, Third);
     Bottom = _mm256_blendv_epi8(_mm256_blendv_epi8(R1, R2, Second), R3, Third);
   } else {

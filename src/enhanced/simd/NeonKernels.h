@@ -296,10 +296,9 @@ struct NeonKernels {
                           vshrq_n_u16(vsubq_u16(Columns[H], FirstColumn), 8 + L));
       const uint8x16_t Index = vmovn_high_u16(vmovn_u16(At[0]), At[1]);
       const U8* First = Level + Column;
-      const uint8x16x4_t Runs4 = {{vld1q_u8(First + Row * Stride),
-                                   vld1q_u8(First + ((Row + 1) & Runs.Mask) * Stride),
-                                   vld1q_u8(First + ((Row + 2) & Runs.Mask) * Stride),
-                                   vld1q_u8(First + ((Row + 3) & Runs.Mask) * Stride)}};
+      const uint8x16x4_t Runs4 = {
+          {vld1q_u8(First + Row * Stride), vld1q_u8(First + (Row + 1) * Stride),
+           vld1q_u8(First + (Row + 2) * Stride), vld1q_u8(First + (Row + 3) * Stride)}};
       A = vqtbl4q_u8(Runs4, Index);
       B = vqtbl4q_u8(Runs4, vaddq_u8(Index, vdupq_n_u8(1)));
       C = vqtbl4q_u8(Runs4, vaddq_u8(Index, vdupq_n_u8(16)));

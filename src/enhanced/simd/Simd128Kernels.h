@@ -304,8 +304,7 @@ struct Simd128Kernels {
                                           wasm_i16x8_splat(0x0100));
       const U8* First = Level + Column;
       const auto Run = [&](U32 Below) {
-        return wasm_i8x16_swizzle(wasm_v128_load(First + ((Row + Below) & Runs.Mask) * Stride),
-                                  Pairs);
+        return wasm_i8x16_swizzle(wasm_v128_load(First + (Row + Below) * Stride), Pairs);
       };
       const v128_t R0 = Run(0), R1 = Run(1), R2 = Run(2), R3 = Run(3);
       const v128_t Second = wasm_i16x8_eq(Rows, wasm_i16x8_splat(1));
