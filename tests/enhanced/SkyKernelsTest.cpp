@@ -29,8 +29,8 @@ void ExpectSameSky(const SkyPyramid& Sky, Kernel SkyUnitsOf) {
         for (int Case = 0; Case < 40; ++Case) {
           const double Angle = (Case % 8) * 0.785398 + (Case / 8) * 0.1;
           const double Step = Texels * static_cast<double>(1u << (24 + L));
-          const auto DU = static_cast<U32>(static_cast<I32>(Step * std::cos(Angle)));
-          const auto DV = static_cast<U32>(static_cast<I32>(Step * std::sin(Angle)));
+          const auto DU = static_cast<U32>(static_cast<I64>(Step * std::cos(Angle)));
+          const auto DV = static_cast<U32>(static_cast<I64>(Step * std::sin(Angle)));
           // Every fifth case starts a sample before the texture wraps.
           const U32 U = Case % 5 == 0 ? 0u - DU : Any(), V = Case % 5 == 1 ? 0u - DV : Any();
           const int Count = 1 + Case * 13 % 64;
