@@ -34,13 +34,15 @@ void ExpectSameSky(const SkyPyramid& Sky, Kernel SkyUnitsOf) {
           // Every fifth case starts a sample before the texture wraps.
           const U32 U = Case % 5 == 0 ? 0u - DU : Any(), V = Case % 5 == 1 ? 0u - DV : Any();
           const int Count = 1 + Case * 13 % 64;
-          // Nothing written past the samples either.
-          std::vector<Shade> Plain(64, 0xFFFF), Vector(64, 0xFFFF);
-          SkyUnits(Sky, L, Blend, U, V, DU, DV, Count, 1, Plain.data());
-          SkyUnitsOf(Sky, L, Blend, U, V, DU, DV, Count, Vector.data());
+          // A pixel a sample, and two in low detail; nothing written past
+          // the samples.
+          const int Width = 1 + Case % 2;
+          std::vector<Shade> Plain(128, 0xFFFF), Vector(128, 0xFFFF);
+          SkyUnits(Sky, L, Blend, U, V, DU, DV, Count, Width, Plain.data());
+          SkyUnitsOf(Sky, L, Blend, U, V, DU, DV, Count, Width, Vector.data());
           ASSERT_EQ(Plain, Vector) << "level " << L << ", blend " << Blend << ", " << Texels
                                    << " texels a step at angle " << Angle << ", " << Count
-                                   << " samples from " << U << ", " << V;
+                                   << " samples of " << Width << " pixels from " << U << ", " << V;
         }
     }
 }

@@ -288,12 +288,31 @@ __attribute__((target("avx2"))) inline __m256i SkyPoints(U32 P, U32 D, U32 First
                                              _mm256_set1_epi32(static_cast<int>(D))));
 }
 
-// SkyUnits one pixel a sample at level L, sixteen at a time; the last few
-// among sixteen worked out whole.
+// Sixteen samples' shades into Width pixels each (1 or 2), of which Count
+// samples are kept.
+__attribute__((target("avx2"))) inline void StoreShades(__m256i Shades, int Count, int Width,
+                                                        Shade* Pixels) {
+  alignas(32) Shade Rest[32];
+  Shade* To = Count >= 16 ? Pixels : Rest;
+  if (Width == 1) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(To), Shades);
+  } else {
+    // Samples 0-3 and 8-11 doubled, then 4-7 and 12-15.
+    const __m256i Low = _mm256_unpacklo_epi16(Shades, Shades);
+    const __m256i High = _mm256_unpackhi_epi16(Shades, Shades);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(To), _mm256_permute2x128_si256(Low, High, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(To + 16),
+                        _mm256_permute2x128_si256(Low, High, 0x31));
+  }
+  if (Count < 16) std::copy(Rest, Rest + Count * Width, Pixels);
+}
+
+// SkyUnits at level L, sixteen samples at a time; the last few among
+// sixteen worked out whole.
 template <int L>
 __attribute__((target("avx2"))) inline void SkyLevelAvx2(const SkyPyramid& Sky, int Blend, U32 U,
                                                          U32 V, U32 DU, U32 DV, int Count,
-                                                         Shade* Pixels) {
+                                                         int Width, Shade* Pixels) {
   constexpr U32 Half = 1u << (23 + L);
   constexpr int Next = L + 1 < SkyPyramid::Levels ? L + 1 : L;
   const U8* Level = Sky.Texels.data() + Sky.Offsets[L];
@@ -316,14 +335,7 @@ __attribute__((target("avx2"))) inline void SkyLevelAvx2(const SkyPyramid& Sky, 
           _mm256_sub_epi32(UB, Halves), _mm256_sub_epi32(VA, Halves), _mm256_sub_epi32(VB, Halves));
       Value = _mm256_add_epi16(Value, _mm256_mulhrs_epi16(_mm256_sub_epi16(Beyond, Value), Toward));
     }
-    const __m256i Shades = _mm256_add_epi16(Value, Ramp);
-    if (K + 16 <= Count) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(Pixels + K), Shades);
-    } else {
-      alignas(32) Shade Rest[16];
-      _mm256_store_si256(reinterpret_cast<__m256i*>(Rest), Shades);
-      std::copy(Rest, Rest + (Count - K), Pixels + K);
-    }
+    StoreShades(_mm256_add_epi16(Value, Ramp), Count - K, Width, Pixels + K * Width);
     UL += 16 * DU;
     VL += 16 * DV;
     UA = _mm256_add_epi32(UA, StepU);
@@ -333,19 +345,19 @@ __attribute__((target("avx2"))) inline void SkyLevelAvx2(const SkyPyramid& Sky, 
   }
 }
 
-// SkyUnits one pixel a sample, the level's shifts and sizes constants.
+// SkyUnits, the level's shifts and sizes constants.
 __attribute__((target("avx2"))) inline void SkyUnitsAvx2(const SkyPyramid& Sky, int L, int Blend,
                                                          U32 U, U32 V, U32 DU, U32 DV, int Count,
-                                                         Shade* Pixels) {
+                                                         int Width, Shade* Pixels) {
   switch (L) {
-    case 0: SkyLevelAvx2<0>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-    case 1: SkyLevelAvx2<1>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-    case 2: SkyLevelAvx2<2>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-    case 3: SkyLevelAvx2<3>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-    case 4: SkyLevelAvx2<4>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-    case 5: SkyLevelAvx2<5>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-    case 6: SkyLevelAvx2<6>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-    default: SkyLevelAvx2<7>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
+    case 0: SkyLevelAvx2<0>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+    case 1: SkyLevelAvx2<1>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+    case 2: SkyLevelAvx2<2>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+    case 3: SkyLevelAvx2<3>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+    case 4: SkyLevelAvx2<4>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+    case 5: SkyLevelAvx2<5>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+    case 6: SkyLevelAvx2<6>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+    default: SkyLevelAvx2<7>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
   }
 }
 
@@ -481,8 +493,8 @@ struct Avx2Kernels {
   }
   __attribute__((target("avx2"))) static void SkyUnits(const SkyPyramid& Sky, int L, int Blend,
                                                        U32 U, U32 V, U32 DU, U32 DV, int Count,
-                                                       Shade* Pixels) {
-    SkyUnitsAvx2(Sky, L, Blend, U, V, DU, DV, Count, Pixels);
+                                                       int Width, Shade* Pixels) {
+    SkyUnitsAvx2(Sky, L, Blend, U, V, DU, DV, Count, Width, Pixels);
   }
 };
 

@@ -210,18 +210,18 @@ struct NeonKernels {
       }
   }
 
-  // SkyUnits one pixel a sample, the level's shifts and sizes constants.
+  // SkyUnits, the level's shifts and sizes constants.
   static void SkyUnits(const SkyPyramid& Sky, int L, int Blend, U32 U, U32 V, U32 DU, U32 DV,
-                       int Count, Shade* Pixels) {
+                       int Count, int Width, Shade* Pixels) {
     switch (L) {
-      case 0: SkyLevel<0>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-      case 1: SkyLevel<1>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-      case 2: SkyLevel<2>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-      case 3: SkyLevel<3>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-      case 4: SkyLevel<4>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-      case 5: SkyLevel<5>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-      case 6: SkyLevel<6>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-      default: SkyLevel<7>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
+      case 0: SkyLevel<0>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 1: SkyLevel<1>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 2: SkyLevel<2>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 3: SkyLevel<3>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 4: SkyLevel<4>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 5: SkyLevel<5>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 6: SkyLevel<6>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      default: SkyLevel<7>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
     }
   }
 
@@ -340,11 +340,11 @@ struct NeonKernels {
     }
   }
 
-  // SkyUnits one pixel a sample at level L, sixteen at a time; the last
-  // few among sixteen worked out whole.
+  // SkyUnits at level L, sixteen samples at a time; the last few among
+  // sixteen worked out whole.
   template <int L>
   static void SkyLevel(const SkyPyramid& Sky, int Blend, U32 U, U32 V, U32 DU, U32 DV, int Count,
-                       Shade* Pixels) {
+                       int Width, Shade* Pixels) {
     constexpr U32 Half = 1u << (23 + L);
     constexpr int Next = L + 1 < SkyPyramid::Levels ? L + 1 : L;
     const U8* Level = Sky.Texels.data() + Sky.Offsets[L];
@@ -376,10 +376,18 @@ struct NeonKernels {
         for (int H = 0; H < 2; ++H)
           Value[H] = vaddq_s16(Value[H], vqrdmulhq_s16(vsubq_s16(Beyond[H], Value[H]), Toward));
       }
-      alignas(16) Shade Shades[16];
-      vst1q_u16(Shades, vreinterpretq_u16_s16(vaddq_s16(Value[0], Ramp)));
-      vst1q_u16(Shades + 8, vreinterpretq_u16_s16(vaddq_s16(Value[1], Ramp)));
-      std::copy(Shades, Shades + std::min(16, Count - K), Pixels + K);
+      // Each shade into Width pixels.
+      alignas(16) Shade Shades[32];
+      for (int H = 0; H < 2; ++H) {
+        const uint16x8_t Eight = vreinterpretq_u16_s16(vaddq_s16(Value[H], Ramp));
+        if (Width == 1) {
+          vst1q_u16(Shades + 8 * H, Eight);
+        } else {
+          vst1q_u16(Shades + 16 * H, vzip1q_u16(Eight, Eight));
+          vst1q_u16(Shades + 16 * H + 8, vzip2q_u16(Eight, Eight));
+        }
+      }
+      std::copy(Shades, Shades + std::min(16, Count - K) * Width, Pixels + K * Width);
       UL += 16 * DU;
       VL += 16 * DV;
       for (int Q = 0; Q < 4; ++Q) {

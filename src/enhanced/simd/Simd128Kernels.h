@@ -217,18 +217,18 @@ struct Simd128Kernels {
       }
   }
 
-  // SkyUnits one pixel a sample, the level's shifts and sizes constants.
+  // SkyUnits, the level's shifts and sizes constants.
   static void SkyUnits(const SkyPyramid& Sky, int L, int Blend, U32 U, U32 V, U32 DU, U32 DV,
-                       int Count, Shade* Pixels) {
+                       int Count, int Width, Shade* Pixels) {
     switch (L) {
-      case 0: SkyLevel<0>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-      case 1: SkyLevel<1>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-      case 2: SkyLevel<2>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-      case 3: SkyLevel<3>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-      case 4: SkyLevel<4>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-      case 5: SkyLevel<5>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-      case 6: SkyLevel<6>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
-      default: SkyLevel<7>(Sky, Blend, U, V, DU, DV, Count, Pixels); return;
+      case 0: SkyLevel<0>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 1: SkyLevel<1>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 2: SkyLevel<2>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 3: SkyLevel<3>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 4: SkyLevel<4>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 5: SkyLevel<5>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 6: SkyLevel<6>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      default: SkyLevel<7>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
     }
   }
 
@@ -332,11 +332,11 @@ struct Simd128Kernels {
                           wasm_i16x8_q15mulr_sat(wasm_i16x8_sub(Weigh(Bottom), Upper), Down));
   }
 
-  // SkyUnits one pixel a sample at level L, eight at a time; the last few
-  // among eight worked out whole.
+  // SkyUnits at level L, eight samples at a time; the last few among
+  // eight worked out whole.
   template <int L>
   static void SkyLevel(const SkyPyramid& Sky, int Blend, U32 U, U32 V, U32 DU, U32 DV, int Count,
-                       Shade* Pixels) {
+                       int Width, Shade* Pixels) {
     constexpr U32 Half = 1u << (23 + L);
     constexpr int Next = L + 1 < SkyPyramid::Levels ? L + 1 : L;
     const U8* Level = Sky.Texels.data() + Sky.Offsets[L];
@@ -361,14 +361,17 @@ struct Simd128Kernels {
         Value =
             wasm_i16x8_add(Value, wasm_i16x8_q15mulr_sat(wasm_i16x8_sub(Beyond, Value), Toward));
       }
+      // Each shade into Width pixels.
       const v128_t Shades = wasm_i16x8_add(Value, Ramp);
-      if (K + 8 <= Count) {
-        wasm_v128_store(Pixels + K, Shades);
+      alignas(16) Shade Last[16];
+      Shade* To = K + 8 <= Count ? Pixels + K * Width : Last;
+      if (Width == 1) {
+        wasm_v128_store(To, Shades);
       } else {
-        alignas(16) Shade Last[8];
-        wasm_v128_store(Last, Shades);
-        std::copy(Last, Last + (Count - K), Pixels + K);
+        wasm_v128_store(To, wasm_i16x8_shuffle(Shades, Shades, 0, 0, 1, 1, 2, 2, 3, 3));
+        wasm_v128_store(To + 8, wasm_i16x8_shuffle(Shades, Shades, 4, 4, 5, 5, 6, 6, 7, 7));
       }
+      if (To == Last) std::copy(Last, Last + (Count - K) * Width, Pixels + K * Width);
       UL += 8 * DU;
       VL += 8 * DV;
       UA = wasm_i32x4_add(UA, EightU);
