@@ -307,12 +307,13 @@ __attribute__((target("avx2"))) inline void StoreShades(__m256i Shades, int Coun
   if (Count < 16) std::copy(Rest, Rest + Count * Width, Pixels);
 }
 
-// SkyUnits at level L, sixteen samples at a time; the last few among
+// SkyUnits at level L, sixteen samples at a time, Width pixels each (a
+// constant: the pixel's loop holds more in registers); the last few among
 // sixteen worked out whole.
-template <int L>
+template <int L, int Width>
 __attribute__((target("avx2"))) inline void SkyLevelAvx2(const SkyPyramid& Sky, int Blend, U32 U,
                                                          U32 V, U32 DU, U32 DV, int Count,
-                                                         int Width, Shade* Pixels) {
+                                                         Shade* Pixels) {
   constexpr U32 Half = 1u << (23 + L);
   constexpr int Next = L + 1 < SkyPyramid::Levels ? L + 1 : L;
   const U8* Level = Sky.Texels.data() + Sky.Offsets[L];
@@ -349,15 +350,40 @@ __attribute__((target("avx2"))) inline void SkyLevelAvx2(const SkyPyramid& Sky, 
 __attribute__((target("avx2"))) inline void SkyUnitsAvx2(const SkyPyramid& Sky, int L, int Blend,
                                                          U32 U, U32 V, U32 DU, U32 DV, int Count,
                                                          int Width, Shade* Pixels) {
+  const bool Two = Width == 2;
   switch (L) {
-    case 0: SkyLevelAvx2<0>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
-    case 1: SkyLevelAvx2<1>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
-    case 2: SkyLevelAvx2<2>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
-    case 3: SkyLevelAvx2<3>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
-    case 4: SkyLevelAvx2<4>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
-    case 5: SkyLevelAvx2<5>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
-    case 6: SkyLevelAvx2<6>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
-    default: SkyLevelAvx2<7>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+    case 0:
+      Two ? SkyLevelAvx2<0, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
+          : SkyLevelAvx2<0, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
+      return;
+    case 1:
+      Two ? SkyLevelAvx2<1, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
+          : SkyLevelAvx2<1, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
+      return;
+    case 2:
+      Two ? SkyLevelAvx2<2, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
+          : SkyLevelAvx2<2, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
+      return;
+    case 3:
+      Two ? SkyLevelAvx2<3, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
+          : SkyLevelAvx2<3, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
+      return;
+    case 4:
+      Two ? SkyLevelAvx2<4, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
+          : SkyLevelAvx2<4, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
+      return;
+    case 5:
+      Two ? SkyLevelAvx2<5, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
+          : SkyLevelAvx2<5, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
+      return;
+    case 6:
+      Two ? SkyLevelAvx2<6, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
+          : SkyLevelAvx2<6, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
+      return;
+    default:
+      Two ? SkyLevelAvx2<7, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
+          : SkyLevelAvx2<7, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
+      return;
   }
 }
 
