@@ -216,6 +216,9 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   for (int Y = 0; Y < H; ++Y) {
     const Shade* Row = TileRow(Y) + (From - Start);
     U32* const Out = TintRow(Y) + From;
+    // Eight to a turn of the loop: a pixel is two reads and a write, which
+    // the loop's own count and branch would otherwise nearly double.
+#pragma GCC unroll 8
     for (int X = 0; X < To - From; ++X) Out[X] = Colour[Row[X]];
   }
   const auto LayEdges = [&](std::size_t Nearest, std::size_t Farthest) {
