@@ -44,14 +44,15 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
   // Rows to a multiple of 16 for the columns' turn into rows.
   RoundedH = (H + 15) & ~15;
   Stream = ChosenSet == KernelSet::Avx2 && static_cast<I64>(W) * H * 4 > 16 * 1024 * 1024;
-  Tiles.assign(static_cast<std::size_t>(Workers.Threads()),
-               std::vector<Shade>(static_cast<std::size_t>(StripWidth * (RoundedH + TilePadRows))));
-  Tints.assign(static_cast<std::size_t>(Workers.Threads()),
-               std::vector<U32>(static_cast<std::size_t>(StripWidth * H)));
   ColumnStride = ColumnPadRows + RoundedH;
-  Edges.assign(static_cast<std::size_t>(Workers.Threads()), {});
-  Columns.assign(ChosenSet != KernelSet::Plain ? static_cast<std::size_t>(Workers.Threads()) : 0,
-                 std::vector<Shade>(static_cast<std::size_t>(StripWidth * ColumnStride)));
+  Scratch.resize(static_cast<std::size_t>(Workers.Threads()));
+  for (StripScratch& S : Scratch) {
+    S.Tile.assign(static_cast<std::size_t>(StripWidth * (RoundedH + TilePadRows)), 0);
+    S.Tint.assign(static_cast<std::size_t>(StripWidth * H), 0);
+    S.Edges.clear();
+    S.Columns.assign(
+        ChosenSet != KernelSet::Plain ? static_cast<std::size_t>(StripWidth * ColumnStride) : 0, 0);
+  }
   // The exact rows 100 to 199 of haze run from entry 127 down by one a row,
   // exact row k showing entry 127 - k; here each row shows the entry of
   // its centre, (2y + 1 - H) 100 / ViewHeight exact rows below the horizon.
