@@ -290,6 +290,20 @@ void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
                               int Height, EnhancedFrame& Frame) {
   Width = std::clamp(Width, EnhancedMinWidth, EnhancedMaxWidth);
   Height = std::clamp(Height, EnhancedMinHeight, EnhancedMaxHeight);
+  // The frame is prepared while the workers wake.
+  Workers.Run([&] { return PrepareStrips(Scene, World, Tables, Palette, Width, Height, Frame); },
+              [&](int K, int Thread) {
+                const auto [Strip, Half] = Order[static_cast<std::size_t>(K)];
+                const int Middle = Strip * StripWidth + StripWidth / 2;
+                DrawStrip(Strip, Thread, Scene, Frame,
+                          Half == 1 ? std::max(DrawnLeft, Middle) : DrawnLeft,
+                          Half == 0 ? std::min(DrawnRight, Middle) : DrawnRight);
+              });
+}
+
+int EnhancedRenderer::PrepareStrips(const SceneState& Scene, const WorldMaps& World,
+                                    const TableSet& Tables, const PaletteTable& Palette, int Width,
+                                    int Height, EnhancedFrame& Frame) {
   if (Frame.Width != Width || Frame.Height != Height) {
     Frame.Width = Width;
     Frame.Height = Height;
@@ -311,7 +325,10 @@ void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
     Right = W - Left;
   }
   Frame.LastHalfWidth = Scene.HalfWidth;
-  if (Left >= Right) return;
+  DrawnLeft = Left;
+  DrawnRight = Right;
+  Order.clear();
+  if (Left >= Right) return 0;
   // The strips fall into one run of neighbours a thread, taken in turn
   // from each run: the strips drawn at the same time lie far apart, so
   // that no two threads write the same cache lines of the picture, while
@@ -321,7 +338,6 @@ void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
   const int First = Left / StripWidth;
   const int Strips = (Right - 1) / StripWidth + 1 - First;
   const int Runs = std::min(Workers.InUse(), Strips);
-  Order.clear();
   for (int I = 0; I * Runs < Strips + Runs; ++I)
     for (int R = 0; R < Runs; ++R) {
       const int From = R * Strips / Runs, To = (R + 1) * Strips / Runs;
@@ -334,10 +350,5 @@ void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
         Order.push_back({Strip, -1});
       }
     }
-  Workers.Run(static_cast<int>(Order.size()), [&](int K, int Thread) {
-    const auto [Strip, Half] = Order[static_cast<std::size_t>(K)];
-    const int Middle = Strip * StripWidth + StripWidth / 2;
-    DrawStrip(Strip, Thread, Scene, Frame, Half == 1 ? std::max(Left, Middle) : Left,
-              Half == 0 ? std::min(Right, Middle) : Right);
-  });
+  return static_cast<int>(Order.size());
 }

@@ -112,6 +112,10 @@ class EnhancedRenderer {
   void PrepareColours(const PaletteTable& Palette);
   void PrepareSize(int Width, int Height);
   void PrepareFrame(const SceneState& Scene, const TableSet& Tables);
+  // All of a picture's preparation, and the strips it is drawn in (Order):
+  // their count.
+  int PrepareStrips(const SceneState& Scene, const WorldMaps& World, const TableSet& Tables,
+                    const PaletteTable& Palette, int Width, int Height, EnhancedFrame& Frame);
   void DrawStrip(int Strip, int Thread, const SceneState& Scene, EnhancedFrame& Frame, int Left,
                  int Right);
   template <class Set>
@@ -177,6 +181,7 @@ class EnhancedRenderer {
   std::vector<Slice> Slices;
   std::size_t BallBefore = 0;  // the first slice painted over the ball
   std::vector<SkyRow> Sky;
+  int DrawnLeft = 0, DrawnRight = 0;  // the columns drawn
   // The strips in the order the threads take them, each whole (-1) or its
   // left (0) or right (1) half.
   std::vector<std::pair<int, int>> Order;
