@@ -68,10 +68,16 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
   // times as fine as its 49 slices. Near the camera every step of the grid
   // is taken; farther on, where the grid's steps advance a small part of a
   // map cell and move the surface less than a row, only as many as show:
-  // two steps taken lie at most two cells apart, and so close that a point
+  // two steps taken lie at most FarStep apart, and so close that a point
   // a height unit above or below the camera moves at most 0.4 rows between
-  // them (a reach of 200 t^2 0.4 / (12 ViewHeight)). The steps hang on the
-  // size alone, never on how the picture is split.
+  // them (a reach of 200 t^2 0.4 / (12 ViewHeight)). FarStep is two cells
+  // on a view of 1080 rows or more; a smaller view, whose rows are coarser,
+  // takes as many more as a step moves the far hills fewer of its rows
+  // (2160 / ViewHeight cells), up to four, about the exact frame's own
+  // farthest step. The steps hang on the size alone, never on how the
+  // picture is split.
+  const I64 FarStep =
+      std::clamp<I64>(2 * 1080 * 65536 / static_cast<I64>(ViewHeight), 2 * 65536, 4 * 65536);
   const int Grid = std::max(ExactSlices, (ExactSlices * W + ScreenWidth - 1) / ScreenWidth);
   const I64 Steps = Grid - 1;
   const I64 Square = Steps * Steps;
@@ -85,7 +91,7 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
     Distances.push_back(T);
     if (S == 0) break;
     const I64 Reach =
-        std::min<I64>(2 * 65536, T * T * 20 / (3 * 65536 * static_cast<I64>(ViewHeight)));
+        std::min<I64>(FarStep, T * T * 20 / (3 * 65536 * static_cast<I64>(ViewHeight)));
     I64 Next = S - 1;
     while (Next > 0 && DistanceAt(Next - 1) - T <= Reach) --Next;
     S = Next;

@@ -60,8 +60,8 @@ TEST(EnhancedFrames, PinnedOnEveryProcessorAndPath) {
   };
   const Case Cases[] = {
       {"idle", 120, 1920, 1080, 0xea3f4efe},
-      {"n1-chaos", 700, 1280, 800, 0x5614dc7e},
-      {"n5-break", 300, 640, 480, 0x19ef789b},
+      {"n1-chaos", 700, 1280, 800, 0xc2aa42de},
+      {"n5-break", 300, 640, 480, 0x585b66ee},
       {"n7-low", 500, 1920, 1080, 0x5df82828},
   };
   EnhancedRenderer Vectors(4), Plain(3, false);
