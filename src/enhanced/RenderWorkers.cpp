@@ -22,6 +22,11 @@ inline void Rest() {
 // cores, whose threads wait for a core, is not kept busier still.
 constexpr std::chrono::microseconds AwakeWait{250};
 
+// The workers a thread wakes, each of them taking a sleeping thread's
+// waking (several microseconds on the waker's side): the caller wakes two
+// before it prepares the round, each of those two more, and so on.
+constexpr int WakesEach = 2;
+
 }  // namespace
 
 int DefaultRenderThreads() {
@@ -76,7 +81,8 @@ void RenderWorkers::Run(const std::function<int()>& Prepare, const TaskFunction&
     Active = Using;
     ++Round;
   }
-  for (int K = 1; K < Active; ++K) Wakes[static_cast<std::size_t>(K)].notify_one();
+  Asleep.store(1, std::memory_order_relaxed);
+  WakeOthers(Active);
   int Tasks = 0;
   try {
     Tasks = Prepare();
@@ -90,6 +96,14 @@ void RenderWorkers::Run(const std::function<int()>& Prepare, const TaskFunction&
   TakeTasks(0);
   AwaitWorkers();
   Current = nullptr;
+}
+
+void RenderWorkers::WakeOthers(int Woken) {
+  for (int K = 0; K < WakesEach; ++K) {
+    const int Worker = Asleep.fetch_add(1, std::memory_order_relaxed);
+    if (Worker >= Woken) return;
+    Wakes[static_cast<std::size_t>(Worker)].notify_one();
+  }
 }
 
 void RenderWorkers::Publish(int Tasks, const TaskFunction* Task) {
@@ -118,6 +132,7 @@ void RenderWorkers::AwaitWorkers() {
 
 void RenderWorkers::Work(int Thread) {
   U64 Seen = 0;
+  int Woken = 0;
   while (true) {
     {
       std::unique_lock<std::mutex> Guard(Lock);
@@ -127,7 +142,9 @@ void RenderWorkers::Work(int Thread) {
           Guard, [&] { return Stopping || (Round != Seen && Thread < Active); });
       if (Stopping) return;
       Seen = Round;
+      Woken = Active;
     }
+    WakeOthers(Woken);
     // Woken while the caller prepares the round: its tasks follow, mostly
     // within microseconds (longer after a change of size or world).
     const auto Until = std::chrono::steady_clock::now() + AwakeWait;
