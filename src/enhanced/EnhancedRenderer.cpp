@@ -74,11 +74,13 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
   // on a view of 1080 rows or more; a smaller view, whose rows are coarser,
   // takes as many more as a step moves the far hills fewer of its rows
   // (2160 / ViewHeight cells), up to four, about the exact frame's own
-  // farthest step. The steps hang on the size alone, never on how the
-  // picture is split.
-  const I64 FarStep =
-      std::clamp<I64>(2 * 1080 * 65536 / static_cast<I64>(ViewHeight), 2 * 65536, 4 * 65536);
+  // farthest step, and two for each time the grid is as fine as the exact
+  // frame's, so that no view takes fewer steps than the exact frame. The
+  // steps hang on the size alone, never on how the picture is split.
   const int Grid = std::max(ExactSlices, (ExactSlices * W + ScreenWidth - 1) / ScreenWidth);
+  const I64 FarStep =
+      std::clamp<I64>(2 * 1080 * 65536 / static_cast<I64>(ViewHeight), 2 * 65536,
+                      std::min<I64>(4 * 65536, 2 * 65536 * static_cast<I64>(Grid) / ExactSlices));
   const I64 Steps = Grid - 1;
   const I64 Square = Steps * Steps;
   const auto DistanceAt = [&](I64 S) {
