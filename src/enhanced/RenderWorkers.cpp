@@ -79,9 +79,9 @@ void RenderWorkers::Run(const std::function<int()>& Prepare, const TaskFunction&
   {
     std::lock_guard<std::mutex> Guard(Lock);
     Active = Using;
+    Asleep.store(1, std::memory_order_relaxed);
     ++Round;
   }
-  Asleep.store(1, std::memory_order_relaxed);
   WakeOthers(Active);
   int Tasks = 0;
   try {
@@ -98,10 +98,10 @@ void RenderWorkers::Run(const std::function<int()>& Prepare, const TaskFunction&
   Current = nullptr;
 }
 
-void RenderWorkers::WakeOthers(int Woken) {
+void RenderWorkers::WakeOthers(int RoundThreads) {
   for (int K = 0; K < WakesEach; ++K) {
     const int Worker = Asleep.fetch_add(1, std::memory_order_relaxed);
-    if (Worker >= Woken) return;
+    if (Worker >= RoundThreads) return;
     Wakes[static_cast<std::size_t>(Worker)].notify_one();
   }
 }
@@ -132,7 +132,7 @@ void RenderWorkers::AwaitWorkers() {
 
 void RenderWorkers::Work(int Thread) {
   U64 Seen = 0;
-  int Woken = 0;
+  int RoundThreads = 0;
   while (true) {
     {
       std::unique_lock<std::mutex> Guard(Lock);
@@ -142,9 +142,9 @@ void RenderWorkers::Work(int Thread) {
           Guard, [&] { return Stopping || (Round != Seen && Thread < Active); });
       if (Stopping) return;
       Seen = Round;
-      Woken = Active;
+      RoundThreads = Active;
     }
-    WakeOthers(Woken);
+    WakeOthers(RoundThreads);
     // Woken while the caller prepares the round: its tasks follow, mostly
     // within microseconds (longer after a change of size or world).
     const auto Until = std::chrono::steady_clock::now() + AwakeWait;

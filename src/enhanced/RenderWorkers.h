@@ -43,8 +43,9 @@ class RenderWorkers {
 
  private:
   void TakeTasks(int Thread);
-  // Wakes a few of the workers the round uses (Woken in all) not yet woken.
-  void WakeOthers(int Woken);
+  // Wakes a few of the round's workers (of RoundThreads threads in all)
+  // not yet woken.
+  void WakeOthers(int RoundThreads);
   // Sets the round's tasks out for the woken workers.
   void Publish(int Tasks, const TaskFunction* Task);
   // Until the workers are done with the round.
@@ -64,7 +65,7 @@ class RenderWorkers {
   bool Stopping = false;
   // Written by every thread during a round, each on a line of its own.
   alignas(64) std::atomic<int> Next{0};
-  std::atomic<int> Asleep{1};             // the first worker of the round not yet woken
+  std::atomic<int> Asleep{1};             // the round's first worker not yet woken, set under Lock
   alignas(64) std::atomic<int> Busy{0};   // workers not yet done with the round
   alignas(64) std::atomic<U64> Ready{0};  // the round whose tasks are set out
 };
