@@ -313,8 +313,9 @@ void WindowMachine::Handle(const SDL_Event& Event) {
 void WindowMachine::Show() {
   if (!Visible) return;
   const bool Exact = Choice.ShowsExact();
+  Extent Size;
   if (!Exact) {
-    Extent Size = Screen->OutputSize();
+    Size = Screen->OutputSize();
     // Drawn at the size shown: the 4:3 part of the window, or all of it.
     if (!Chosen.Widescreen) {
       const int Wide = std::min(Size.Width, Size.Height * 4 / 3);
@@ -324,10 +325,17 @@ void WindowMachine::Show() {
     Choice.ShownAt(Size.Width, Size.Height);
   }
   const std::int64_t Asked = Timing && !Exact ? Frames.Clock().Now() : 0;
-  const Picture Shown = Choice.Current();
-  // The enhanced picture is drawn when first asked for.
+  // The enhanced picture is drawn when first asked for: straight into the
+  // window where it is shown pixel for pixel, else to be copied there.
+  const std::optional<PictureTarget> Target =
+      Exact ? std::nullopt : Screen->Lend(Size.Width, Size.Height);
+  const bool Lent = Target && Choice.DrawInto(*Target);
+  const Picture Shown = Lent ? Picture{Target->Width, Target->Height} : Choice.Current();
   if (Timing && !Exact) Timing->Pictured(Frames.Clock().Now() - Asked);
-  Screen->Show(Shown, Exact ? Fit::Shape : Fit::Own, Written());
+  if (Lent)
+    Screen->ShowLent(Written());
+  else
+    Screen->Show(Shown, Exact ? Fit::Shape : Fit::Own, Written());
   if (!Exact && (Shown.Width != TitledWidth || Shown.Height != TitledHeight)) ShowTitle();
 }
 
@@ -418,6 +426,9 @@ void WindowMachine::Toggle(WindowCommand Which) {
 }
 
 void WindowMachine::SwitchShownPictures() {
+  // The enhanced picture drawn into the window is kept before the exact
+  // one covers it, for the same frame may switch back.
+  if (!Choice.ShowsExact()) Choice.Current();
   if (!Choice.Switch()) return;
   Show();
   ShowTitle();
