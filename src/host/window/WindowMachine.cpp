@@ -399,30 +399,36 @@ void WindowMachine::ToggleTiming() {
 void WindowMachine::Toggle(WindowCommand Which) {
   auto OnOff = [](bool On) { return std::string(On ? "on" : "off"); };
   const char* Later = Choice.ShowsExact() ? " (with the enhanced picture, F8)" : "";
+  std::string Line;
   switch (Which) {
     case WindowCommand::ToggleSquarePixels:
       Changed.SquarePixels = Chosen.SquarePixels = !Chosen.SquarePixels;
-      Say(Chosen.SquarePixels ? "square pixels: 320 x 200 unstretched"
-                              : "4:3, as the old display showed it");
+      Line = Chosen.SquarePixels ? "square pixels: 320 x 200 unstretched"
+                                 : "4:3, as the old display showed it";
       break;
     case WindowCommand::ToggleIntegerScale:
       Changed.IntegerScale = Chosen.IntegerScale = !Chosen.IntegerScale;
-      Say("integer scale " + OnOff(Chosen.IntegerScale));
+      Line = "integer scale " + OnOff(Chosen.IntegerScale);
       break;
     case WindowCommand::ToggleWidescreen:
       Changed.Widescreen = Chosen.Widescreen = !Chosen.Widescreen;
-      Say("widescreen " + OnOff(Chosen.Widescreen) + Later);
+      Line = "widescreen " + OnOff(Chosen.Widescreen) + Later;
       break;
     case WindowCommand::ToggleSmooth:
       Changed.Smooth = Chosen.Smooth = !Chosen.Smooth;
       // The schedule starts again from the next frame.
       Schedule.reset();
-      Say("smooth motion " + OnOff(Chosen.Smooth) + Later);
+      Line = "smooth motion " + OnOff(Chosen.Smooth) + Later;
       break;
     default: return;
   }
   Screen->Reshape(Chosen.SquarePixels, Chosen.IntegerScale);
-  Show();
+  // Saved at once, so that a run that does not end well keeps the choice.
+  if (Saver) {
+    const std::string Why = Saver(Changed);
+    Line += Why.empty() ? "; settings saved" : "; settings not saved: " + Why;
+  }
+  Say(Line);
 }
 
 void WindowMachine::SwitchShownPictures() {
@@ -560,5 +566,8 @@ void WindowMachine::ToggleFullscreen() {
     EnterFullscreen();
   }
   Changed.Fullscreen = !Full;
+  // Saved at once, as the other display choices; a line over the picture
+  // at each toggle would cover it, and the end of the run says a failure.
+  if (Saver) Saver(Changed);
   Show();
 }
