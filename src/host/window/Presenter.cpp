@@ -301,10 +301,14 @@ class SurfaceRoad final : public Presenter {
     std::vector<U32> Under;
     const std::vector<SDL_Rect> Boxes = Write(*Surface, Text, &Under);
     SDL_UpdateWindowSurface(Window);
-    auto From = Under.cbegin();
-    for (const SDL_Rect& Box : Boxes)
-      for (int Y = Box.y; Y < Box.y + Box.h; ++Y, From += Box.w)
-        std::copy(From, From + Box.w, RowOf(*Surface, Y) + Box.x);
+    // Last box first, should two overlap.
+    auto End = Under.cend();
+    for (auto Box = Boxes.crbegin(); Box != Boxes.crend(); ++Box) {
+      auto From = End - static_cast<std::ptrdiff_t>(Box->w) * Box->h;
+      End = From;
+      for (int Y = Box->y; Y < Box->y + Box->h; ++Y, From += Box->w)
+        std::copy(From, From + Box->w, RowOf(*Surface, Y) + Box->x);
+    }
   }
 
   std::string Road() const override { return "window surface"; }
