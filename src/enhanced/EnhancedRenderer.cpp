@@ -149,36 +149,40 @@ void EnhancedRenderer::PrepareWorld(const WorldMaps& World) {
                 256 * (C[L] + C[Up]),
                 {static_cast<I16>(C[R] - C[L]), static_cast<I16>(C[Down] - C[Up])}};
   }
+  SkyTexture = SkyPyramidOf(H);
+}
+
+SkyPyramid SkyPyramidOf(const U8* Heights) {
   // The sky's texture is the height map; each level of its pyramid the
-  // rounded mean of four texels of the level before.
-  std::vector<U16>& Values = SkyTexture.Values;
-  Values.assign(H, H + MapBytes);
+  // rounded mean of four texels of the level before, worked out in 8.8 and
+  // rounded to a byte.
+  std::vector<U16> Values(Heights, Heights + MapBytes);
   for (U16& Value : Values) Value = static_cast<U16>(Value << 8);
-  for (int L = 1; L < SkyPyramid::Levels; ++L) {
-    const int From = SkyTexture.Offsets[L - 1], Side = MapSide >> L;
-    SkyTexture.Offsets[L] = static_cast<int>(Values.size());
-    for (int R = 0; R < Side; ++R)
-      for (int C = 0; C < Side; ++C) {
-        const auto At = [&](int Row, int Column) {
-          return static_cast<U32>(Values[static_cast<std::size_t>(From + Row * 2 * Side + Column)]);
-        };
-        Values.push_back(static_cast<U16>((At(2 * R, 2 * C) + At(2 * R, 2 * C + 1) +
-                                           At(2 * R + 1, 2 * C) + At(2 * R + 1, 2 * C + 1) + 2) >>
-                                          2));
-      }
+  SkyPyramid Sky;
+  for (int L = 0, From = 0; L < SkyPyramid::Levels; ++L) {
+    const int Side = SkyPyramid::Side(L);
+    if (L > 0) {
+      std::vector<U16> Halved;
+      for (int R = 0; R < Side; ++R)
+        for (int C = 0; C < Side; ++C) {
+          const auto At = [&](int Row, int Column) {
+            return static_cast<U32>(Values[static_cast<std::size_t>(Row * 2 * Side + Column)]);
+          };
+          Halved.push_back(static_cast<U16>((At(2 * R, 2 * C) + At(2 * R, 2 * C + 1) +
+                                             At(2 * R + 1, 2 * C) + At(2 * R + 1, 2 * C + 1) + 2) >>
+                                            2));
+        }
+      Values = std::move(Halved);
+    }
+    Sky.Offsets[L] = From;
+    for (int R = 0; R < SkyPyramid::Rows(L); ++R)
+      for (int C = 0; C < SkyPyramid::Stride(L); ++C)
+        Sky.Texels.push_back(static_cast<U8>(
+            (Values[static_cast<std::size_t>((R & (Side - 1)) * Side + (C & (Side - 1)))] + 128) >>
+            8));
+    From += SkyPyramid::Rows(L) * SkyPyramid::Stride(L);
   }
-  SkyTexture.Pairs.resize(Values.size());
-  for (int L = 0; L < SkyPyramid::Levels; ++L) {
-    const int From = SkyTexture.Offsets[L], Side = MapSide >> L;
-    for (int R = 0; R < Side; ++R)
-      for (int C = 0; C < Side; ++C) {
-        const auto At = [&](int Column) {
-          return static_cast<U32>(Values[static_cast<std::size_t>(From + R * Side + Column)]);
-        };
-        SkyTexture.Pairs[static_cast<std::size_t>(From + R * Side + C)] =
-            At(C) | At((C + 1) & (Side - 1)) << 16;
-      }
-  }
+  return Sky;
 }
 
 void EnhancedRenderer::PrepareColours(const PaletteTable& Palette) {

@@ -60,16 +60,22 @@ struct alignas(16) MapCell {
   I16 ColourSlopes[2];
 };
 
-// The sky's texture (the height map) and its halvings down to 2 x 2, in
-// 8.8 texel values: level L is 256 >> L texels a side, from Offsets[L] on.
+// The sky's texture (the height map) and its halvings down to 2 x 2, a
+// byte a texel: level L is Side(L) = 256 >> L texels a side, its rows
+// Stride(L) bytes apart from Offsets[L] on, each followed by its first
+// texels again and the rows followed by the first three again (the
+// texture wraps), so that runs of 16 texels of four rows read from any
+// texel lie within the level.
 struct SkyPyramid {
   static constexpr int Levels = 8;
-  std::vector<U16> Values;
-  // Each texel with the next one along its row (wrapping) in the upper
-  // half, for the vector painter: one read for two.
-  std::vector<U32> Pairs;
+  static constexpr int Side(int L) { return 256 >> L; }
+  static constexpr int Stride(int L) { return Side(L) + 16; }
+  static constexpr int Rows(int L) { return Side(L) + 3; }
+  std::vector<U8> Texels;
   int Offsets[Levels] = {};
 };
+// The pyramid of a height map (MapBytes of them).
+SkyPyramid SkyPyramidOf(const U8* Heights);
 
 // The kernels a strip is painted with: the plain loops, or their twins for
 // one vector unit, all giving the same bytes.

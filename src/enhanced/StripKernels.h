@@ -200,40 +200,78 @@ inline void PaintOwnRows(Shade* Column, I32 Top, I32 Row, I64 V, I64 Step) {
   for (int Y = Top - 1; Y >= Row; --Y, V -= Step) Column[Y] = SpanShade(V);
 }
 
-// The sky's texture value at (U, V) in level L of its pyramid, 8.8:
-// bilinear between the four texels whose centres lie around the point.
-// The texture wraps, as the exact sky's does.
-inline U32 SkyValue(const U16* Level, int L, U32 U, U32 V) {
-  const U32 Half = 1u << (23 + L);  // half a texel of the level
-  const U32 UL = U - Half, VL = V - Half;
-  const int Bits = 8 - L;
-  const U32 Mask = (1u << Bits) - 1;
-  const U32 R0 = UL >> (24 + L), C0 = VL >> (24 + L);
-  const U32 R1 = (R0 + 1) & Mask, C1 = (C0 + 1) & Mask;
-  const U32 FU = (UL >> (16 + L)) & 0xFF, FV = (VL >> (16 + L)) & 0xFF;
-  const U16* Row0 = Level + (R0 << Bits);
-  const U16* Row1 = Level + (R1 << Bits);
-  const U32 A = Row0[C0] * (256 - FV) + Row0[C1] * FV;
-  const U32 B = Row1[C0] * (256 - FV) + Row1[C1] * FV;
-  return (A * (256 - FU) + B * FU) >> 16;
+// X F / 256 rounded, halves up (F 0 to 255, X within 16 bits): what the
+// vector units' rounding high halves of 16-bit products give for X and
+// F << 7, with which the sky is filtered in 16-bit lanes.
+constexpr int Scaled(int X, int F) { return (X * (F << 7) + 16384) >> 15; }
+
+// The sky's value at the point (U, V) less half a texel (UL, VL) in level
+// L of its pyramid, in 64ths of a texel (0 to 16320): bilinear between the
+// four texels whose centres lie around the point, across the texture's
+// rows in 64ths of a texel (the vector units multiply byte pairs so), down
+// in 256ths. The texture wraps, as the exact sky's does. SkyTexels: the
+// texel pair (C, C + 1) of the point's row R, or of R + Below (up to 3).
+inline const U8* SkyTexels(const U8* Level, int L, U32 UL, U32 VL, U32 Below) {
+  const U32 Row = (UL >> (24 + L)) + Below;
+  return Level + static_cast<int>(Row) * SkyPyramid::Stride(L) + static_cast<int>(VL >> (24 + L));
 }
+inline int SkyValue(const SkyPyramid& Sky, int L, U32 UL, U32 VL) {
+  const int FU = static_cast<int>((UL >> (16 + L)) & 0xFF);
+  const int FV = static_cast<int>((VL >> (18 + L)) & 0x3F);
+  const U8* Level = Sky.Texels.data() + Sky.Offsets[L];
+  const U8* Row0 = SkyTexels(Level, L, UL, VL, 0);
+  const U8* Row1 = SkyTexels(Level, L, UL, VL, 1);
+  const int Top = Row0[0] * (64 - FV) + Row0[1] * FV;
+  const int Bottom = Row1[0] * (64 - FV) + Row1[1] * FV;
+  return Top + Scaled(Bottom - Top, FU);
+}
+
+// The exact sky paints entry 64 + texel / 4, floored; here the texel's
+// middle shows, a quarter entry a texel.
+constexpr Shade SkyShade(int Value) { return static_cast<Shade>(0x4000 + 32 + Value); }
 
 // Count sky samples from texture point (U, V) on, each painted into Width
 // pixels: level L of the pyramid, blended Blend 256ths of the way toward
 // level L + 1 where Blend is not 0.
 inline void SkyUnits(const SkyPyramid& Sky, int L, int Blend, U32 U, U32 V, U32 DU, U32 DV,
                      int Count, int Width, Shade* Pixels) {
-  const U16* Level = Sky.Values.data() + Sky.Offsets[L];
-  const U16* Next = Blend ? Sky.Values.data() + Sky.Offsets[L + 1] : Level;
+  const U32 Half = 1u << (23 + L);  // half a texel of the level
   for (int K = 0; K < Count; ++K, U += DU, V += DV) {
-    U32 Value = SkyValue(Level, L, U, V);
-    if (Blend)
-      Value = (Value * static_cast<U32>(256 - Blend) +
-               SkyValue(Next, L + 1, U, V) * static_cast<U32>(Blend)) >>
-              8;
-    // The exact sky paints entry 64 + texel / 4, floored; here the
-    // texel's middle shows, a quarter entry a texel.
-    const auto Colour = static_cast<Shade>(0x4000 + 32 + (Value >> 2));
-    for (int I = 0; I < Width; ++I) *Pixels++ = Colour;
+    int Value = SkyValue(Sky, L, U - Half, V - Half);
+    if (Blend) Value += Scaled(SkyValue(Sky, L + 1, U - 2 * Half, V - 2 * Half) - Value, Blend);
+    for (int I = 0; I < Width; ++I) *Pixels++ = SkyShade(Value);
   }
 }
+
+// Where Lanes samples of a sky row lie within four rows and sixteen
+// columns of level L, the vector kernels read those rows as runs of 16
+// texels and pick each sample's texels from them; elsewhere each sample's
+// own. DU, DV: the samples' step.
+template <int Lanes, int L>
+struct SkyRuns {
+  static constexpr int Shift = 24 + L;
+  static constexpr U32 Mask = SkyPyramid::Side(L) - 1;
+  static constexpr U32 Last = Lanes - 1;
+  SkyRuns(U32 DU, U32 DV)
+      :  // Within a texel a step, on the levels of 16 texels a side or
+         // more, the distance between the first and last samples' texels
+         // measured on the wrapping texture is their distance.
+        Near(L <= 4 && Small(DU) && Small(DV)),
+        LowU(Negative(DU) ? Last * DU : 0),
+        HighU(Negative(DU) ? 0 : Last * DU),
+        LowV(Negative(DV) ? Last * DV : 0),
+        HighV(Negative(DV) ? 0 : Last * DV) {}
+  // Whether the samples whose first point less half a texel is (U, V) lie
+  // within rows Row to Row + 2 and columns Column to Column + 14 (their
+  // texels one row and one column further).
+  bool Within(U32 U, U32 V, U32& Row, U32& Column) const {
+    Row = (U + LowU) >> Shift;
+    Column = (V + LowV) >> Shift;
+    return Near && ((((U + HighU) >> Shift) - Row) & Mask) <= 2 &&
+           ((((V + HighV) >> Shift) - Column) & Mask) <= 14;
+  }
+  static constexpr bool Negative(U32 D) { return (D >> 31) != 0; }
+  static constexpr bool Small(U32 D) { return (Negative(D) ? 0u - D : D) < (1u << Shift); }
+  bool Near;
+  U32 LowU, HighU, LowV, HighV;
+};

@@ -178,11 +178,9 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
     const auto U = static_cast<U32>((R.U + X * R.DU) >> 32) + Skip * DU;
     const auto V = static_cast<U32>((R.V + X * R.DV) >> 32) + Skip * DV;
     if constexpr (Set::Vector)
-      if (Width == 1) {
-        Set::SkyUnits(SkyTexture, R.Level, R.Blend, U, V, DU, DV, Units, Pixels);
-        return;
-      }
-    SkyUnits(SkyTexture, R.Level, R.Blend, U, V, DU, DV, Units, Width, Pixels);
+      Set::SkyUnits(SkyTexture, R.Level, R.Blend, U, V, DU, DV, Units, Width, Pixels);
+    else
+      SkyUnits(SkyTexture, R.Level, R.Blend, U, V, DU, DV, Units, Width, Pixels);
   };
   for (int Y = 0; Y < H; ++Y) {
     if (Y >= NoneFrom && Y < NoneTo) {

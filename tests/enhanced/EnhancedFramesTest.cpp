@@ -59,10 +59,10 @@ TEST(EnhancedFrames, PinnedOnEveryProcessorAndPath) {
     U32 Crc;
   };
   const Case Cases[] = {
-      {"idle", 120, 1920, 1080, 0xea3f4efe},
-      {"n1-chaos", 700, 1280, 800, 0x5614dc7e},
-      {"n5-break", 300, 640, 480, 0x19ef789b},
-      {"n7-low", 500, 1920, 1080, 0x5df82828},
+      {"idle", 120, 1920, 1080, 0x18902cbd},
+      {"n1-chaos", 700, 1280, 800, 0x7f5d86ec},
+      {"n5-break", 300, 640, 480, 0xae09d10e},
+      {"n7-low", 500, 1920, 1080, 0x396c61d2},
   };
   EnhancedRenderer Vectors(4), Plain(3, false);
   for (const Case& C : Cases) {

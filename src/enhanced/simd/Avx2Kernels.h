@@ -204,97 +204,187 @@ __attribute__((target("avx2"))) inline void SetUpSpansAvx2(const Samples& Far, c
   SetUpSpans(Far, Near, Top, K < 64 ? Spans >> K << K : 0, Out);
 }
 
-// SkyValue in eight lanes, from the level's pairs of texels: two gathers
-// for the four texels.
-// The texel pairs of row Row (wrapping) of level L, columns From + Across.
-__attribute__((target("avx2"))) inline __m256i TexelRun(const U32* Level, int L, int Row, int From,
-                                                        __m256i Across) {
-  const int Side = 1 << (8 - L);
-  return _mm256_permutevar8x32_epi32(
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
-          Level + static_cast<std::ptrdiff_t>(((Row & (Side - 1)) << (8 - L)) + From))),
-      Across);
-}
-__attribute__((target("avx2"))) inline __m256i SkyValues(const U32* Level, int L, __m256i U,
-                                                         __m256i V) {
-  const __m256i Half = _mm256_set1_epi32(1 << (23 + L));
-  const __m256i UL = _mm256_sub_epi32(U, Half), VL = _mm256_sub_epi32(V, Half);
-  const __m128i Index = _mm_cvtsi32_si128(24 + L), Fraction = _mm_cvtsi32_si128(16 + L);
-  const __m128i Bits = _mm_cvtsi32_si128(8 - L);
-  const __m256i Mask = _mm256_set1_epi32((1 << (8 - L)) - 1), One = _mm256_set1_epi32(1);
-  const __m256i Byte = _mm256_set1_epi32(0xFF), Whole = _mm256_set1_epi32(256);
-  const __m256i Rows = _mm256_srl_epi32(UL, Index);
-  const __m256i C0 = _mm256_srl_epi32(VL, Index);
-  const __m256i FU = _mm256_and_si256(_mm256_srl_epi32(UL, Fraction), Byte);
-  const __m256i FV = _mm256_and_si256(_mm256_srl_epi32(VL, Fraction), Byte);
-  __m256i Row0, Row1;
-  // Where the eight samples lie within two rows and eight columns of the
-  // level, as where the sky is magnified or seen edge on, their texel
-  // pairs are read as three runs of eight and moved into place; elsewhere
-  // each is gathered.
-  const int Side = 1 << (8 - L);
-  const int RowFrom = std::min(_mm256_cvtsi256_si32(Rows), _mm256_extract_epi32(Rows, 7));
-  const int ColumnFrom = std::min(_mm256_cvtsi256_si32(C0), _mm256_extract_epi32(C0, 7));
-  const __m256i Down = _mm256_sub_epi32(Rows, _mm256_set1_epi32(RowFrom));
-  const __m256i Across = _mm256_sub_epi32(C0, _mm256_set1_epi32(ColumnFrom));
-  const __m256i Within =
-      _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(Down, One), Down),
-                       _mm256_cmpeq_epi32(_mm256_min_epu32(Across, _mm256_set1_epi32(7)), Across));
-  if (ColumnFrom + 8 <= Side && _mm256_movemask_epi8(Within) == -1) {
-    const __m256i First = TexelRun(Level, L, RowFrom, ColumnFrom, Across);
-    const __m256i Second = TexelRun(Level, L, RowFrom + 1, ColumnFrom, Across);
-    const __m256i Third = TexelRun(Level, L, RowFrom + 2, ColumnFrom, Across);
-    const __m256i Lower = _mm256_cmpeq_epi32(Down, One);
-    Row0 = _mm256_blendv_epi8(First, Second, Lower);
-    Row1 = _mm256_blendv_epi8(Second, Third, Lower);
-  } else {
-    const __m256i R0 = _mm256_sll_epi32(Rows, Bits);
-    const __m256i R1 = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(Rows, One), Mask), Bits);
-    const auto* Base = reinterpret_cast<const int*>(Level);
-    Row0 = _mm256_i32gather_epi32(Base, _mm256_add_epi32(R0, C0), 4);
-    Row1 = _mm256_i32gather_epi32(Base, _mm256_add_epi32(R1, C0), 4);
-  }
-  const __m256i Low = _mm256_set1_epi32(0xFFFF);
-  const __m256i NotFV = _mm256_sub_epi32(Whole, FV), NotFU = _mm256_sub_epi32(Whole, FU);
-  const __m256i A = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(Row0, Low), NotFV),
-                                     _mm256_mullo_epi32(_mm256_srli_epi32(Row0, 16), FV));
-  const __m256i B = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(Row1, Low), NotFV),
-                                     _mm256_mullo_epi32(_mm256_srli_epi32(Row1, 16), FV));
-  return _mm256_srli_epi32(
-      _mm256_add_epi32(_mm256_mullo_epi32(A, NotFU), _mm256_mullo_epi32(B, FU)), 16);
+// Sixteen 16-bit lanes of byte pairs picked by Pairs from the run of 16
+// texels at At.
+__attribute__((target("avx2"))) inline __m256i TexelRun(const U8* At, __m256i Pairs) {
+  return _mm256_shuffle_epi8(
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(At))), Pairs);
 }
 
-// SkyUnits one pixel a sample, eight at a time.
+// The texel pairs of eight samples of level L (their points less half a
+// texel, U and V) from row Below under theirs on, in the low halves of
+// their lanes.
+template <int L>
+__attribute__((target("avx2"))) inline __m256i TexelPairs(const U8* Level, __m256i U, __m256i V,
+                                                          __m256i Below) {
+  const __m256i Rows = _mm256_add_epi32(_mm256_srli_epi32(U, 24 + L), Below);
+  const __m256i At =
+      _mm256_add_epi32(_mm256_mullo_epi32(Rows, _mm256_set1_epi32(SkyPyramid::Stride(L))),
+                       _mm256_srli_epi32(V, 24 + L));
+  return _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(Level), At, 1),
+                          _mm256_set1_epi32(0xFFFF));
+}
+
+// SkyValue in sixteen 16-bit lanes, for samples 0 to 15 of level L from
+// their points less half a texel: UA holds those of samples 0-3 and 8-11,
+// UB of 4-7 and 12-15, so that packing them puts the samples in order;
+// (U, V) is the first one's. Each sample's texel pairs, (C, C + 1) of rows
+// R and R + 1, come as two bytes of its lane: picked from runs of 16
+// texels of four rows where the samples lie within them, else gathered.
+template <int L>
+__attribute__((target("avx2"))) inline __m256i SkyValuesAvx2(const U8* Level,
+                                                             const SkyRuns<16, L>& Runs, U32 U,
+                                                             U32 V, __m256i UA, __m256i UB,
+                                                             __m256i VA, __m256i VB) {
+  constexpr int Stride = SkyPyramid::Stride(L);
+  // The upper 16 bits of each point: its texel's row or column over 8 + L
+  // bits of fraction.
+  const __m256i PU = _mm256_packus_epi32(_mm256_srli_epi32(UA, 16), _mm256_srli_epi32(UB, 16));
+  const __m256i PV = _mm256_packus_epi32(_mm256_srli_epi32(VA, 16), _mm256_srli_epi32(VB, 16));
+  // The fractions: across in 64ths as byte weights (64 - f, f), down in
+  // 256ths shifted for the rounding multiply.
+  const __m256i Across = _mm256_and_si256(_mm256_srli_epi16(PV, L + 2), _mm256_set1_epi16(0x3F));
+  const __m256i Weights =
+      _mm256_add_epi16(_mm256_mullo_epi16(Across, _mm256_set1_epi16(255)), _mm256_set1_epi16(64));
+  const __m256i Down =
+      _mm256_slli_epi16(_mm256_and_si256(_mm256_srli_epi16(PU, L), _mm256_set1_epi16(0xFF)), 7);
+  __m256i Top, Bottom;
+  U32 Row, Column;
+  if (Runs.Within(U, V, Row, Column)) {
+    // Each sample's row and column from the run's first, wrapping.
+    const __m256i Rows = _mm256_srli_epi16(
+        _mm256_sub_epi16(PU, _mm256_set1_epi16(static_cast<short>(Row << (8 + L)))), 8 + L);
+    const __m256i Columns = _mm256_srli_epi16(
+        _mm256_sub_epi16(PV, _mm256_set1_epi16(static_cast<short>(Column << (8 + L)))), 8 + L);
+    const __m256i Pairs = _mm256_add_epi16(_mm256_mullo_epi16(Columns, _mm256_set1_epi16(0x0101)),
+                                           _mm256_set1_epi16(0x0100));
+    const U8* First = Level + Column;
+    const __m256i R0 = TexelRun(First + Row * Stride, Pairs);
+    const __m256i R1 = TexelRun(First + (Row + 1) * Stride, Pairs);
+    const __m256i R2 = TexelRun(First + (Row + 2) * Stride, Pairs);
+    const __m256i R3 = TexelRun(First + (Row + 3) * Stride, Pairs);
+    // The lanes of the second and third rows, the sign bits of both their
+    // bytes set: 1 or 2 times 0x8080 or 0x4040.
+    const __m256i Second = _mm256_mullo_epi16(Rows, _mm256_set1_epi16(static_cast<short>(0x8080)));
+    const __m256i Third = _mm256_mullo_epi16(Rows, _mm256_set1_epi16(0x4040));
+    Top = _mm256_blendv_epi8(_mm256_blendv_epi8(R0, R1, Second), R2, Third);
+    Bottom = _mm256_blendv_epi8(_mm256_blendv_epi8(R1, R2, Second), R3, Third);
+  } else {
+    const __m256i Zero = _mm256_setzero_si256(), One = _mm256_set1_epi32(1);
+    Top =
+        _mm256_packus_epi32(TexelPairs<L>(Level, UA, VA, Zero), TexelPairs<L>(Level, UB, VB, Zero));
+    Bottom =
+        _mm256_packus_epi32(TexelPairs<L>(Level, UA, VA, One), TexelPairs<L>(Level, UB, VB, One));
+  }
+  const __m256i Upper = _mm256_maddubs_epi16(Top, Weights);
+  const __m256i Lower = _mm256_maddubs_epi16(Bottom, Weights);
+  return _mm256_add_epi16(Upper, _mm256_mulhrs_epi16(_mm256_sub_epi16(Lower, Upper), Down));
+}
+
+// The points of samples First + (0-3, 8-11) from P on, D apart.
+__attribute__((target("avx2"))) inline __m256i SkyPoints(U32 P, U32 D, U32 First) {
+  return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(P + First * D)),
+                          _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11),
+                                             _mm256_set1_epi32(static_cast<int>(D))));
+}
+
+// Sixteen samples' shades into Width pixels each (1 or 2), of which Count
+// samples are kept.
+__attribute__((target("avx2"))) inline void StoreShades(__m256i Shades, int Count, int Width,
+                                                        Shade* Pixels) {
+  alignas(32) Shade Rest[32];
+  Shade* To = Count >= 16 ? Pixels : Rest;
+  if (Width == 1) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(To), Shades);
+  } else {
+    // Samples 0-3 and 8-11 doubled, then 4-7 and 12-15.
+    const __m256i Low = _mm256_unpacklo_epi16(Shades, Shades);
+    const __m256i High = _mm256_unpackhi_epi16(Shades, Shades);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(To), _mm256_permute2x128_si256(Low, High, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(To + 16),
+                        _mm256_permute2x128_si256(Low, High, 0x31));
+  }
+  if (Count < 16) std::copy(Rest, Rest + Count * Width, Pixels);
+}
+
+// SkyUnits at level L, sixteen samples at a time, Width pixels each (a
+// constant: the pixel's loop holds more in registers); the last few among
+// sixteen worked out whole.
+template <int L, int Width>
+__attribute__((target("avx2"))) inline void SkyLevelAvx2(const SkyPyramid& Sky, int Blend, U32 U,
+                                                         U32 V, U32 DU, U32 DV, int Count,
+                                                         Shade* Pixels) {
+  constexpr U32 Half = 1u << (23 + L);
+  constexpr int Next = L + 1 < SkyPyramid::Levels ? L + 1 : L;
+  const U8* Level = Sky.Texels.data() + Sky.Offsets[L];
+  const U8* Further = Sky.Texels.data() + Sky.Offsets[Next];
+  const SkyRuns<16, L> Runs(DU, DV);
+  const SkyRuns<16, Next> FurtherRuns(DU, DV);
+  U32 UL = U - Half, VL = V - Half;
+  __m256i UA = SkyPoints(UL, DU, 0), UB = SkyPoints(UL, DU, 4);
+  __m256i VA = SkyPoints(VL, DV, 0), VB = SkyPoints(VL, DV, 4);
+  const __m256i StepU = _mm256_set1_epi32(static_cast<int>(16 * DU));
+  const __m256i StepV = _mm256_set1_epi32(static_cast<int>(16 * DV));
+  const __m256i Halves = _mm256_set1_epi32(static_cast<int>(Half));
+  const __m256i Toward = _mm256_set1_epi16(static_cast<short>(Blend << 7));
+  const __m256i Ramp = _mm256_set1_epi16(0x4000 + 32);
+  for (int K = 0; K < Count; K += 16) {
+    __m256i Value = SkyValuesAvx2<L>(Level, Runs, UL, VL, UA, UB, VA, VB);
+    if (Next != L && Blend) {
+      const __m256i Beyond = SkyValuesAvx2<Next>(
+          Further, FurtherRuns, UL - Half, VL - Half, _mm256_sub_epi32(UA, Halves),
+          _mm256_sub_epi32(UB, Halves), _mm256_sub_epi32(VA, Halves), _mm256_sub_epi32(VB, Halves));
+      Value = _mm256_add_epi16(Value, _mm256_mulhrs_epi16(_mm256_sub_epi16(Beyond, Value), Toward));
+    }
+    StoreShades(_mm256_add_epi16(Value, Ramp), Count - K, Width, Pixels + K * Width);
+    UL += 16 * DU;
+    VL += 16 * DV;
+    UA = _mm256_add_epi32(UA, StepU);
+    UB = _mm256_add_epi32(UB, StepU);
+    VA = _mm256_add_epi32(VA, StepV);
+    VB = _mm256_add_epi32(VB, StepV);
+  }
+}
+
+// SkyUnits, the level's shifts and sizes constants.
 __attribute__((target("avx2"))) inline void SkyUnitsAvx2(const SkyPyramid& Sky, int L, int Blend,
                                                          U32 U, U32 V, U32 DU, U32 DV, int Count,
-                                                         Shade* Pixels) {
-  const U32* Level = Sky.Pairs.data() + Sky.Offsets[L];
-  const U32* Next = Blend ? Sky.Pairs.data() + Sky.Offsets[L + 1] : Level;
-  const __m256i Lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  __m256i LU = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(U)),
-                                _mm256_mullo_epi32(Lanes, _mm256_set1_epi32(static_cast<int>(DU))));
-  __m256i LV = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(V)),
-                                _mm256_mullo_epi32(Lanes, _mm256_set1_epi32(static_cast<int>(DV))));
-  const __m256i EightU = _mm256_set1_epi32(static_cast<int>(8 * DU));
-  const __m256i EightV = _mm256_set1_epi32(static_cast<int>(8 * DV));
-  const __m256i Keep = _mm256_set1_epi32(256 - Blend), Toward = _mm256_set1_epi32(Blend);
-  const __m256i Ramp = _mm256_set1_epi32(0x4000 + 32);
-  int K = 0;
-  for (; K + 8 <= Count; K += 8) {
-    __m256i Value = SkyValues(Level, L, LU, LV);
-    if (Blend)
-      Value = _mm256_srli_epi32(
-          _mm256_add_epi32(_mm256_mullo_epi32(Value, Keep),
-                           _mm256_mullo_epi32(SkyValues(Next, L + 1, LU, LV), Toward)),
-          8);
-    const __m256i Shades = _mm256_add_epi32(Ramp, _mm256_srli_epi32(Value, 2));
-    const __m256i Packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(Shades, Shades), 0x08);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels + K), _mm256_castsi256_si128(Packed));
-    LU = _mm256_add_epi32(LU, EightU);
-    LV = _mm256_add_epi32(LV, EightV);
+                                                         int Width, Shade* Pixels) {
+  const bool Two = Width == 2;
+  switch (L) {
+    case 0:
+      Two ? SkyLevelAvx2<0, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
+          : SkyLevelAvx2<0, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
+      return;
+    case 1:
+      Two ? SkyLevelAvx2<1, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
+          : SkyLevelAvx2<1, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
+      return;
+    case 2:
+      Two ? SkyLevelAvx2<2, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
+          : SkyLevelAvx2<2, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
+      return;
+    case 3:
+      Two ? SkyLevelAvx2<3, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
+          : SkyLevelAvx2<3, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
+      return;
+    case 4:
+      Two ? SkyLevelAvx2<4, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
+          : SkyLevelAvx2<4, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
+      return;
+    case 5:
+      Two ? SkyLevelAvx2<5, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
+          : SkyLevelAvx2<5, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
+      return;
+    case 6:
+      Two ? SkyLevelAvx2<6, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
+          : SkyLevelAvx2<6, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
+      return;
+    default:
+      Two ? SkyLevelAvx2<7, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
+          : SkyLevelAvx2<7, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
+      return;
   }
-  SkyUnits(Sky, L, Blend, U + static_cast<U32>(K) * DU, V + static_cast<U32>(K) * DV, DU, DV,
-           Count - K, 1, Pixels + K);
 }
 
 // P + k Step in lane k, for k = 0 to 3.
@@ -429,8 +519,8 @@ struct Avx2Kernels {
   }
   __attribute__((target("avx2"))) static void SkyUnits(const SkyPyramid& Sky, int L, int Blend,
                                                        U32 U, U32 V, U32 DU, U32 DV, int Count,
-                                                       Shade* Pixels) {
-    SkyUnitsAvx2(Sky, L, Blend, U, V, DU, DV, Count, Pixels);
+                                                       int Width, Shade* Pixels) {
+    SkyUnitsAvx2(Sky, L, Blend, U, V, DU, DV, Count, Width, Pixels);
   }
 };
 

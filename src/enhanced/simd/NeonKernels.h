@@ -210,30 +210,19 @@ struct NeonKernels {
       }
   }
 
-  // SkyUnits one pixel a sample, four at a time.
+  // SkyUnits, the level's shifts and sizes constants.
   static void SkyUnits(const SkyPyramid& Sky, int L, int Blend, U32 U, U32 V, U32 DU, U32 DV,
-                       int Count, Shade* Pixels) {
-    const U32* Level = Sky.Pairs.data() + Sky.Offsets[L];
-    const U32* Next = Blend ? Sky.Pairs.data() + Sky.Offsets[L + 1] : Level;
-    const uint32x4_t Lanes = {0, 1, 2, 3};
-    uint32x4_t LU = vmlaq_n_u32(vdupq_n_u32(U), Lanes, DU);
-    uint32x4_t LV = vmlaq_n_u32(vdupq_n_u32(V), Lanes, DV);
-    const uint32x4_t FourU = vdupq_n_u32(4 * DU), FourV = vdupq_n_u32(4 * DV);
-    const uint32x4_t Keep = vdupq_n_u32(static_cast<U32>(256 - Blend));
-    const uint32x4_t Toward = vdupq_n_u32(static_cast<U32>(Blend));
-    const uint32x4_t Ramp = vdupq_n_u32(0x4000 + 32);
-    int K = 0;
-    for (; K + 4 <= Count; K += 4) {
-      uint32x4_t Value = SkyValues(Level, L, LU, LV);
-      if (Blend)
-        Value = vshrq_n_u32(
-            vmlaq_u32(vmulq_u32(Value, Keep), SkyValues(Next, L + 1, LU, LV), Toward), 8);
-      vst1_u16(Pixels + K, vmovn_u32(vaddq_u32(Ramp, vshrq_n_u32(Value, 2))));
-      LU = vaddq_u32(LU, FourU);
-      LV = vaddq_u32(LV, FourV);
+                       int Count, int Width, Shade* Pixels) {
+    switch (L) {
+      case 0: SkyLevel<0>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 1: SkyLevel<1>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 2: SkyLevel<2>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 3: SkyLevel<3>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 4: SkyLevel<4>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 5: SkyLevel<5>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 6: SkyLevel<6>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      default: SkyLevel<7>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
     }
-    ::SkyUnits(Sky, L, Blend, U + static_cast<U32>(K) * DU, V + static_cast<U32>(K) * DV, DU, DV,
-               Count - K, 1, Pixels + K);
   }
 
  private:
@@ -273,37 +262,139 @@ struct NeonKernels {
     }
   }
 
-  // Lane k of Base[Index[k]].
-  static uint32x4_t Gather(const U32* Base, uint32x4_t Index) {
-    uint32x4_t R = vdupq_n_u32(Base[vgetq_lane_u32(Index, 0)]);
-    R = vsetq_lane_u32(Base[vgetq_lane_u32(Index, 1)], R, 1);
-    R = vsetq_lane_u32(Base[vgetq_lane_u32(Index, 2)], R, 2);
-    return vsetq_lane_u32(Base[vgetq_lane_u32(Index, 3)], R, 3);
+  // Sixteen samples' points less half a texel, four a vector, and their
+  // upper 16 bits in two vectors: the texel's row or column over 8 + L
+  // bits of fraction.
+  struct SkyPoints {
+    uint32x4_t P[4];
+    uint16x8_t Low() const { return Upper(P[0], P[1]); }
+    uint16x8_t High() const { return Upper(P[2], P[3]); }
+    static uint16x8_t Upper(uint32x4_t A, uint32x4_t B) {
+      return vuzp2q_u16(vreinterpretq_u16_u32(A), vreinterpretq_u16_u32(B));
+    }
+  };
+
+  // SkyValue in sixteen 16-bit lanes (two vectors), for samples 0 to 15 of
+  // level L from their points less half a texel, (U, V) the first one's.
+  // Each sample's four texels are looked up in runs of 16 of four rows
+  // where the samples lie within them, else read one by one.
+  template <int L>
+  static void SkyValues(const U8* Level, const SkyRuns<16, L>& Runs, U32 U, U32 V, U32 DU, U32 DV,
+                        const SkyPoints& PU, const SkyPoints& PV, int16x8_t Out[2]) {
+    constexpr int Stride = SkyPyramid::Stride(L);
+    const uint16x8_t Rows[2] = {PU.Low(), PU.High()}, Columns[2] = {PV.Low(), PV.High()};
+    uint8x16_t A, B, C, D;
+    U32 Row, Column;
+    if (Runs.Within(U, V, Row, Column)) {
+      // Each sample's place in the four runs: 16 times its row from the
+      // first, wrapping, and its column.
+      const uint16x8_t FirstRow = vdupq_n_u16(static_cast<U16>(Row << (8 + L)));
+      const uint16x8_t FirstColumn = vdupq_n_u16(static_cast<U16>(Column << (8 + L)));
+      uint16x8_t At[2];
+      for (int H = 0; H < 2; ++H)
+        At[H] = vaddq_u16(vshlq_n_u16(vshrq_n_u16(vsubq_u16(Rows[H], FirstRow), 8 + L), 4),
+                          vshrq_n_u16(vsubq_u16(Columns[H], FirstColumn), 8 + L));
+      const uint8x16_t Index = vmovn_high_u16(vmovn_u16(At[0]), At[1]);
+      const U8* First = Level + Column;
+      const uint8x16x4_t Runs4 = {
+          {vld1q_u8(First + Row * Stride), vld1q_u8(First + (Row + 1) * Stride),
+           vld1q_u8(First + (Row + 2) * Stride), vld1q_u8(First + (Row + 3) * Stride)}};
+      A = vqtbl4q_u8(Runs4, Index);
+      B = vqtbl4q_u8(Runs4, vaddq_u8(Index, vdupq_n_u8(1)));
+      C = vqtbl4q_u8(Runs4, vaddq_u8(Index, vdupq_n_u8(16)));
+      D = vqtbl4q_u8(Runs4, vaddq_u8(Index, vdupq_n_u8(17)));
+    } else {
+      alignas(16) U8 Texels[4][16];
+      for (int K = 0; K < 16; ++K, U += DU, V += DV) {
+        const U8* Top = SkyTexels(Level, L, U, V, 0);
+        const U8* Bottom = SkyTexels(Level, L, U, V, 1);
+        Texels[0][K] = Top[0];
+        Texels[1][K] = Top[1];
+        Texels[2][K] = Bottom[0];
+        Texels[3][K] = Bottom[1];
+      }
+      A = vld1q_u8(Texels[0]);
+      B = vld1q_u8(Texels[1]);
+      C = vld1q_u8(Texels[2]);
+      D = vld1q_u8(Texels[3]);
+    }
+    // Across in 64ths, down in 256ths shifted for the rounding multiply.
+    const uint16x8_t Six = vdupq_n_u16(0x3F);
+    const uint8x16_t Across =
+        vmovn_high_u16(vmovn_u16(vandq_u16(vshrq_n_u16(Columns[0], L + 2), Six)),
+                       vandq_u16(vshrq_n_u16(Columns[1], L + 2), Six));
+    const uint8x16_t Rest = vsubq_u8(vdupq_n_u8(64), Across);
+    const uint16x8_t Byte = vdupq_n_u16(0xFF00);
+    const uint16x8_t Top[2] = {
+        vmlal_u8(vmull_u8(vget_low_u8(A), vget_low_u8(Rest)), vget_low_u8(B), vget_low_u8(Across)),
+        vmlal_high_u8(vmull_high_u8(A, Rest), B, Across)};
+    const uint16x8_t Bottom[2] = {
+        vmlal_u8(vmull_u8(vget_low_u8(C), vget_low_u8(Rest)), vget_low_u8(D), vget_low_u8(Across)),
+        vmlal_high_u8(vmull_high_u8(C, Rest), D, Across)};
+    for (int H = 0; H < 2; ++H) {
+      const int16x8_t Down =
+          vreinterpretq_s16_u16(vshrq_n_u16(vandq_u16(vshlq_n_u16(Rows[H], 8 - L), Byte), 1));
+      const int16x8_t Upper = vreinterpretq_s16_u16(Top[H]);
+      Out[H] =
+          vaddq_s16(Upper, vqrdmulhq_s16(vsubq_s16(vreinterpretq_s16_u16(Bottom[H]), Upper), Down));
+    }
   }
 
-  // SkyValue in four lanes, from the level's pairs of texels.
-  static uint32x4_t SkyValues(const U32* Level, int L, uint32x4_t U, uint32x4_t V) {
-    const uint32x4_t Half = vdupq_n_u32(1u << (23 + L));
-    const uint32x4_t UL = vsubq_u32(U, Half), VL = vsubq_u32(V, Half);
-    // Right shifts by negative counts.
-    const int32x4_t Index = vdupq_n_s32(-(24 + L)), Fraction = vdupq_n_s32(-(16 + L));
-    const int32x4_t SideBits = vdupq_n_s32(8 - L);
-    const uint32x4_t Mask = vdupq_n_u32((1u << (8 - L)) - 1), Byte = vdupq_n_u32(0xFF);
-    const uint32x4_t Whole = vdupq_n_u32(256), Low = vdupq_n_u32(0xFFFF);
-    const uint32x4_t R = vshlq_u32(UL, Index);
-    const uint32x4_t R0 = vshlq_u32(R, SideBits);
-    const uint32x4_t R1 = vshlq_u32(vandq_u32(vaddq_u32(R, vdupq_n_u32(1)), Mask), SideBits);
-    const uint32x4_t C0 = vshlq_u32(VL, Index);
-    const uint32x4_t FU = vandq_u32(vshlq_u32(UL, Fraction), Byte);
-    const uint32x4_t FV = vandq_u32(vshlq_u32(VL, Fraction), Byte);
-    const uint32x4_t Row0 = Gather(Level, vaddq_u32(R0, C0));
-    const uint32x4_t Row1 = Gather(Level, vaddq_u32(R1, C0));
-    const uint32x4_t NotFV = vsubq_u32(Whole, FV), NotFU = vsubq_u32(Whole, FU);
-    const uint32x4_t A =
-        vmlaq_u32(vmulq_u32(vandq_u32(Row0, Low), NotFV), vshrq_n_u32(Row0, 16), FV);
-    const uint32x4_t B =
-        vmlaq_u32(vmulq_u32(vandq_u32(Row1, Low), NotFV), vshrq_n_u32(Row1, 16), FV);
-    return vshrq_n_u32(vmlaq_u32(vmulq_u32(A, NotFU), B, FU), 16);
+  // SkyUnits at level L, sixteen samples at a time; the last few among
+  // sixteen worked out whole.
+  template <int L>
+  static void SkyLevel(const SkyPyramid& Sky, int Blend, U32 U, U32 V, U32 DU, U32 DV, int Count,
+                       int Width, Shade* Pixels) {
+    constexpr U32 Half = 1u << (23 + L);
+    constexpr int Next = L + 1 < SkyPyramid::Levels ? L + 1 : L;
+    const U8* Level = Sky.Texels.data() + Sky.Offsets[L];
+    const U8* Further = Sky.Texels.data() + Sky.Offsets[Next];
+    const SkyRuns<16, L> Runs(DU, DV);
+    const SkyRuns<16, Next> FurtherRuns(DU, DV);
+    U32 UL = U - Half, VL = V - Half;
+    const uint32x4_t Lanes = {0, 1, 2, 3};
+    SkyPoints PU, PV;
+    for (int Q = 0; Q < 4; ++Q) {
+      PU.P[Q] = vmlaq_n_u32(vdupq_n_u32(UL + static_cast<U32>(4 * Q) * DU), Lanes, DU);
+      PV.P[Q] = vmlaq_n_u32(vdupq_n_u32(VL + static_cast<U32>(4 * Q) * DV), Lanes, DV);
+    }
+    const uint32x4_t StepU = vdupq_n_u32(16 * DU), StepV = vdupq_n_u32(16 * DV);
+    const uint32x4_t Halves = vdupq_n_u32(Half);
+    const int16x8_t Toward = vdupq_n_s16(static_cast<I16>(Blend << 7));
+    const int16x8_t Ramp = vdupq_n_s16(0x4000 + 32);
+    for (int K = 0; K < Count; K += 16) {
+      int16x8_t Value[2];
+      SkyValues<L>(Level, Runs, UL, VL, DU, DV, PU, PV, Value);
+      if (Next != L && Blend) {
+        SkyPoints FU, FV;
+        for (int Q = 0; Q < 4; ++Q) {
+          FU.P[Q] = vsubq_u32(PU.P[Q], Halves);
+          FV.P[Q] = vsubq_u32(PV.P[Q], Halves);
+        }
+        int16x8_t Beyond[2];
+        SkyValues<Next>(Further, FurtherRuns, UL - Half, VL - Half, DU, DV, FU, FV, Beyond);
+        for (int H = 0; H < 2; ++H)
+          Value[H] = vaddq_s16(Value[H], vqrdmulhq_s16(vsubq_s16(Beyond[H], Value[H]), Toward));
+      }
+      // Each shade into Width pixels.
+      alignas(16) Shade Shades[32];
+      for (int H = 0; H < 2; ++H) {
+        const uint16x8_t Eight = vreinterpretq_u16_s16(vaddq_s16(Value[H], Ramp));
+        if (Width == 1) {
+          vst1q_u16(Shades + 8 * H, Eight);
+        } else {
+          vst1q_u16(Shades + 16 * H, vzip1q_u16(Eight, Eight));
+          vst1q_u16(Shades + 16 * H + 8, vzip2q_u16(Eight, Eight));
+        }
+      }
+      std::copy(Shades, Shades + std::min(16, Count - K) * Width, Pixels + K * Width);
+      UL += 16 * DU;
+      VL += 16 * DV;
+      for (int Q = 0; Q < 4; ++Q) {
+        PU.P[Q] = vaddq_u32(PU.P[Q], StepU);
+        PV.P[Q] = vaddq_u32(PV.P[Q], StepV);
+      }
+    }
   }
 };
 

@@ -217,31 +217,19 @@ struct Simd128Kernels {
       }
   }
 
-  // SkyUnits one pixel a sample, four at a time.
+  // SkyUnits, the level's shifts and sizes constants.
   static void SkyUnits(const SkyPyramid& Sky, int L, int Blend, U32 U, U32 V, U32 DU, U32 DV,
-                       int Count, Shade* Pixels) {
-    const U32* Level = Sky.Pairs.data() + Sky.Offsets[L];
-    const U32* Next = Blend ? Sky.Pairs.data() + Sky.Offsets[L + 1] : Level;
-    v128_t LU = wasm_u32x4_make(U, U + DU, U + 2 * DU, U + 3 * DU);
-    v128_t LV = wasm_u32x4_make(V, V + DV, V + 2 * DV, V + 3 * DV);
-    const v128_t FourU = wasm_u32x4_splat(4 * DU), FourV = wasm_u32x4_splat(4 * DV);
-    const v128_t Keep = wasm_i32x4_splat(256 - Blend), Toward = wasm_i32x4_splat(Blend);
-    const v128_t Ramp = wasm_i32x4_splat(0x4000 + 32);
-    int K = 0;
-    for (; K + 4 <= Count; K += 4) {
-      v128_t Value = SkyValues(Level, L, LU, LV);
-      if (Blend)
-        Value =
-            wasm_u32x4_shr(wasm_i32x4_add(wasm_i32x4_mul(Value, Keep),
-                                          wasm_i32x4_mul(SkyValues(Next, L + 1, LU, LV), Toward)),
-                           8);
-      const v128_t Shades = wasm_i32x4_add(Ramp, wasm_u32x4_shr(Value, 2));
-      wasm_v128_store64_lane(Pixels + K, wasm_u16x8_narrow_i32x4(Shades, Shades), 0);
-      LU = wasm_i32x4_add(LU, FourU);
-      LV = wasm_i32x4_add(LV, FourV);
+                       int Count, int Width, Shade* Pixels) {
+    switch (L) {
+      case 0: SkyLevel<0>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 1: SkyLevel<1>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 2: SkyLevel<2>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 3: SkyLevel<3>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 4: SkyLevel<4>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 5: SkyLevel<5>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      case 6: SkyLevel<6>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
+      default: SkyLevel<7>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
     }
-    ::SkyUnits(Sky, L, Blend, U + static_cast<U32>(K) * DU, V + static_cast<U32>(K) * DV, DU, DV,
-               Count - K, 1, Pixels + K);
   }
 
  private:
@@ -286,34 +274,111 @@ struct Simd128Kernels {
     }
   }
 
-  // SkyValue in four lanes, from the level's pairs of texels.
-  static v128_t SkyValues(const U32* Level, int L, v128_t U, v128_t V) {
-    const v128_t Half = wasm_u32x4_splat(1u << (23 + L));
-    const v128_t UL = wasm_i32x4_sub(U, Half), VL = wasm_i32x4_sub(V, Half);
-    const auto Index = static_cast<U32>(24 + L), Fraction = static_cast<U32>(16 + L);
-    const auto SideBits = static_cast<U32>(8 - L);
-    const v128_t Mask = wasm_u32x4_splat((1u << (8 - L)) - 1), Byte = wasm_i32x4_splat(0xFF);
-    const v128_t Whole = wasm_i32x4_splat(256), Low = wasm_i32x4_splat(0xFFFF);
-    const v128_t R = wasm_u32x4_shr(UL, Index);
-    const v128_t R0 = wasm_i32x4_shl(R, SideBits);
-    const v128_t R1 =
-        wasm_i32x4_shl(wasm_v128_and(wasm_i32x4_add(R, wasm_i32x4_splat(1)), Mask), SideBits);
-    const v128_t C0 = wasm_u32x4_shr(VL, Index);
-    const v128_t FU = wasm_v128_and(wasm_u32x4_shr(UL, Fraction), Byte);
-    const v128_t FV = wasm_v128_and(wasm_u32x4_shr(VL, Fraction), Byte);
-    const v128_t I0 = wasm_i32x4_add(R0, C0), I1 = wasm_i32x4_add(R1, C0);
-    const auto Gather = [Level](v128_t I) {
-      return wasm_u32x4_make(
-          Level[wasm_u32x4_extract_lane(I, 0)], Level[wasm_u32x4_extract_lane(I, 1)],
-          Level[wasm_u32x4_extract_lane(I, 2)], Level[wasm_u32x4_extract_lane(I, 3)]);
+  // SkyValue in eight 16-bit lanes, for samples 0 to 7 of level L from
+  // their points less half a texel (UA those of 0-3, UB of 4-7; (U, V) the
+  // first one's). Each sample's texel pairs, (C, C + 1) of rows R and
+  // R + 1, come as two bytes of its lane: picked from runs of 16 texels of
+  // four rows where the samples lie within them, else read one by one.
+  template <int L>
+  static v128_t SkyValues(const U8* Level, const SkyRuns<8, L>& Runs, U32 U, U32 V, U32 DU, U32 DV,
+                          v128_t UA, v128_t UB, v128_t VA, v128_t VB) {
+    constexpr int Stride = SkyPyramid::Stride(L);
+    // The upper 16 bits of each point: its texel's row or column over
+    // 8 + L bits of fraction.
+    const v128_t PU = wasm_i16x8_shuffle(UA, UB, 1, 3, 5, 7, 9, 11, 13, 15);
+    const v128_t PV = wasm_i16x8_shuffle(VA, VB, 1, 3, 5, 7, 9, 11, 13, 15);
+    // Across in 64ths, down in 256ths shifted for the rounding multiply.
+    const v128_t Across = wasm_v128_and(wasm_u16x8_shr(PV, L + 2), wasm_i16x8_splat(0x3F));
+    const v128_t Rest = wasm_i16x8_sub(wasm_i16x8_splat(64), Across);
+    const v128_t Down = wasm_u16x8_shr(
+        wasm_v128_and(wasm_i16x8_shl(PU, 8 - L), wasm_i16x8_splat(static_cast<I16>(0xFF00))), 1);
+    v128_t Top, Bottom;
+    U32 Row, Column;
+    if (Runs.Within(U, V, Row, Column)) {
+      // Each sample's row and column from the run's first, wrapping.
+      const v128_t Rows = wasm_u16x8_shr(
+          wasm_i16x8_sub(PU, wasm_i16x8_splat(static_cast<I16>(Row << (8 + L)))), 8 + L);
+      const v128_t Columns = wasm_u16x8_shr(
+          wasm_i16x8_sub(PV, wasm_i16x8_splat(static_cast<I16>(Column << (8 + L)))), 8 + L);
+      const v128_t Pairs = wasm_i16x8_add(wasm_i16x8_mul(Columns, wasm_i16x8_splat(0x0101)),
+                                          wasm_i16x8_splat(0x0100));
+      const U8* First = Level + Column;
+      const auto Run = [&](U32 Below) {
+        return wasm_i8x16_swizzle(wasm_v128_load(First + (Row + Below) * Stride), Pairs);
+      };
+      const v128_t R0 = Run(0), R1 = Run(1), R2 = Run(2), R3 = Run(3);
+      const v128_t Second = wasm_i16x8_eq(Rows, wasm_i16x8_splat(1));
+      const v128_t Third = wasm_i16x8_eq(Rows, wasm_i16x8_splat(2));
+      Top = wasm_v128_bitselect(R2, wasm_v128_bitselect(R1, R0, Second), Third);
+      Bottom = wasm_v128_bitselect(R3, wasm_v128_bitselect(R2, R1, Second), Third);
+    } else {
+      alignas(16) U16 Pairs[2][8];
+      for (int K = 0; K < 8; ++K, U += DU, V += DV) {
+        const U8* Upper = SkyTexels(Level, L, U, V, 0);
+        const U8* Lower = SkyTexels(Level, L, U, V, 1);
+        Pairs[0][K] = static_cast<U16>(Upper[0] | Upper[1] << 8);
+        Pairs[1][K] = static_cast<U16>(Lower[0] | Lower[1] << 8);
+      }
+      Top = wasm_v128_load(Pairs[0]);
+      Bottom = wasm_v128_load(Pairs[1]);
+    }
+    // Each pair's bytes weighed (64 - f, f).
+    const auto Weigh = [&](v128_t P) {
+      return wasm_i16x8_add(wasm_i16x8_mul(wasm_v128_and(P, wasm_i16x8_splat(0xFF)), Rest),
+                            wasm_i16x8_mul(wasm_u16x8_shr(P, 8), Across));
     };
-    const v128_t Row0 = Gather(I0), Row1 = Gather(I1);
-    const v128_t NotFV = wasm_i32x4_sub(Whole, FV), NotFU = wasm_i32x4_sub(Whole, FU);
-    const v128_t A = wasm_i32x4_add(wasm_i32x4_mul(wasm_v128_and(Row0, Low), NotFV),
-                                    wasm_i32x4_mul(wasm_u32x4_shr(Row0, 16), FV));
-    const v128_t B = wasm_i32x4_add(wasm_i32x4_mul(wasm_v128_and(Row1, Low), NotFV),
-                                    wasm_i32x4_mul(wasm_u32x4_shr(Row1, 16), FV));
-    return wasm_u32x4_shr(wasm_i32x4_add(wasm_i32x4_mul(A, NotFU), wasm_i32x4_mul(B, FU)), 16);
+    const v128_t Upper = Weigh(Top);
+    return wasm_i16x8_add(Upper,
+                          wasm_i16x8_q15mulr_sat(wasm_i16x8_sub(Weigh(Bottom), Upper), Down));
+  }
+
+  // SkyUnits at level L, eight samples at a time; the last few among
+  // eight worked out whole.
+  template <int L>
+  static void SkyLevel(const SkyPyramid& Sky, int Blend, U32 U, U32 V, U32 DU, U32 DV, int Count,
+                       int Width, Shade* Pixels) {
+    constexpr U32 Half = 1u << (23 + L);
+    constexpr int Next = L + 1 < SkyPyramid::Levels ? L + 1 : L;
+    const U8* Level = Sky.Texels.data() + Sky.Offsets[L];
+    const U8* Further = Sky.Texels.data() + Sky.Offsets[Next];
+    const SkyRuns<8, L> Runs(DU, DV);
+    const SkyRuns<8, Next> FurtherRuns(DU, DV);
+    U32 UL = U - Half, VL = V - Half;
+    v128_t UA = wasm_u32x4_make(UL, UL + DU, UL + 2 * DU, UL + 3 * DU);
+    v128_t VA = wasm_u32x4_make(VL, VL + DV, VL + 2 * DV, VL + 3 * DV);
+    const v128_t FourU = wasm_u32x4_splat(4 * DU), FourV = wasm_u32x4_splat(4 * DV);
+    v128_t UB = wasm_i32x4_add(UA, FourU), VB = wasm_i32x4_add(VA, FourV);
+    const v128_t EightU = wasm_u32x4_splat(8 * DU), EightV = wasm_u32x4_splat(8 * DV);
+    const v128_t Halves = wasm_u32x4_splat(Half);
+    const v128_t Toward = wasm_i16x8_splat(static_cast<I16>(Blend << 7));
+    const v128_t Ramp = wasm_i16x8_splat(0x4000 + 32);
+    for (int K = 0; K < Count; K += 8) {
+      v128_t Value = SkyValues<L>(Level, Runs, UL, VL, DU, DV, UA, UB, VA, VB);
+      if (Next != L && Blend) {
+        const v128_t Beyond = SkyValues<Next>(
+            Further, FurtherRuns, UL - Half, VL - Half, DU, DV, wasm_i32x4_sub(UA, Halves),
+            wasm_i32x4_sub(UB, Halves), wasm_i32x4_sub(VA, Halves), wasm_i32x4_sub(VB, Halves));
+        Value =
+            wasm_i16x8_add(Value, wasm_i16x8_q15mulr_sat(wasm_i16x8_sub(Beyond, Value), Toward));
+      }
+      // Each shade into Width pixels.
+      const v128_t Shades = wasm_i16x8_add(Value, Ramp);
+      alignas(16) Shade Last[16];
+      Shade* To = K + 8 <= Count ? Pixels + K * Width : Last;
+      if (Width == 1) {
+        wasm_v128_store(To, Shades);
+      } else {
+        wasm_v128_store(To, wasm_i16x8_shuffle(Shades, Shades, 0, 0, 1, 1, 2, 2, 3, 3));
+        wasm_v128_store(To + 8, wasm_i16x8_shuffle(Shades, Shades, 4, 4, 5, 5, 6, 6, 7, 7));
+      }
+      if (To == Last) std::copy(Last, Last + (Count - K) * Width, Pixels + K * Width);
+      UL += 8 * DU;
+      VL += 8 * DV;
+      UA = wasm_i32x4_add(UA, EightU);
+      UB = wasm_i32x4_add(UB, EightU);
+      VA = wasm_i32x4_add(VA, EightV);
+      VB = wasm_i32x4_add(VB, EightV);
+    }
   }
 };
 
