@@ -49,8 +49,12 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   Samples* Near = &Buffers[1];
   SpanStart Spans;
   const I32 ShadeX = ShadowX, ShadeY = ShadowY;
+  // At most one edge a unit of each slice, written without a check of
+  // room each.
   std::vector<Edge>& Outline = Edges[static_cast<std::size_t>(Thread)];
-  Outline.clear();
+  Outline.resize(Slices.size() * StripWidth);
+  Edge* const FirstEdge = Outline.data();
+  Edge* EndEdge = FirstEdge;
   std::size_t NearEdges = 0;  // the edges of the slices in front of the ball
   Shade* const Units = Tile + FirstUnit * Width;
   // The vector painter's columns, one a tile column.
@@ -130,15 +134,15 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
         const I32 Row = (Point.Row[K] + RowRound) >> 8;
         const auto Cover = static_cast<U32>((Row << 8) - Point.Row[K]);
         if (Cover != 0 && Row > 0)
-          Outline.push_back(
-              {Row - 1, static_cast<U16>(K), static_cast<Shade>(Point.Colour[K] >> 1), Cover});
+          *EndEdge++ = {Row - 1, static_cast<U16>(K), static_cast<Shade>(Point.Colour[K] >> 1),
+                        Cover};
       }
     }
     // The exact frame paints the ball before the spans of the slices from
     // BallBefore on, the last of which this slice has painted: they cover it.
     if (S + 1 == BallBefore) {
       std::copy(Top, Top + Count, BallTop);
-      NearEdges = Outline.size();
+      NearEdges = static_cast<std::size_t>(EndEdge - FirstEdge);
     }
     std::swap(Far, Near);
   }
@@ -214,6 +218,9 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   for (int Y = 0; Y < H; ++Y) {
     const Shade* Row = TileRow(Y) + (From - Start);
     U32* const Out = TintRow(Y) + From;
+    // Eight to a turn of the loop: a pixel is two reads and a write, which
+    // the loop's own count and branch would otherwise nearly double.
+#pragma GCC unroll 8
     for (int X = 0; X < To - From; ++X) Out[X] = Colour[Row[X]];
   }
   const auto LayEdges = [&](std::size_t Nearest, std::size_t Farthest) {
@@ -221,21 +228,21 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
       // A unit is a column, every one of them inside the window.
       U32* const Units = Tinted + From;
       for (std::size_t I = Farthest; I-- > Nearest;) {
-        const Edge& E = Outline[I];
+        const Edge& E = FirstEdge[I];
         U32& Pixel = Units[static_cast<std::ptrdiff_t>(E.Row) * StripWidth + E.Unit];
         Pixel = Over(Colour[E.Colour], Pixel, E.Cover);
       }
       return;
     }
     for (std::size_t I = Farthest; I-- > Nearest;) {
-      const Edge& E = Outline[I];
+      const Edge& E = FirstEdge[I];
       U32* Row = TintRow(E.Row);
       const int X0 = Start + (FirstUnit + E.Unit) * Width;
       for (int X = std::max(X0, From); X < std::min(X0 + Width, To); ++X)
         Row[X] = Over(Colour[E.Colour], Row[X], E.Cover);
     }
   };
-  LayEdges(NearEdges, Outline.size());
+  LayEdges(NearEdges, static_cast<std::size_t>(EndEdge - FirstEdge));
   const int BallFrom = std::max(From, BallLeft), BallTo = std::min(To, BallLeft + BallSide);
   for (int I = -BallReachRows; I <= BallReachRows; ++I) {
     const int Y = BallCentreRow + I;
