@@ -47,6 +47,8 @@ void EnhancedFrames(benchmark::State& State) {
 }
 
 void Sizes(benchmark::internal::Benchmark* B) {
+  // The smallest picture: what a frame costs whatever its size.
+  for (int Threads : {1, 8}) B->Args({320, 200, Threads});
   for (auto [W, H] : {std::pair{640, 400}, {1280, 800}, {1920, 1080}, {3840, 2160}})
     for (int Threads : {1, 2, 4, 8}) B->Args({W, H, Threads});
   // The largest screens, for the cost a pixel at the far end.

@@ -44,14 +44,15 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
   // Rows to a multiple of 16 for the columns' turn into rows.
   RoundedH = (H + 15) & ~15;
   Stream = ChosenSet == KernelSet::Avx2 && static_cast<I64>(W) * H * 4 > 16 * 1024 * 1024;
-  Tiles.assign(static_cast<std::size_t>(Workers.Threads()),
-               std::vector<Shade>(static_cast<std::size_t>(StripWidth * (RoundedH + TilePadRows))));
-  Tints.assign(static_cast<std::size_t>(Workers.Threads()),
-               std::vector<U32>(static_cast<std::size_t>(StripWidth * H)));
   ColumnStride = ColumnPadRows + RoundedH;
-  Edges.assign(static_cast<std::size_t>(Workers.Threads()), {});
-  Columns.assign(ChosenSet != KernelSet::Plain ? static_cast<std::size_t>(Workers.Threads()) : 0,
-                 std::vector<Shade>(static_cast<std::size_t>(StripWidth * ColumnStride)));
+  Scratch.resize(static_cast<std::size_t>(Workers.Threads()));
+  for (StripScratch& S : Scratch) {
+    S.Tile.assign(static_cast<std::size_t>(StripWidth * (RoundedH + TilePadRows)), 0);
+    S.Tint.assign(static_cast<std::size_t>(StripWidth * H), 0);
+    S.Edges.clear();
+    S.Columns.assign(
+        ChosenSet != KernelSet::Plain ? static_cast<std::size_t>(StripWidth * ColumnStride) : 0, 0);
+  }
   // The exact rows 100 to 199 of haze run from entry 127 down by one a row,
   // exact row k showing entry 127 - k; here each row shows the entry of
   // its centre, (2y + 1 - H) 100 / ViewHeight exact rows below the horizon.
@@ -67,11 +68,19 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
   // times as fine as its 49 slices. Near the camera every step of the grid
   // is taken; farther on, where the grid's steps advance a small part of a
   // map cell and move the surface less than a row, only as many as show:
-  // two steps taken lie at most two cells apart, and so close that a point
+  // two steps taken lie at most FarStep apart, and so close that a point
   // a height unit above or below the camera moves at most 0.4 rows between
-  // them (a reach of 200 t^2 0.4 / (12 ViewHeight)). The steps hang on the
-  // size alone, never on how the picture is split.
+  // them (a reach of 200 t^2 0.4 / (12 ViewHeight)). FarStep is two cells
+  // on a view of 1080 rows or more; a smaller view, whose rows are coarser,
+  // takes as many more as a step moves the far hills fewer of its rows
+  // (2160 / ViewHeight cells), up to four, about the exact frame's own
+  // farthest step, and two for each time the grid is as fine as the exact
+  // frame's, so that no view takes fewer steps than the exact frame. The
+  // steps hang on the size alone, never on how the picture is split.
   const int Grid = std::max(ExactSlices, (ExactSlices * W + ScreenWidth - 1) / ScreenWidth);
+  const I64 FarStep =
+      std::clamp<I64>(2 * 1080 * 65536 / static_cast<I64>(ViewHeight), 2 * 65536,
+                      std::min<I64>(4 * 65536, 2 * 65536 * static_cast<I64>(Grid) / ExactSlices));
   const I64 Steps = Grid - 1;
   const I64 Square = Steps * Steps;
   const auto DistanceAt = [&](I64 S) {
@@ -84,7 +93,7 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
     Distances.push_back(T);
     if (S == 0) break;
     const I64 Reach =
-        std::min<I64>(2 * 65536, T * T * 20 / (3 * 65536 * static_cast<I64>(ViewHeight)));
+        std::min<I64>(FarStep, T * T * 20 / (3 * 65536 * static_cast<I64>(ViewHeight)));
     I64 Next = S - 1;
     while (Next > 0 && DistanceAt(Next - 1) - T <= Reach) --Next;
     S = Next;
@@ -305,6 +314,20 @@ void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
                               int Height, EnhancedFrame& Frame, PictureView Into) {
   Width = std::clamp(Width, EnhancedMinWidth, EnhancedMaxWidth);
   Height = std::clamp(Height, EnhancedMinHeight, EnhancedMaxHeight);
+  // The frame is prepared while the workers wake.
+  Workers.Run([&] { return PrepareStrips(Scene, World, Tables, Palette, Width, Height, Frame); },
+              [&](int K, int Thread) {
+                const auto [Strip, Half] = Order[static_cast<std::size_t>(K)];
+                const int Middle = Strip * StripWidth + StripWidth / 2;
+                DrawStrip(Strip, Thread, Scene, Into,
+                          Half == 1 ? std::max(DrawnLeft, Middle) : DrawnLeft,
+                          Half == 0 ? std::min(DrawnRight, Middle) : DrawnRight);
+              });
+}
+
+int EnhancedRenderer::PrepareStrips(const SceneState& Scene, const WorldMaps& World,
+                                    const TableSet& Tables, const PaletteTable& Palette, int Width,
+                                    int Height, EnhancedFrame& Frame) {
   if (Frame.Width != Width || Frame.Height != Height) {
     Frame.Width = Width;
     Frame.Height = Height;
@@ -324,7 +347,10 @@ void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
     Right = W - Left;
   }
   Frame.LastHalfWidth = Scene.HalfWidth;
-  if (Left >= Right) return;
+  DrawnLeft = Left;
+  DrawnRight = Right;
+  Order.clear();
+  if (Left >= Right) return 0;
   // The strips fall into one run of neighbours a thread, taken in turn
   // from each run: the strips drawn at the same time lie far apart, so
   // that no two threads write the same cache lines of the picture, while
@@ -334,7 +360,6 @@ void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
   const int First = Left / StripWidth;
   const int Strips = (Right - 1) / StripWidth + 1 - First;
   const int Runs = std::min(Workers.InUse(), Strips);
-  Order.clear();
   for (int I = 0; I * Runs < Strips + Runs; ++I)
     for (int R = 0; R < Runs; ++R) {
       const int From = R * Strips / Runs, To = (R + 1) * Strips / Runs;
@@ -347,10 +372,5 @@ void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
         Order.push_back({Strip, -1});
       }
     }
-  Workers.Run(static_cast<int>(Order.size()), [&](int K, int Thread) {
-    const auto [Strip, Half] = Order[static_cast<std::size_t>(K)];
-    const int Middle = Strip * StripWidth + StripWidth / 2;
-    DrawStrip(Strip, Thread, Scene, Into, Half == 1 ? std::max(Left, Middle) : Left,
-              Half == 0 ? std::min(Right, Middle) : Right);
-  });
+  return static_cast<int>(Order.size());
 }

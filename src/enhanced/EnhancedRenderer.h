@@ -134,6 +134,10 @@ class EnhancedRenderer {
   void PrepareColours(const PaletteTable& Palette);
   void PrepareSize(int Width, int Height);
   void PrepareFrame(const SceneState& Scene, const TableSet& Tables);
+  // All of a picture's preparation, and the strips it is drawn in (Order):
+  // their count.
+  int PrepareStrips(const SceneState& Scene, const WorldMaps& World, const TableSet& Tables,
+                    const PaletteTable& Palette, int Width, int Height, EnhancedFrame& Frame);
   void DrawStrip(int Strip, int Thread, const SceneState& Scene, PictureView Into, int Left,
                  int Right);
   template <class Set>
@@ -167,33 +171,39 @@ class EnhancedRenderer {
     U16 Cover;
   };
   std::vector<BallPixel> BallImage;
-  std::vector<Shade> Haze;                // by row, in the lower half
-  std::vector<std::vector<Shade>> Tiles;  // one strip's shades per thread
-  std::vector<std::vector<U32>> Tints;    // and its colours, StripWidth x H
+  std::vector<Shade> Haze;  // by row, in the lower half
   // The pixels just above the spans' tops, partly covered by them, in the
-  // order the spans were painted (near to far), one list per thread:
-  // laid over what is painted behind them once the strip is drawn.
+  // order the spans were painted (near to far): laid over what is painted
+  // behind them once the strip is drawn.
   struct Edge {
     I32 Row;
     U16 Unit;
     Shade Colour;
     U32 Cover;  // 0 to 255
   };
-  std::vector<std::vector<Edge>> Edges;
-  int RoundedH = 0;  // H to a multiple of 16
+  // What a thread paints its strip in, on cache lines of its own: the
+  // edges' list grows with every span, and its end shared a line with the
+  // other threads' ends.
+  struct alignas(64) StripScratch {
+    std::vector<Shade> Tile;  // the strip's shades
+    std::vector<U32> Tint;    // and its colours, StripWidth x H
+    std::vector<Edge> Edges;
+    // The strip's terrain for the vector painter, a column after the other.
+    std::vector<Shade> Columns;
+  };
+  std::vector<StripScratch> Scratch;  // one a thread
+  int RoundedH = 0;                   // H to a multiple of 16
   // Whether the strips' colours are written past the cache: where the
   // picture is larger than the caches hold, loading its lines before they
   // are overwritten costs as much as writing them (a tenth of a 3840 x 2160
   // frame); a smaller picture stays in the cache from frame to frame.
   bool Stream = false;
-  // One strip's terrain per thread for the vector painter, a column after
-  // the other.
-  int ColumnStride = 0;
-  std::vector<std::vector<Shade>> Columns;
+  int ColumnStride = 0;  // of the vector painter's columns
   // Worked out for each frame.
   std::vector<Slice> Slices;
   std::size_t BallBefore = 0;  // the first slice painted over the ball
   std::vector<SkyRow> Sky;
+  int DrawnLeft = 0, DrawnRight = 0;  // the columns drawn
   // The strips in the order the threads take them, each whole (-1) or its
   // left (0) or right (1) half.
   std::vector<std::pair<int, int>> Order;

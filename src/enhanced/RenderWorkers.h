@@ -1,5 +1,5 @@
 // A fixed pool of threads for the parts of a picture: created once, asleep
-// on a condition variable between pictures, never spinning.
+// on a condition variable between pictures, never spinning there.
 #pragma once
 
 #include <atomic>
@@ -36,9 +36,20 @@ class RenderWorkers {
   // naming it; returns when all have finished.
   using TaskFunction = std::function<void(int Task, int Thread)>;
   void Run(int Count, const TaskFunction& Task);
+  // The same, the tasks' count (and what they read) worked out by Prepare
+  // on the caller once the workers are woken: a sleeping thread takes tens
+  // of microseconds to wake, which pass meanwhile.
+  void Run(const std::function<int()>& Prepare, const TaskFunction& Task);
 
  private:
   void TakeTasks(int Thread);
+  // Wakes a few of the round's workers (of RoundThreads threads in all)
+  // not yet woken.
+  void WakeOthers(int RoundThreads);
+  // Sets the round's tasks out for the woken workers.
+  void Publish(int Tasks, const TaskFunction* Task);
+  // Until the workers are done with the round.
+  void AwaitWorkers();
   void Work(int Thread);
   void Stop();
 
@@ -46,13 +57,15 @@ class RenderWorkers {
   std::mutex Lock;
   // One a worker, so that a round wakes only the workers it uses.
   std::unique_ptr<std::condition_variable[]> Wakes;
-  std::condition_variable Finished;
   const TaskFunction* Current = nullptr;
   int Count = 0;
-  std::atomic<int> Next{0};
-  int Busy = 0;    // workers not yet done with the current round
+  U64 Round = 0;   // the round woken last, under Lock
   int Using = 1;   // the threads the next round uses
-  int Active = 1;  // those the current round uses
-  U64 Round = 0;
+  int Active = 1;  // those the current round uses, under Lock
   bool Stopping = false;
+  // Written by every thread during a round, each on a line of its own.
+  alignas(64) std::atomic<int> Next{0};
+  std::atomic<int> Asleep{1};             // the round's first worker not yet woken, set under Lock
+  alignas(64) std::atomic<int> Busy{0};   // workers not yet done with the round
+  alignas(64) std::atomic<U64> Ready{0};  // the round whose tasks are set out
 };

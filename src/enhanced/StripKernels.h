@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <type_traits>
 
 #include "enhanced/EnhancedRenderer.h"
 #include "render/Overlays.h"
@@ -240,6 +241,22 @@ inline void SkyUnits(const SkyPyramid& Sky, int L, int Blend, U32 U, U32 V, U32 
     int Value = SkyValue(Sky, L, U - Half, V - Half);
     if (Blend) Value += Scaled(SkyValue(Sky, L + 1, U - 2 * Half, V - 2 * Half) - Value, Blend);
     for (int I = 0; I < Width; ++I) *Pixels++ = SkyShade(Value);
+  }
+}
+
+// Paint(level) with the level a constant (std::integral_constant), so that
+// a vector sky kernel's shifts and sizes are constants of its loop.
+template <class Painter>
+inline void ForSkyLevel(int L, Painter&& Paint) {
+  switch (L) {
+    case 0: Paint(std::integral_constant<int, 0>{}); return;
+    case 1: Paint(std::integral_constant<int, 1>{}); return;
+    case 2: Paint(std::integral_constant<int, 2>{}); return;
+    case 3: Paint(std::integral_constant<int, 3>{}); return;
+    case 4: Paint(std::integral_constant<int, 4>{}); return;
+    case 5: Paint(std::integral_constant<int, 5>{}); return;
+    case 6: Paint(std::integral_constant<int, 6>{}); return;
+    default: Paint(std::integral_constant<int, 7>{}); return;
   }
 }
 

@@ -28,7 +28,8 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   const int FirstUnit = (From - Start) / Width;
   const int EndUnit = (To - Start + Width - 1) / Width;
   const int Count = EndUnit - FirstUnit;
-  Shade* const Tile = Tiles[static_cast<std::size_t>(Thread)].data() + TilePadRows * StripWidth;
+  StripScratch& Mine = Scratch[static_cast<std::size_t>(Thread)];
+  Shade* const Tile = Mine.Tile.data() + TilePadRows * StripWidth;
   const auto TileRow = [&](int Y) { return Tile + static_cast<std::ptrdiff_t>(Y) * StripWidth; };
 
   // Terrain, near to far, with the exact frame's samplers carried to finer
@@ -51,7 +52,7 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   const I32 ShadeX = ShadowX, ShadeY = ShadowY;
   // At most one edge a unit of each slice, written without a check of
   // room each.
-  std::vector<Edge>& Outline = Edges[static_cast<std::size_t>(Thread)];
+  std::vector<Edge>& Outline = Mine.Edges;
   Outline.resize(Slices.size() * StripWidth);
   Edge* const FirstEdge = Outline.data();
   Edge* EndEdge = FirstEdge;
@@ -59,8 +60,8 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   Shade* const Units = Tile + FirstUnit * Width;
   // The vector painter's columns, one a tile column.
   Shade* const UnitColumns =
-      Set::Vector ? Columns[static_cast<std::size_t>(Thread)].data() +
-                        static_cast<std::ptrdiff_t>(FirstUnit) * ColumnStride + ColumnPadRows
+      Set::Vector ? Mine.Columns.data() + static_cast<std::ptrdiff_t>(FirstUnit) * ColumnStride +
+                        ColumnPadRows
                   : nullptr;
   for (std::size_t S = Slices.size(); S-- > 0;) {
     const Slice E = Slices[S];
@@ -212,7 +213,7 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   // everything; the strip then into the picture, which is written once and
   // never read back.
   const U32* Colour = Colours.data();
-  U32* const Tinted = Tints[static_cast<std::size_t>(Thread)].data() - Start;
+  U32* const Tinted = Mine.Tint.data() - Start;
   // Row Y of the strip, indexed by the picture's column.
   const auto TintRow = [&](int Y) { return Tinted + static_cast<std::ptrdiff_t>(Y) * StripWidth; };
   for (int Y = 0; Y < H; ++Y) {

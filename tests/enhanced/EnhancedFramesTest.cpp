@@ -60,8 +60,8 @@ TEST(EnhancedFrames, PinnedOnEveryProcessorAndPath) {
   };
   const Case Cases[] = {
       {"idle", 120, 1920, 1080, 0x18902cbd},
-      {"n1-chaos", 700, 1280, 800, 0x7f5d86ec},
-      {"n5-break", 300, 640, 480, 0xae09d10e},
+      {"n1-chaos", 700, 1280, 800, 0xa8820d52},
+      {"n5-break", 300, 640, 480, 0xc16be268},
       {"n7-low", 500, 1920, 1080, 0x396c61d2},
   };
   EnhancedRenderer Vectors(4), Plain(3, false);

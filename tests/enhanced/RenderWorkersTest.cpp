@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "enhanced/RenderWorkers.h"
@@ -33,6 +35,35 @@ TEST(RenderWorkers, EachRoundRunsEveryTaskOnceOnTheThreadsInUse) {
   EXPECT_EQ(Workers.InUse(), 1);
   Workers.Use(99);
   EXPECT_EQ(Workers.InUse(), 8);
+}
+
+// The preparation runs on the caller while the workers wake, before any
+// task; one that fails lets the woken workers go, and the next round runs.
+TEST(RenderWorkers, TasksFollowTheirPreparationAndAFailedOneLeavesThePoolWorking) {
+  RenderWorkers Workers(6);
+  const std::thread::id Caller = std::this_thread::get_id();
+  for (int Round = 0; Round < 50; ++Round) {
+    std::vector<int> Prepared;  // written by the preparation only
+    std::atomic<int> Wrong{0}, Ran{0};
+    Workers.Run(
+        [&] {
+          EXPECT_EQ(std::this_thread::get_id(), Caller);
+          Prepared.assign(static_cast<std::size_t>(Round % 7 * 10), Round);
+          return static_cast<int>(Prepared.size());
+        },
+        [&](int Task, int) {
+          Wrong += Prepared[static_cast<std::size_t>(Task)] != Round;
+          ++Ran;
+        });
+    EXPECT_EQ(Wrong.load(), 0);
+    EXPECT_EQ(Ran.load(), Round % 7 * 10);
+    if (Round % 10 == 3) {
+      EXPECT_THROW(
+          Workers.Run([]() -> int { throw std::runtime_error("no"); }, [&](int, int) { ++Ran; }),
+          std::runtime_error);
+      EXPECT_EQ(Ran.load(), Round % 7 * 10);
+    }
+  }
 }
 
 }  // namespace

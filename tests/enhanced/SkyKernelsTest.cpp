@@ -76,20 +76,21 @@ TEST(SkyKernels, VectorSkyGivesThePlainBytes) {
 }
 
 // Each texel's own value at its centre, the mean of its neighbours
-// between them, across the texture's wrap.
+// between them, across the texture's wrap both ways (the padding copies
+// of the first column and the first row).
 TEST(SkyKernels, PlainSkyFiltersBetweenTexelCentres) {
   const SkyPyramid Sky = TestSky();
   const auto Texel = [&](int Row, int Column) {
     return static_cast<int>(
-        Sky.Texels[static_cast<std::size_t>(Row * SkyPyramid::Stride(0) + (Column & 255))]);
+        Sky.Texels[static_cast<std::size_t>((Row & 255) * SkyPyramid::Stride(0) + (Column & 255))]);
   };
-  // The points less half a texel: texel (3, 255) at its centre, half way
-  // to (3, 0), and among (3, 255), (3, 0), (4, 255), (4, 0).
-  const U32 Row = 3u << 24, Column = 255u << 24, Half = 1u << 23;
-  EXPECT_EQ(SkyValue(Sky, 0, Row, Column), Texel(3, 255) * 64);
-  EXPECT_EQ(SkyValue(Sky, 0, Row, Column + Half), (Texel(3, 255) + Texel(3, 0)) * 32);
-  const int Four = Texel(3, 255) + Texel(3, 0) + Texel(4, 255) + Texel(4, 0);
-  EXPECT_NEAR(SkyValue(Sky, 0, Row + Half, Column + Half), Four * 16, 1);
+  // The points less half a texel: texel (255, 255) at its centre, half way
+  // to (255, 0), and among (255, 255), (255, 0), (0, 255), (0, 0).
+  const U32 Row = 255u << 24, Column = 255u << 24, Half = 1u << 23;
+  EXPECT_EQ(SkyValue(Sky, 0, Row, Column), Texel(255, 255) * 64);
+  EXPECT_EQ(SkyValue(Sky, 0, Row, Column + Half), (Texel(255, 255) + Texel(255, 0)) * 32);
+  const int Four = Texel(255, 255) + Texel(255, 0) + Texel(0, 255) + Texel(0, 0);
+  EXPECT_EQ(SkyValue(Sky, 0, Row + Half, Column + Half), Four * 16);
 }
 
 }  // namespace

@@ -351,40 +351,11 @@ __attribute__((target("avx2"))) inline void SkyUnitsAvx2(const SkyPyramid& Sky, 
                                                          U32 U, U32 V, U32 DU, U32 DV, int Count,
                                                          int Width, Shade* Pixels) {
   const bool Two = Width == 2;
-  switch (L) {
-    case 0:
-      Two ? SkyLevelAvx2<0, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
-          : SkyLevelAvx2<0, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
-      return;
-    case 1:
-      Two ? SkyLevelAvx2<1, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
-          : SkyLevelAvx2<1, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
-      return;
-    case 2:
-      Two ? SkyLevelAvx2<2, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
-          : SkyLevelAvx2<2, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
-      return;
-    case 3:
-      Two ? SkyLevelAvx2<3, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
-          : SkyLevelAvx2<3, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
-      return;
-    case 4:
-      Two ? SkyLevelAvx2<4, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
-          : SkyLevelAvx2<4, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
-      return;
-    case 5:
-      Two ? SkyLevelAvx2<5, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
-          : SkyLevelAvx2<5, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
-      return;
-    case 6:
-      Two ? SkyLevelAvx2<6, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
-          : SkyLevelAvx2<6, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
-      return;
-    default:
-      Two ? SkyLevelAvx2<7, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
-          : SkyLevelAvx2<7, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
-      return;
-  }
+  ForSkyLevel(L, [&](auto Level) {
+    constexpr int N = decltype(Level)::value;
+    Two ? SkyLevelAvx2<N, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
+        : SkyLevelAvx2<N, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
+  });
 }
 
 // P + k Step in lane k, for k = 0 to 3.

@@ -1,8 +1,9 @@
 // The NEON kernels of the enhanced picture's strips, four 32-bit lanes a
-// vector: each gives the bytes of its plain twin in StripKernels.h. NEON is
-// part of every aarch64 processor, so they need no copy of the painter
-// compiled apart. Their floats are multiplied and added apart, never fused,
-// as the plain loops are.
+// vector (the sky's sixteen 16-bit samples a pass): each gives the bytes
+// of its plain twin in StripKernels.h. NEON is part of every aarch64
+// processor, so they need no copy of the painter compiled apart. Their
+// floats are multiplied and added apart, never fused, as the plain loops
+// are.
 #pragma once
 
 #if defined(__aarch64__)
@@ -213,16 +214,9 @@ struct NeonKernels {
   // SkyUnits, the level's shifts and sizes constants.
   static void SkyUnits(const SkyPyramid& Sky, int L, int Blend, U32 U, U32 V, U32 DU, U32 DV,
                        int Count, int Width, Shade* Pixels) {
-    switch (L) {
-      case 0: SkyLevel<0>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
-      case 1: SkyLevel<1>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
-      case 2: SkyLevel<2>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
-      case 3: SkyLevel<3>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
-      case 4: SkyLevel<4>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
-      case 5: SkyLevel<5>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
-      case 6: SkyLevel<6>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
-      default: SkyLevel<7>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels); return;
-    }
+    ForSkyLevel(L, [&](auto Level) {
+      SkyLevel<decltype(Level)::value>(Sky, Blend, U, V, DU, DV, Count, Width, Pixels);
+    });
   }
 
  private:
