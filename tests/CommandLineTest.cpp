@@ -203,7 +203,12 @@ TEST(CommandLine, EveryYesHasItsNo) {
       {{"--no-scale"}, "unknown option '--no-scale' (try --help)"},
       {{"--no-help"}, "unknown option '--no-help' (try --help)"},
       {{"--no-fullscreen=yes"}, "--no-fullscreen takes no value"},
-      {{"--terminal", "--windowed"}, "--fullscreen is for the window only"},
+      {{"--terminal", "--windowed"}, "--windowed is for the window only"},
+      {{"--headless", "--frames=1", "--no-fullscreen"}, "--no-fullscreen is for the window only"},
+      {{"--headless", "--frames=1", "--no-integer-scale"},
+       "--no-integer-scale is for the window only"},
+      {{"--terminal", "--no-square-pixels"}, "--no-square-pixels is for the window only"},
+      {{"--terminal", "--no-vsync", "--vsync"}, "--no-vsync is for the window only"},
   };
   for (const auto& [Arguments, Said] : Refused) {
     EXPECT_FALSE(Parse(Arguments, Options, Error)) << Arguments[0];

@@ -302,12 +302,24 @@ void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
                               int Height, EnhancedFrame& Frame) {
   Width = std::clamp(Width, EnhancedMinWidth, EnhancedMaxWidth);
   Height = std::clamp(Height, EnhancedMinHeight, EnhancedMaxHeight);
+  if (Frame.Width != Width || Frame.Height != Height)
+    Frame.Pixels.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height),
+                        OpaqueBlack);
+  Render(Scene, World, Tables, Palette, Width, Height, Frame,
+         {Frame.Pixels.data(), static_cast<std::ptrdiff_t>(Width) * 4});
+}
+
+void EnhancedRenderer::Render(const SceneState& Scene, const WorldMaps& World,
+                              const TableSet& Tables, const PaletteTable& Palette, int Width,
+                              int Height, EnhancedFrame& Frame, PictureView Into) {
+  Width = std::clamp(Width, EnhancedMinWidth, EnhancedMaxWidth);
+  Height = std::clamp(Height, EnhancedMinHeight, EnhancedMaxHeight);
   // The frame is prepared while the workers wake.
   Workers.Run([&] { return PrepareStrips(Scene, World, Tables, Palette, Width, Height, Frame); },
               [&](int K, int Thread) {
                 const auto [Strip, Half] = Order[static_cast<std::size_t>(K)];
                 const int Middle = Strip * StripWidth + StripWidth / 2;
-                DrawStrip(Strip, Thread, Scene, Frame,
+                DrawStrip(Strip, Thread, Scene, Into,
                           Half == 1 ? std::max(DrawnLeft, Middle) : DrawnLeft,
                           Half == 0 ? std::min(DrawnRight, Middle) : DrawnRight);
               });
@@ -319,8 +331,6 @@ int EnhancedRenderer::PrepareStrips(const SceneState& Scene, const WorldMaps& Wo
   if (Frame.Width != Width || Frame.Height != Height) {
     Frame.Width = Width;
     Frame.Height = Height;
-    Frame.Pixels.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height),
-                        OpaqueBlack);
     Frame.LastHalfWidth = -1;
   }
   if (W != Width || H != Height) PrepareSize(Width, Height);

@@ -32,6 +32,16 @@ struct EnhancedFrame {
   I16 LastHalfWidth = -1;   // the window of the last picture; -1 before the first
 };
 
+// Where a picture's strips are written: its rows, Pitch bytes apart (the
+// frame's own pixels, or the pixels a host shows it in). Pixels that the
+// display reads, not the program, are written past the cache (PastCache),
+// as a picture larger than the caches always is.
+struct PictureView {
+  U32* Pixels = nullptr;
+  std::ptrdiff_t Pitch = 0;
+  bool PastCache = false;
+};
+
 // The strips are painted in shades before they become colours: a shade is
 // a place along the palette in 8.8, the entry of the exact frame in the
 // upper byte and the fraction of the 8.8 colour it was floored from in the
@@ -96,6 +106,12 @@ class EnhancedRenderer {
   // Palette holds the colours the program loaded (6-bit components).
   void Render(const SceneState& Scene, const WorldMaps& World, const TableSet& Tables,
               const PaletteTable& Palette, int Width, int Height, EnhancedFrame& Frame);
+  // The same, written into Into instead of Frame's pixels (which are left
+  // as they are): Into holds Frame's picture before, as the window of the
+  // last picture may be all that is drawn, and Frame's picture after.
+  void Render(const SceneState& Scene, const WorldMaps& World, const TableSet& Tables,
+              const PaletteTable& Palette, int Width, int Height, EnhancedFrame& Frame,
+              PictureView Into);
 
  private:
   // What every depth slice of a frame shares across its columns.
@@ -122,14 +138,14 @@ class EnhancedRenderer {
   // their count.
   int PrepareStrips(const SceneState& Scene, const WorldMaps& World, const TableSet& Tables,
                     const PaletteTable& Palette, int Width, int Height, EnhancedFrame& Frame);
-  void DrawStrip(int Strip, int Thread, const SceneState& Scene, EnhancedFrame& Frame, int Left,
+  void DrawStrip(int Strip, int Thread, const SceneState& Scene, PictureView Into, int Left,
                  int Right);
   template <class Set>
-  void DrawStripWith(int Strip, int Thread, const SceneState& Scene, EnhancedFrame& Frame, int Left,
+  void DrawStripWith(int Strip, int Thread, const SceneState& Scene, PictureView Into, int Left,
                      int Right);
 #if defined(__x86_64__)
   __attribute__((target("avx2"))) void DrawStripAvx2(int Strip, int Thread, const SceneState& Scene,
-                                                     EnhancedFrame& Frame, int Left, int Right);
+                                                     PictureView Into, int Left, int Right);
 #endif
 
   RenderWorkers Workers;

@@ -15,7 +15,7 @@
 template <class Set>
 inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int Strip, int Thread,
                                                                            const SceneState& Scene,
-                                                                           EnhancedFrame& Frame,
+                                                                           PictureView Into,
                                                                            int Left, int Right) {
   const int Start = Strip * StripWidth;
   const int From = std::max(Start, Left);
@@ -210,7 +210,7 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   // Into this thread's strip of colours, each shade as its colour; then,
   // far to near, the edges behind the ball, the ball over what the spans
   // behind it painted, the edges in front of it, and the caption over
-  // everything; the strip then into the frame, which is written once and
+  // everything; the strip then into the picture, which is written once and
   // never read back.
   const U32* Colour = Colours.data();
   U32* const Tinted = Mine.Tint.data() - Start;
@@ -275,11 +275,12 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
     }
   }
 
-  U32* Out = Frame.Pixels.data() + From;
-  for (int Y = 0; Y < H; ++Y, Out += W) {
+  auto* Rows = reinterpret_cast<unsigned char*>(Into.Pixels + From);
+  for (int Y = 0; Y < H; ++Y, Rows += Into.Pitch) {
+    U32* const Out = reinterpret_cast<U32*>(Rows);
 #if defined(__x86_64__)
     if constexpr (std::is_same_v<Set, Avx2Kernels>)
-      if (Stream) {
+      if (Stream || Into.PastCache) {
         StreamRow(TintRow(Y) + From, Out, To - From);
         continue;
       }
@@ -287,38 +288,38 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
     std::memcpy(Out, TintRow(Y) + From, static_cast<std::size_t>(To - From) * sizeof(U32));
   }
 #if defined(__x86_64__)
-  // The streamed rows reach the frame before the strip is counted done.
+  // The streamed rows reach the picture before the strip is counted done.
   if constexpr (std::is_same_v<Set, Avx2Kernels>)
-    if (Stream) _mm_sfence();
+    if (Stream || Into.PastCache) _mm_sfence();
 #endif
 }
 
 // A copy of the strip's drawing for each kernel set this build has: the
 // AVX2 one compiled for AVX2 throughout, since moving between its vector
 // code and code compiled without it costs dearly on some processors.
-void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene,
-                                 EnhancedFrame& Frame, int Left, int Right) {
+void EnhancedRenderer::DrawStrip(int Strip, int Thread, const SceneState& Scene, PictureView Into,
+                                 int Left, int Right) {
   switch (ChosenSet) {
 #if defined(__x86_64__)
-    case KernelSet::Avx2: DrawStripAvx2(Strip, Thread, Scene, Frame, Left, Right); return;
+    case KernelSet::Avx2: DrawStripAvx2(Strip, Thread, Scene, Into, Left, Right); return;
 #elif defined(__aarch64__)
     case KernelSet::Neon:
-      DrawStripWith<NeonKernels>(Strip, Thread, Scene, Frame, Left, Right);
+      DrawStripWith<NeonKernels>(Strip, Thread, Scene, Into, Left, Right);
       return;
 #elif defined(__wasm_simd128__)
     case KernelSet::Simd128:
-      DrawStripWith<Simd128Kernels>(Strip, Thread, Scene, Frame, Left, Right);
+      DrawStripWith<Simd128Kernels>(Strip, Thread, Scene, Into, Left, Right);
       return;
 #endif
-    default: DrawStripWith<PlainKernels>(Strip, Thread, Scene, Frame, Left, Right);
+    default: DrawStripWith<PlainKernels>(Strip, Thread, Scene, Into, Left, Right);
   }
 }
 
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) void EnhancedRenderer::DrawStripAvx2(int Strip, int Thread,
                                                                      const SceneState& Scene,
-                                                                     EnhancedFrame& Frame, int Left,
+                                                                     PictureView Into, int Left,
                                                                      int Right) {
-  DrawStripWith<Avx2Kernels>(Strip, Thread, Scene, Frame, Left, Right);
+  DrawStripWith<Avx2Kernels>(Strip, Thread, Scene, Into, Left, Right);
 }
 #endif

@@ -488,11 +488,16 @@ std::string UnknownOption(std::string_view Argument, std::string_view Name) {
   return Message;
 }
 
-// The first option given that none of Backends serves.
-const OptionRule* FirstNotServing(const CommandLineOptions& Options, BackendSet Backends) {
-  for (const OptionRule* Rule : Options.Given)
-    if (!Rule->Serves.Has(Backends)) return Rule;
-  return nullptr;
+// The first option given that none of Backends serves, by the name it was
+// given (empty: none).
+std::string FirstNotServing(const CommandLineOptions& Options, BackendSet Backends,
+                            const OptionRule*& Rule) {
+  for (std::size_t K = 0; K < Options.Given.size(); ++K)
+    if (!Options.Given[K]->Serves.Has(Backends)) {
+      Rule = Options.Given[K];
+      return Options.GivenAs[K];
+    }
+  return {};
 }
 
 // Why the native program refuses Rule with the backend chosen: the
@@ -528,8 +533,7 @@ bool CheckRecording(const CommandLineOptions& O, std::string& Error) {
   return true;
 }
 
-std::string NotServed(const OptionRule& Rule) {
-  const std::string Name(Rule.Name);
+std::string NotServed(const OptionRule& Rule, const std::string& Name) {
   if (!Rule.Serves.Has(WindowBackend | TerminalBackend)) return Name + " needs --headless";
   std::vector<std::string_view> Names;
   if (Rule.Serves.Has(WindowBackend)) Names.push_back("the window");
@@ -598,8 +602,10 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
         return false;
       }
       Options.*(Undone->Apply.Switch) = false;
-      if (std::find(Options.Given.begin(), Options.Given.end(), Undone) == Options.Given.end())
+      if (std::find(Options.Given.begin(), Options.Given.end(), Undone) == Options.Given.end()) {
         Options.Given.push_back(Undone);
+        Options.GivenAs.emplace_back(Name);
+      }
       continue;
     }
     if (!Rule) {
@@ -637,14 +643,17 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       Error = std::string(Name) + ": " + Why;
       return false;
     }
-    if (std::find(Options.Given.begin(), Options.Given.end(), Rule) == Options.Given.end())
+    if (std::find(Options.Given.begin(), Options.Given.end(), Rule) == Options.Given.end()) {
       Options.Given.push_back(Rule);
+      Options.GivenAs.emplace_back(Name);
+    }
   }
   if (Options.Help || Options.Version) return true;
   const bool Headless = Options.Backend == BackendKind::Headless;
   if (Program.Has(PageBackend)) {
-    if (const OptionRule* Rule = FirstNotServing(Options, PageBackend)) {
-      Error = std::string(Rule->Name) + " is not available in the browser" +
+    const OptionRule* Rule = nullptr;
+    if (const std::string Name = FirstNotServing(Options, PageBackend, Rule); !Name.empty()) {
+      Error = Name + " is not available in the browser" +
               (Rule->Output == Writes::AFile ? ", which writes no files" : "");
       return false;
     }
@@ -660,8 +669,10 @@ bool ParseCommandLine(int Count, const char* const* Arguments, CommandLineOption
       Options.Backend = BackendKind::Window;
     if (Options.Backend == BackendKind::Automatic && Chooses(TerminalBackend, WindowBackend))
       Options.Backend = BackendKind::Terminal;
-    if (const OptionRule* Rule = FirstNotServing(Options, BackendsOf(Options.Backend))) {
-      Error = NotServed(*Rule);
+    const OptionRule* Rule = nullptr;
+    if (const std::string Name = FirstNotServing(Options, BackendsOf(Options.Backend), Rule);
+        !Name.empty()) {
+      Error = NotServed(*Rule, Name);
       return false;
     }
   }

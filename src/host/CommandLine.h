@@ -41,6 +41,7 @@ struct OptionRule;
 struct CommandLineOptions {
   BackendKind Backend = BackendKind::Automatic;
   std::vector<const OptionRule*> Given;  // the rows of the table given, each once
+  std::vector<std::string> GivenAs;      // the name each was first given by (a no by its own)
   bool Help = false;
   bool PrintSettings = false;  // the window's settings in force, then exit
   bool Version = false;

@@ -37,8 +37,16 @@ class EnhancedPictures : public PictureSource, public FrameObserver {
   Picture Current() override;
   void ShownAt(int Width, int Height) override;
   void ShownBetween(U32 Weight) override;
+  bool DrawInto(const PictureTarget& Target) override;
 
  private:
+  // Whether the picture last drawn is the one to show at W x H.
+  bool Drawn(int W, int H) const;
+  // Draws it into Into at W x H, which holds the picture drawn before.
+  void Draw(int W, int H, PictureView Into);
+  // Whether Target is the one last drawn into and still holds its picture.
+  bool Holds(const PictureTarget& Target) const;
+
   const BasicMachine& Machine;
   int Threads;
   bool FollowsHost;
@@ -56,6 +64,11 @@ class EnhancedPictures : public PictureSource, public FrameObserver {
   MonotonicClock Clock;
   U32 DrawnNumber = 0;
   U32 DrawnWeight = BlendOne;
+  // Where the picture last drawn lies: in Frame's pixels, in the target
+  // lent for it, or in both once Current has read it out of the target.
+  bool InFrame = true;
+  bool InTarget = false;
+  PictureTarget Lent;
 };
 
 // The program flown on Machine over World with Enhanced watching its frames, so that

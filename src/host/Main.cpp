@@ -77,15 +77,16 @@ WindowOptions WindowOptionsOf(const CommandLineOptions& Options, const Settings&
 }
 
 // What the user changed while flying, written over the settings that were
-// read (never over a file that could not be).
-void Remember(const std::string& Path, Settings Values, const WindowChanges& Changed) {
+// read (never over a file that could not be); why it was not written, or
+// nothing.
+std::string Remember(const std::string& Path, Settings Values, const WindowChanges& Changed) {
   // A size the next start would refuse (a window manager that let it be
   // made smaller than the minimum) is not remembered.
   const bool Sized =
       Changed.Width && Changed.Height && RememberedSize(*Changed.Width, *Changed.Height);
   if (!Sized && !Changed.Fullscreen && !Changed.KeysHinted && !Changed.SquarePixels &&
       !Changed.IntegerScale && !Changed.Widescreen && !Changed.Smooth)
-    return;
+    return "";
   if (Changed.SquarePixels) Values.SquarePixels = Changed.SquarePixels;
   if (Changed.IntegerScale) Values.IntegerScale = Changed.IntegerScale;
   if (Changed.Widescreen) Values.Widescreen = Changed.Widescreen;
@@ -97,8 +98,7 @@ void Remember(const std::string& Path, Settings Values, const WindowChanges& Cha
   }
   if (Changed.Fullscreen) Values.Fullscreen = Changed.Fullscreen;
   std::string Error;
-  if (!SaveSettings(Path, Values, Error))
-    std::fprintf(stderr, "flyover: the window's settings were not saved: %s\n", Error.c_str());
+  return SaveSettings(Path, Values, Error) ? "" : Error;
 }
 #endif
 
@@ -167,6 +167,7 @@ int PrintSettings(const CommandLineOptions& Options) {
        Remembered.Widescreen.has_value());
   Line("smooth", YesNo(Window.Smooth), SwitchGiven(Options, &O::Smooth),
        Remembered.Smooth.has_value());
+  Line("keys-hinted", YesNo(!Window.HintKeys), false, Remembered.KeysHinted.has_value());
   std::fputs(Text.c_str(), stdout);
   return 0;
 }
@@ -299,10 +300,16 @@ int OpenWindow([[maybe_unused]] Preparations& Run, [[maybe_unused]] OpenedBacken
   if (!Enhanced && (Options.Widescreen || Options.Smooth))
     std::fprintf(stderr, "flyover: %s shows once F8 switches to the enhanced picture\n",
                  Options.Smooth ? "--smooth" : "--widescreen");
-  if (!SettingsFile.empty())
+  if (!SettingsFile.empty()) {
+    Window->SaveChangesBy([SettingsFile, Remembered](const WindowChanges& Changed) {
+      return Remember(SettingsFile, Remembered, Changed);
+    });
     Opened.Landed = [Shown = Window.get(), SettingsFile, Remembered] {
-      Remember(SettingsFile, Remembered, Shown->Changes());
+      const std::string Error = Remember(SettingsFile, Remembered, Shown->Changes());
+      if (!Error.empty())
+        std::fprintf(stderr, "flyover: the window's settings were not saved: %s\n", Error.c_str());
     };
+  }
   Opened.Machine = std::move(Window);
   return 0;
 #else

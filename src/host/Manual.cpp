@@ -159,7 +159,8 @@ std::string ManualPage(std::string_view Date, std::string_view DocDir) {
           Line(
               "The settings of the window, remembered from one run to the next: lines of "
               "key = value, blank lines and lines of # comments. It is written (whole, or not "
-              "at all) when the window closes, with only what was changed while flying, such as "
+              "at all) when the window closes, and at once when a key changes a display choice, "
+              "with only what was changed while flying, such as "
               "the size after a resize or fullscreen toggled; its comments and the keys it does "
               "not know are kept, and a link stays a link. Options on the command line win "
               "over it. A bad line is named in one line of warning and skipped; a file that is "

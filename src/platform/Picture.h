@@ -4,6 +4,9 @@
 // in palette indices or in true colour.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+
 #include "platform/DefaultPalette.h"
 
 // How a picture's pixels are held.
@@ -33,6 +36,21 @@ inline U32 ArgbOf(const Picture& Shown, std::size_t K) {
          (U32{WidenComponent(Entry[1])} << 8) | WidenComponent(Entry[2]);
 }
 
+// Pixels a host lends a source to draw its next picture straight into,
+// where the host shows it pixel for pixel (the window's own surface), so
+// that the picture is not drawn once and copied again: Width x Height
+// 0xFFRRGGBB words, Pitch bytes from the start of a row to the next.
+// While *Kept is true the pixels hold what was drawn into them and may be
+// read; the host sets it false once it puts anything else there or lets
+// the pixels go, and lends them again with a new Kept.
+struct PictureTarget {
+  U32* Pixels = nullptr;
+  std::ptrdiff_t Pitch = 0;
+  int Width = 0;
+  int Height = 0;
+  std::shared_ptr<const bool> Kept;
+};
+
 class PictureSource {
  public:
   virtual ~PictureSource() = default;
@@ -48,4 +66,9 @@ class PictureSource {
   // each presented frame, being the last itself). A source of one picture
   // a frame ignores it.
   virtual void ShownBetween(U32) {}
+  // Draws the current picture into Target, when the source draws pictures
+  // of Target's size: true then, Target holding the picture that Current
+  // would give (which Current still gives afterwards). A source of
+  // pictures already drawn, or of another size, says false.
+  virtual bool DrawInto(const PictureTarget&) { return false; }
 };

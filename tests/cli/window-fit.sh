@@ -98,8 +98,12 @@ grep -qx "# settings file: $conf" "$work/stdout" &&
   grep -qx "fullscreen = no  # the command line" "$work/stdout" &&
   grep -qx "enhanced = yes  # the file" "$work/stdout" &&
   grep -qx "screenshot-dir = $work/shots  # the file" "$work/stdout" &&
-  grep -qx "vsync = yes  # the default" "$work/stdout" ||
+  grep -qx "vsync = yes  # the default" "$work/stdout" &&
+  grep -qx "keys-hinted = yes  # the file" "$work/stdout" ||
   fail "--print-settings said $(cat "$work/stdout")"
+# Every key the file can hold, in the order the manual names them.
+[[ $(sed -n 's/^\([a-z-]*\) = .*/\1/p' "$work/stdout" | tr '\n' ' ') == "width height fullscreen integer-scale square-pixels vsync screenshot-dir enhanced widescreen smooth keys-hinted " ]] ||
+  fail "--print-settings: not every key of the file: $(cat "$work/stdout")"
 
 # A file that is no regular file is one line of warning, the defaults, and
 # never written over.

@@ -4,7 +4,8 @@
 # bottom left of the picture, and the timing view (Ctrl+F9) at its top left,
 # in the PC's font. They reach the screen only: the screenshot is the
 # picture without them, each goes again, and the trace stays the flight's.
-# The keys of the display's choices reshape the picture and are remembered.
+# The keys of the display's choices reshape the picture and are saved at
+# once.
 # The first window of a settings file hints its keys, once; the autopilot
 # says it flies, and when it hands the flight back.
 source "$(dirname "$0")/../window/xvfb.sh"
@@ -109,6 +110,14 @@ xdotool key ctrl+F5
 shows_picture 960x720+0+0 "$shot" "Ctrl+F5 again, 4:3"
 xdotool key ctrl+F6
 shows_picture 960x600+0+60 "$shot" "Ctrl+F6, whole factors"
+# Each is saved at once, before the window closes.
+conf=$XDG_CONFIG_HOME/flyover/flyover.conf
+for _ in $(seq 200); do
+  grep -qx "integer-scale = yes" "$conf" && break
+  sleep 0.1
+done
+grep -qx "integer-scale = yes" "$conf" && grep -qx "square-pixels = no" "$conf" ||
+  fail "Ctrl+F6: the settings were not saved at once: $(cat "$conf")"
 xdotool key ctrl+F7
 wait_change "Ctrl+F7"
 still_held "the lines"
@@ -123,7 +132,6 @@ wait_exit
 [[ $status == 0 ]] || fail "Esc: exit code $status"
 "$flyover" --headless --frames "$(frames)" --trace "$work/headless.trace" >/dev/null
 cmp -s "$work/headless.trace" "$work/trace" || fail "the trace is not the headless flight's"
-conf=$XDG_CONFIG_HOME/flyover/flyover.conf
 grep -qx "square-pixels = no" "$conf" && grep -qx "integer-scale = yes" "$conf" &&
   grep -qx "widescreen = yes" "$conf" || fail "the keys' choices were not remembered: $(cat "$conf")"
 

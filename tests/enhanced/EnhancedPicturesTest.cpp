@@ -1,6 +1,7 @@
 // The enhanced picture as the picture a backend shows: each presented frame
 // drawn again from its scene, whole after frames that passed while the
-// exact picture was shown, at the size the host shows it at or its own.
+// exact picture was shown, at the size the host shows it at or its own,
+// into its own pixels or those the host lends.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -44,7 +45,90 @@ std::vector<U32> PixelsOf(const Picture& Shown) {
   return Colours;
 }
 
+// Pixels a host lends: Width x Height, Spare words past each row, and
+// whether they still hold what was drawn into them.
+struct LentPixels {
+  LentPixels(int Width, int Height, int Spare)
+      : Stride(Width + Spare),
+        Rows(static_cast<std::size_t>(Stride * Height), 0x12345678u),
+        Kept(std::make_shared<bool>(true)),
+        Target{Rows.data(), Stride * 4, Width, Height, Kept} {}
+  // The host drew over them, and lends them again.
+  void DrawnOver() {
+    *Kept = false;
+    Kept = std::make_shared<bool>(true);
+    Target.Kept = Kept;
+  }
+  // The picture in them, row after row.
+  std::vector<U32> Picture() const {
+    std::vector<U32> Colours;
+    for (int Y = 0; Y < Target.Height; ++Y)
+      Colours.insert(Colours.end(), Rows.begin() + Y * Stride,
+                     Rows.begin() + Y * Stride + Target.Width);
+    return Colours;
+  }
+  std::ptrdiff_t Stride;
+  std::vector<U32> Rows;
+  std::shared_ptr<bool> Kept;
+  PictureTarget Target;
+};
+
 }  // namespace
+
+TEST(EnhancedPictures, DrawnIntoLentPixelsAsIntoTheirOwn) {
+  // The window narrowed at frame 3, so that from frame 4 on only its part
+  // is drawn: the rest is what the pictures before left, wherever they
+  // were drawn. Each frame is drawn as a host does it (into the pixels it
+  // lends, which the outputs then read through Current, or into the
+  // picture's own), and by a renderer of its own into a frame of its own.
+  constexpr int W = 640, H = 400;
+  StartedProgram World;
+  CheckingMachine Machine("frames 3\nkey < < < < <\nframes 14\n");
+  EnhancedPictures Pictures(Machine, 2, 0, 0);
+  PictureChoice Choice(Machine);
+  Choice.Choose(Pictures);
+  EnhancedRenderer Reference(1);
+  EnhancedFrame Expected;
+  LentPixels Wide(W, H, 77), Other(W, H, 0), Small(W / 2, H / 2, 5);
+  Machine.Check = [&](const PresentedFrame& Frame) {
+    const U32 N = Frame.Number;
+    Reference.Render(SceneOf(Frame), World.P.World, World.P.Tables, World.Machine.Palette(), W, H,
+                     Expected);
+    Choice.ShownAt(W, H);
+    EXPECT_FALSE(Choice.DrawInto(Small.Target)) << "pixels of another size are not drawn into";
+    if (N == 7 || N == 8) {
+      // The picture's own, then the pixels lent again, which still hold
+      // frame 6 (the outside of 7 and 8 being 6's again).
+      EXPECT_TRUE(PixelsOf(Choice.Current()) == Expected.Pixels) << N;
+      return;
+    }
+    if (N == 11) {
+      // The host drew over the pixels after frame 10, which Current had
+      // read out of them first: the others lent now get the picture before.
+      Wide.DrawnOver();
+    }
+    if (N == 13) Other.DrawnOver();  // frame 12 lost: 13 is drawn whole
+    LentPixels& Into = N >= 11 ? Other : Wide;
+    ASSERT_TRUE(Choice.DrawInto(Into.Target)) << N;
+    // Asked again, the frame is already there.
+    EXPECT_TRUE(Choice.DrawInto(Into.Target));
+    if (N == 13) {
+      EXPECT_TRUE(Into.Picture() == Whole(World, Frame, W, H));
+      EXPECT_FALSE(Into.Picture() == Expected.Pixels);
+      Expected.LastHalfWidth = -1;
+      Reference.Render(SceneOf(Frame), World.P.World, World.P.Tables, World.Machine.Palette(), W, H,
+                       Expected);
+    }
+    EXPECT_TRUE(Into.Picture() == Expected.Pixels) << "frame " << N;
+    for (int Y = 0; Y < H && Into.Stride > W; ++Y)
+      ASSERT_EQ(Into.Rows[static_cast<std::size_t>(Y * Into.Stride + W)], 0x12345678u)
+          << "past row " << Y;
+    if (N == 5 || N == 10) {
+      EXPECT_TRUE(PixelsOf(Choice.Current()) == Expected.Pixels) << "read out, frame " << N;
+    }
+  };
+  EXPECT_EQ(FlyEnhanced(Machine, Pictures), 0);
+}
 
 TEST(EnhancedPictures, FramesMissedWhileTheExactPictureWasShownAreDrawnWhole) {
   // The window narrowed at frame 3; the exact picture shown for frames 10

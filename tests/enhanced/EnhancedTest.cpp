@@ -3,6 +3,7 @@
 // window and the detail level as the exact program has them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -284,6 +285,49 @@ TEST(Enhanced, OutsideTheRefreshedWindowTheLastPictureStays) {
   Scene.HalfWidth = 99;  // a changed window: whole again
   R.Render(Scene, S.P.World, S.P.Tables, S.Machine.Palette(), W, H, Frame);
   EXPECT_TRUE(Frame.Pixels == Draw(R, S.P, Scene, W, H));
+}
+
+// Drawn into pixels of its own (a window's surface), rows a pitch apart,
+// written past the cache or not, the picture has the bytes of the frame's
+// own, a narrowed window's part included, and nothing past its rows is
+// touched.
+TEST(Enhanced, IntoRowsOfAnyPitchTheSameBytes) {
+  StartedProgram S;
+  EnhancedRenderer Vectors(2), Plain(1, false);
+  struct Case {
+    EnhancedRenderer* R;
+    int W, H, Spare;  // Spare: words past each row
+    bool PastCache;
+  };
+  const Case Cases[] = {{&Vectors, 320, 200, 0, false},  {&Vectors, 1000, 600, 480, true},
+                        {&Vectors, 643, 401, 13, true},  {&Vectors, 643, 401, 13, false},
+                        {&Plain, 1000, 600, 480, false}, {&Plain, 333, 217, 3, true}};
+  constexpr U32 Untouched = 0x12345678u;
+  for (const Case& C : Cases) {
+    const std::ptrdiff_t Stride = C.W + C.Spare;
+    std::vector<U32> Rows(static_cast<std::size_t>(Stride * C.H), Untouched);
+    EnhancedFrame Own, Lent;
+    SceneState Scene = VariedScenes(S.P)[1];
+    Scene.HalfWidth = 160;
+    // Whole, then turned in a narrowed window, then in it again.
+    for (const I16 Half : {160, 90, 90}) {
+      Scene.HalfWidth = Half;
+      Scene.Heading = Add16(Scene.Heading, 200);
+      C.R->Render(Scene, S.P.World, S.P.Tables, S.Machine.Palette(), C.W, C.H, Own);
+      C.R->Render(Scene, S.P.World, S.P.Tables, S.Machine.Palette(), C.W, C.H, Lent,
+                  {Rows.data(), Stride * 4, C.PastCache});
+      EXPECT_EQ(Lent.Width, C.W);
+      EXPECT_EQ(Lent.LastHalfWidth, Half);
+      EXPECT_TRUE(Lent.Pixels.empty()) << "the frame's own pixels are left alone";
+      for (int Y = 0; Y < C.H; ++Y) {
+        const U32* Row = Rows.data() + Y * Stride;
+        ASSERT_TRUE(std::equal(Row, Row + C.W, Own.Pixels.begin() + Y * C.W))
+            << C.W << " x " << C.H << ", pitch " << Stride << ", row " << Y << ", half " << Half;
+        ASSERT_TRUE(std::all_of(Row + C.W, Row + Stride, [](U32 P) { return P == Untouched; }))
+            << C.W << " x " << C.H << ": past row " << Y;
+      }
+    }
+  }
 }
 
 TEST(Enhanced, LowDetailHalvesTheColumnsOfTerrainAndSky) {

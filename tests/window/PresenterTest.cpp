@@ -1,10 +1,15 @@
 // The window's presentation: where each picture lands and which picture
 // pixels each window pixel shows (as SDL's renderer places and samples it),
 // which ticks a display slower than them is given, the frame-timing text
-// of the title bar, and the lines written over the picture.
+// of the title bar, the lines written over the picture, and the window's
+// pixels lent for a picture shown pixel for pixel.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 
 #include "host/window/FrameTiming.h"
 #include "host/window/Presenter.h"
@@ -216,6 +221,128 @@ TEST(Presenter, LinesArePlacedOverThePicture) {
       EXPECT_EQ(Boxes.back().Box.Ink, Expected.Ink) << C.P.ViewWidth;
     }
   }
+}
+
+// Where the window's own surface shows a true-colour picture pixel for
+// pixel, its pixels are lent for the picture to be drawn into (SDL's dummy
+// driver gives such a surface): they hold the picture alone after it is
+// shown with lines over it, the bars around it are black, and they are
+// said to be lost once the copying road draws there or the surface is
+// made anew.
+TEST(Presenter, LendsTheSurfacesPixelsWhereThePictureIsShownPixelForPixel) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  // The dummy driver saves each picture shown in the current folder.
+  char Folder[] = "/tmp/flyover-lent-XXXXXX";
+  ASSERT_NE(mkdtemp(Folder), nullptr);
+  const std::filesystem::path Was = std::filesystem::current_path();
+  std::filesystem::current_path(Folder);
+  setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* Window = SDL_CreateWindow("lent", 0, 0, 1920, 1080, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(Window, nullptr) << SDL_GetError();
+  std::string Error;
+  std::unique_ptr<Presenter> Screen = Presenter::Open(Window, {}, Error);
+  ASSERT_NE(Screen, nullptr) << Error;
+  ASSERT_EQ(Screen->Road(), "window surface");
+  // The picture at its own shape as large as fits, and only pixel for pixel.
+  EXPECT_FALSE(Screen->Lend(960, 540)) << "scaled by 2";
+  EXPECT_FALSE(Screen->Lend(800, 600)) << "scaled smoothly";
+  struct Case {
+    int Width, Height, X, Y;
+  };
+  for (const Case& C :
+       {Case{1440, 1080, 240, 0}, Case{1920, 1000, 0, 40}, Case{1920, 1080, 0, 0}}) {
+    const std::optional<PictureTarget> Lent = Screen->Lend(C.Width, C.Height);
+    ASSERT_TRUE(Lent) << C.Width << " x " << C.Height;
+    const SDL_Surface* Surface = SDL_GetWindowSurface(Window);
+    ASSERT_GE(Surface->pitch, 1920 * 4);
+    EXPECT_EQ(Lent->Pitch, Surface->pitch);
+    EXPECT_EQ(Lent->Width, C.Width);
+    EXPECT_EQ(Lent->Height, C.Height);
+    const auto* Pixels = static_cast<const U8*>(Surface->pixels);
+    EXPECT_EQ(reinterpret_cast<const U8*>(Lent->Pixels), Pixels + C.Y * Surface->pitch + C.X * 4);
+    ASSERT_TRUE(Lent->Kept && *Lent->Kept);
+    const auto RowOf = [&](int Y) {
+      return reinterpret_cast<const U32*>(Pixels + static_cast<std::ptrdiff_t>(Y) * Surface->pitch);
+    };
+    // A picture of its own colour at each pixel, with lines over it.
+    const auto ColourAt = [](int X, int Y) {
+      return 0xFF000000u | (static_cast<U32>(X * 4099 + Y * 131) & 0xFFFFFFu);
+    };
+    for (int Y = 0; Y < C.Height; ++Y) {
+      auto* Row = reinterpret_cast<U32*>(reinterpret_cast<U8*>(Lent->Pixels) + Y * Lent->Pitch);
+      for (int X = 0; X < C.Width; ++X) Row[X] = ColourAt(X, Y);
+    }
+    const OnScreen Text{.Top = {"timing", "window surface"}, .Bottom = "a message"};
+    Screen->ShowLent(Text);
+    // What was shown differs from what the pixels hold in the lines' boxes
+    // alone, and there.
+    const std::vector<PlacedBox> Boxes =
+        PlaceText(Text, PlacementOf(1920, 1080, C.Width, C.Height, Fit::Own, {}), 1080);
+    ASSERT_EQ(Boxes.size(), 2u);
+    std::vector<std::filesystem::path> Saved;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+      Saved.push_back(Entry.path());
+    ASSERT_EQ(Saved.size(), 1u);
+    SDL_Surface* Loaded = SDL_LoadBMP(Saved[0].c_str());
+    std::filesystem::remove(Saved[0]);
+    ASSERT_NE(Loaded, nullptr) << Saved[0] << ": " << SDL_GetError();
+    SDL_Surface* Seen = SDL_ConvertSurfaceFormat(Loaded, Surface->format->format, 0);
+    SDL_FreeSurface(Loaded);
+    ASSERT_NE(Seen, nullptr);
+    int Inked = 0;
+    for (int Y = 0; Y < 1080; ++Y)
+      for (int X = 0; X < 1920; ++X) {
+        const bool InBox = std::any_of(Boxes.begin(), Boxes.end(), [&](const PlacedBox& B) {
+          return X >= B.Place.X && X < B.Place.X + B.Box.Width && Y >= B.Place.Y &&
+                 Y < B.Place.Y + B.Box.Height;
+        });
+        const U32 Was = RowOf(Y)[X] & 0xFFFFFFu;
+        const U32 Now = reinterpret_cast<const U32*>(static_cast<const U8*>(Seen->pixels) +
+                                                     Y * Seen->pitch)[X] &
+                        0xFFFFFFu;
+        if (!InBox) {
+          ASSERT_EQ(Now, Was) << X << ", " << Y << " shown";
+        }
+        Inked += InBox && Now != Was;
+      }
+    SDL_FreeSurface(Seen);
+    EXPECT_GT(Inked, 1000) << "the lines were not shown";
+    for (int Y = 0; Y < 1080; ++Y) {
+      const U32* Row = RowOf(Y);
+      for (int X = 0; X < 1920; ++X) {
+        const bool Inside = X >= C.X && X < C.X + C.Width && Y >= C.Y && Y < C.Y + C.Height;
+        ASSERT_EQ(Row[X] & 0xFFFFFFu, Inside ? ColourAt(X - C.X, Y - C.Y) & 0xFFFFFFu : 0u)
+            << C.Width << " x " << C.Height << " at " << X << ", " << Y;
+      }
+    }
+    EXPECT_TRUE(*Lent->Kept);
+    // Lent again unchanged, the pixels still hold the picture.
+    const std::optional<PictureTarget> Again = Screen->Lend(C.Width, C.Height);
+    ASSERT_TRUE(Again);
+    EXPECT_EQ(Again->Kept, Lent->Kept);
+    // The copying road draws over them.
+    const U8 Black = 0;
+    const PaletteTable Palette{};
+    Screen->Show({1, 1, &Black, &Palette}, Fit::Own, {});
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+      std::filesystem::remove(Entry.path());
+    EXPECT_FALSE(*Lent->Kept);
+  }
+  // A new surface (a resize): what was lent from the old one is gone.
+  const std::optional<PictureTarget> Before = Screen->Lend(1920, 1080);
+  ASSERT_TRUE(Before && *Before->Kept);
+  SDL_SetWindowSize(Window, 1280, 720);
+  const std::optional<PictureTarget> After = Screen->Lend(1280, 720);
+  EXPECT_FALSE(*Before->Kept);
+  ASSERT_TRUE(After && *After->Kept);
+  Screen.reset();
+  EXPECT_FALSE(*After->Kept) << "the road closed";
+  SDL_DestroyWindow(Window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");
+  std::filesystem::current_path(Was);
+  std::filesystem::remove_all(Folder);
 }
 
 }  // namespace

@@ -21,10 +21,11 @@ class PictureChoice : public PictureSource {
   }
   bool ShowsExact() const { return Shown == &Exact; }
 
-  // The shown source's picture, size and pictures between.
+  // The shown source's picture, size, pictures between and drawing.
   Picture Current() override { return Shown->Current(); }
   void ShownAt(int Width, int Height) override { Shown->ShownAt(Width, Height); }
   void ShownBetween(U32 Weight) override { Shown->ShownBetween(Weight); }
+  bool DrawInto(const PictureTarget& Target) override { return Shown->DrawInto(Target); }
 
  private:
   PictureSource& Exact;

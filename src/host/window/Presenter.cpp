@@ -194,24 +194,21 @@ class SurfaceRoad final : public Presenter {
   SurfaceRoad(SDL_Window* Window, const PresentOptions& Options)
       : Window(Window), Options(Options) {}
 
+  ~SurfaceRoad() override { Withdraw(); }
+
   Extent OutputSize() override {
-    SDL_Surface* Surface = SDL_GetWindowSurface(Window);
+    SDL_Surface* Surface = SurfaceNow();
     return Surface ? Extent{Surface->w, Surface->h} : Extent{};
   }
 
   void Show(const Picture& Shown, Fit How, const OnScreen& Text) override {
-    SDL_Surface* Surface = SDL_GetWindowSurface(Window);
+    SDL_Surface* Surface = SurfaceNow();
     if (!Surface || Surface->format->BytesPerPixel != 4) return;
+    // The picture copied here covers what was drawn into the pixels lent.
+    Withdraw();
     const Placement P =
         PlacementOf(Surface->w, Surface->h, Shown.Width, Shown.Height, How, Options);
-    // A new surface (a resize, a fullscreen toggle) or a new layout is
-    // placed anew and its bars drawn once.
-    if (Surface != Drawn || Surface->w != OutputWidth || Surface->h != OutputHeight ||
-        Shown.Width != PictureWidth || Shown.Height != PictureHeight || P != Placed) {
-      Place(Surface->w, Surface->h, Shown.Width, Shown.Height, P);
-      Drawn = Surface;
-      BarsDrawn = false;
-    }
+    PlaceFor(Surface, Shown.Width, Shown.Height, P);
     if (Shown.Format == PixelFormat::Indexed) {
       const PaletteTable& Palette = *Shown.Palette;
       for (std::size_t E = 0; E < 256; ++E)
@@ -223,14 +220,11 @@ class SurfaceRoad final : public Presenter {
     const SDL_PixelFormat& Format = *Surface->format;
     // A true-colour picture is copied as it is where the surface keeps its
     // layout of red, green and blue.
-    AsItIs = Format.Rmask == 0xFF0000u && Format.Gmask == 0xFF00u && Format.Bmask == 0xFFu;
+    AsItIs = AsItIsLayout(Format);
     Mapping = Surface->format;
     if (SDL_MUSTLOCK(Surface) && SDL_LockSurface(Surface) != 0) return;
     Held = {-1, -1};
-    auto RowAt = [&](int Y) {
-      return reinterpret_cast<U32*>(static_cast<U8*>(Surface->pixels) +
-                                    static_cast<std::ptrdiff_t>(Y) * Surface->pitch);
-    };
+    auto RowAt = [&](int Y) { return RowOf(*Surface, Y); };
     // The surface keeps what was drawn into it: the bars stay black but
     // where lines were written over them.
     if (BarsDrawn) {
@@ -259,22 +253,62 @@ class SurfaceRoad final : public Presenter {
         NearestRow(Row, Shown, Rows[At]);
     }
     BarsDrawn = true;
-    if (!(Text == OnScreen{})) {
-      const U32 Ink = SDL_MapRGB(Surface->format, (InkColour >> 16) & 0xFF, (InkColour >> 8) & 0xFF,
-                                 InkColour & 0xFF);
-      for (const PlacedBox& B : PlaceText(Text, P, OutputHeight)) {
-        const int Width = std::min(B.Box.Width, OutputWidth - B.Place.X);
-        const int Height = std::min(B.Box.Height, OutputHeight - B.Place.Y);
-        for (int Y = 0; Y < Height; ++Y) {
-          U32* Row = RowAt(B.Place.Y + Y) + B.Place.X;
-          const U8* Ink8 = B.Box.Ink.data() + static_cast<std::ptrdiff_t>(Y) * B.Box.Width;
-          for (int X = 0; X < Width; ++X) Row[X] = Ink8[X] ? Ink : Black;
-        }
-        if (Width > 0 && Height > 0) Inked.push_back({B.Place.X, B.Place.Y, Width, Height});
-      }
-    }
+    Inked = Write(*Surface, Text, nullptr);
     if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
     SDL_UpdateWindowSurface(Window);
+  }
+
+  std::optional<PictureTarget> Lend(int Width, int Height) override {
+    SDL_Surface* Surface = SurfaceNow();
+    // True colour is drawn as it is where the surface keeps its layout of
+    // red, green and blue in words of its own, at hand without a lock.
+    if (!Surface || Surface->format->BytesPerPixel != 4 || !AsItIsLayout(*Surface->format) ||
+        SDL_MUSTLOCK(Surface))
+      return std::nullopt;
+    const Placement P = PlacementOf(Surface->w, Surface->h, Width, Height, Fit::Own, Options);
+    if (P.ViewWidth != Width || P.ViewHeight != Height) return std::nullopt;
+    if (PlaceFor(Surface, Width, Height, P)) Withdraw();
+    Black = SDL_MapRGB(Surface->format, 0, 0, 0);
+    // Lines the copying road wrote over the bars go; the picture is drawn
+    // whole over the rest, the pixels lent being new.
+    if (BarsDrawn)
+      for (const SDL_Rect& Box : Inked)
+        for (int Y = Box.y; Y < Box.y + Box.h; ++Y)
+          std::fill(RowOf(*Surface, Y) + Box.x, RowOf(*Surface, Y) + Box.x + Box.w, Black);
+    Inked.clear();
+    if (!Kept) Kept = std::make_shared<bool>(true);
+    return PictureTarget{RowOf(*Surface, P.ViewY) + P.ViewX, Surface->pitch, Width, Height, Kept};
+  }
+
+  void ShowLent(const OnScreen& Text) override {
+    SDL_Surface* Surface = SurfaceNow();
+    if (!Surface || Surface != Drawn) return;
+    if (!BarsDrawn) {
+      for (int Y = 0; Y < OutputHeight; ++Y) {
+        U32* Row = RowOf(*Surface, Y);
+        if (Rows[static_cast<std::size_t>(Y)] < 0) {
+          std::fill(Row, Row + OutputWidth, Black);
+        } else {
+          std::fill(Row, Row + FirstColumn, Black);
+          std::fill(Row + EndColumn, Row + OutputWidth, Black);
+        }
+      }
+      BarsDrawn = true;
+    }
+    // The lines are shown over the picture and taken off it at once (the
+    // display has read the surface once it is updated), so that the
+    // pixels lent hold the picture alone.
+    std::vector<U32> Under;
+    const std::vector<SDL_Rect> Boxes = Write(*Surface, Text, &Under);
+    SDL_UpdateWindowSurface(Window);
+    // Last box first, should two overlap.
+    auto End = Under.cend();
+    for (auto Box = Boxes.crbegin(); Box != Boxes.crend(); ++Box) {
+      auto From = End - static_cast<std::ptrdiff_t>(Box->w) * Box->h;
+      End = From;
+      for (int Y = Box->y; Y < Box->y + Box->h; ++Y, From += Box->w)
+        std::copy(From, From + Box->w, RowOf(*Surface, Y) + Box->x);
+    }
   }
 
   std::string Road() const override { return "window surface"; }
@@ -287,6 +321,67 @@ class SurfaceRoad final : public Presenter {
   bool Vsync() const override { return false; }
 
  private:
+  static bool AsItIsLayout(const SDL_PixelFormat& Format) {
+    return Format.Rmask == 0xFF0000u && Format.Gmask == 0xFF00u && Format.Bmask == 0xFFu;
+  }
+
+  static U32* RowOf(const SDL_Surface& Surface, int Y) {
+    return reinterpret_cast<U32*>(static_cast<U8*>(Surface.pixels) +
+                                  static_cast<std::ptrdiff_t>(Y) * Surface.pitch);
+  }
+
+  // The window's surface; the pixels lent from another one (before a
+  // resize, a fullscreen toggle) are gone.
+  SDL_Surface* SurfaceNow() {
+    SDL_Surface* Surface = SDL_GetWindowSurface(Window);
+    if (!Surface || Surface != Drawn || Surface->pixels != DrawnPixels ||
+        Surface->w != OutputWidth || Surface->h != OutputHeight)
+      Withdraw();
+    return Surface;
+  }
+
+  // The pixels lent no longer hold what was drawn into them.
+  void Withdraw() {
+    if (Kept) *Kept = false;
+    Kept.reset();
+  }
+
+  // A new surface or a new layout is placed anew and its bars drawn once:
+  // true then.
+  bool PlaceFor(SDL_Surface* Surface, int PictureW, int PictureH, const Placement& P) {
+    if (Surface == Drawn && Surface->pixels == DrawnPixels && Surface->w == OutputWidth &&
+        Surface->h == OutputHeight && PictureW == PictureWidth && PictureH == PictureHeight &&
+        P == Placed)
+      return false;
+    Place(Surface->w, Surface->h, PictureW, PictureH, P);
+    Drawn = Surface;
+    DrawnPixels = Surface->pixels;
+    BarsDrawn = false;
+    return true;
+  }
+
+  // Text written over what the surface shows, in boxes on black; where,
+  // and into Under (when given) what the boxes covered, row by row.
+  std::vector<SDL_Rect> Write(SDL_Surface& Surface, const OnScreen& Text, std::vector<U32>* Under) {
+    std::vector<SDL_Rect> Boxes;
+    if (Text == OnScreen{}) return Boxes;
+    const U32 Ink = SDL_MapRGB(Surface.format, (InkColour >> 16) & 0xFF, (InkColour >> 8) & 0xFF,
+                               InkColour & 0xFF);
+    for (const PlacedBox& B : PlaceText(Text, Placed, OutputHeight)) {
+      const int Width = std::min(B.Box.Width, OutputWidth - B.Place.X);
+      const int Height = std::min(B.Box.Height, OutputHeight - B.Place.Y);
+      if (Width <= 0 || Height <= 0) continue;
+      for (int Y = 0; Y < Height; ++Y) {
+        U32* Row = RowOf(Surface, B.Place.Y + Y) + B.Place.X;
+        if (Under) Under->insert(Under->end(), Row, Row + Width);
+        const U8* Ink8 = B.Box.Ink.data() + static_cast<std::ptrdiff_t>(Y) * B.Box.Width;
+        for (int X = 0; X < Width; ++X) Row[X] = Ink8[X] ? Ink : Black;
+      }
+      Boxes.push_back({B.Place.X, B.Place.Y, Width, Height});
+    }
+    return Boxes;
+  }
+
   // Which picture column each window column shows (those from FirstColumn
   // to EndColumn), and which picture row each window row (-1: black), with
   // the weights of the next ones when scaled smoothly.
@@ -409,8 +504,11 @@ class SurfaceRoad final : public Presenter {
   // The surface last drawn into, whether its bars are black, and where
   // lines were written last (black again before the next picture).
   const SDL_Surface* Drawn = nullptr;
+  const void* DrawnPixels = nullptr;
   bool BarsDrawn = false;
   std::vector<SDL_Rect> Inked;
+  // Whether the pixels last lent still hold the picture drawn into them.
+  std::shared_ptr<bool> Kept;
   std::array<U32, 256> Colours{};
   U32 Black = 0;
   bool AsItIs = false;

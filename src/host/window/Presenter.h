@@ -93,6 +93,13 @@ class Presenter {
   // Draws Shown into the window, fitted as How says, Text over it, and
   // presents it.
   virtual void Show(const Picture& Shown, Fit How, const OnScreen& Text) = 0;
+  // The pixels of the window in which a true-colour picture Width x Height
+  // large is shown pixel for pixel, lent for it to be drawn into straight
+  // and then shown by ShowLent; nothing where this road copies or scales
+  // every picture.
+  virtual std::optional<PictureTarget> Lend(int, int) { return std::nullopt; }
+  // Presents the picture drawn into the pixels just lent, Text over it.
+  virtual void ShowLent(const OnScreen&) {}
   // The road's name for the curious, e.g. "opengl" or "window surface".
   virtual std::string Road() const = 0;
   // Whether presenting waits for the display's refresh.

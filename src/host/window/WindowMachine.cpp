@@ -313,8 +313,9 @@ void WindowMachine::Handle(const SDL_Event& Event) {
 void WindowMachine::Show() {
   if (!Visible) return;
   const bool Exact = Choice.ShowsExact();
+  Extent Size;
   if (!Exact) {
-    Extent Size = Screen->OutputSize();
+    Size = Screen->OutputSize();
     // Drawn at the size shown: the 4:3 part of the window, or all of it.
     if (!Chosen.Widescreen) {
       const int Wide = std::min(Size.Width, Size.Height * 4 / 3);
@@ -324,10 +325,17 @@ void WindowMachine::Show() {
     Choice.ShownAt(Size.Width, Size.Height);
   }
   const std::int64_t Asked = Timing && !Exact ? Frames.Clock().Now() : 0;
-  const Picture Shown = Choice.Current();
-  // The enhanced picture is drawn when first asked for.
+  // The enhanced picture is drawn when first asked for: straight into the
+  // window where it is shown pixel for pixel, else to be copied there.
+  const std::optional<PictureTarget> Target =
+      Exact ? std::nullopt : Screen->Lend(Size.Width, Size.Height);
+  const bool Lent = Target && Choice.DrawInto(*Target);
+  const Picture Shown = Lent ? Picture{Target->Width, Target->Height} : Choice.Current();
   if (Timing && !Exact) Timing->Pictured(Frames.Clock().Now() - Asked);
-  Screen->Show(Shown, Exact ? Fit::Shape : Fit::Own, Written());
+  if (Lent)
+    Screen->ShowLent(Written());
+  else
+    Screen->Show(Shown, Exact ? Fit::Shape : Fit::Own, Written());
   if (!Exact && (Shown.Width != TitledWidth || Shown.Height != TitledHeight)) ShowTitle();
 }
 
@@ -391,33 +399,42 @@ void WindowMachine::ToggleTiming() {
 void WindowMachine::Toggle(WindowCommand Which) {
   auto OnOff = [](bool On) { return std::string(On ? "on" : "off"); };
   const char* Later = Choice.ShowsExact() ? " (with the enhanced picture, F8)" : "";
+  std::string Line;
   switch (Which) {
     case WindowCommand::ToggleSquarePixels:
       Changed.SquarePixels = Chosen.SquarePixels = !Chosen.SquarePixels;
-      Say(Chosen.SquarePixels ? "square pixels: 320 x 200 unstretched"
-                              : "4:3, as the old display showed it");
+      Line = Chosen.SquarePixels ? "square pixels: 320 x 200 unstretched"
+                                 : "4:3, as the old display showed it";
       break;
     case WindowCommand::ToggleIntegerScale:
       Changed.IntegerScale = Chosen.IntegerScale = !Chosen.IntegerScale;
-      Say("integer scale " + OnOff(Chosen.IntegerScale));
+      Line = "integer scale " + OnOff(Chosen.IntegerScale);
       break;
     case WindowCommand::ToggleWidescreen:
       Changed.Widescreen = Chosen.Widescreen = !Chosen.Widescreen;
-      Say("widescreen " + OnOff(Chosen.Widescreen) + Later);
+      Line = "widescreen " + OnOff(Chosen.Widescreen) + Later;
       break;
     case WindowCommand::ToggleSmooth:
       Changed.Smooth = Chosen.Smooth = !Chosen.Smooth;
       // The schedule starts again from the next frame.
       Schedule.reset();
-      Say("smooth motion " + OnOff(Chosen.Smooth) + Later);
+      Line = "smooth motion " + OnOff(Chosen.Smooth) + Later;
       break;
     default: return;
   }
   Screen->Reshape(Chosen.SquarePixels, Chosen.IntegerScale);
-  Show();
+  // Saved at once, so that a run that does not end well keeps the choice.
+  if (Saver) {
+    const std::string Why = Saver(Changed);
+    Line += Why.empty() ? "; settings saved" : "; settings not saved: " + Why;
+  }
+  Say(Line);
 }
 
 void WindowMachine::SwitchShownPictures() {
+  // The enhanced picture drawn into the window is kept before the exact
+  // one covers it, for the same frame may switch back.
+  if (!Choice.ShowsExact()) Choice.Current();
   if (!Choice.Switch()) return;
   Show();
   ShowTitle();
@@ -549,5 +566,8 @@ void WindowMachine::ToggleFullscreen() {
     EnterFullscreen();
   }
   Changed.Fullscreen = !Full;
+  // Saved at once, as the other display choices; a line over the picture
+  // at each toggle would cover it, and the end of the run says a failure.
+  if (Saver) Saver(Changed);
   Show();
 }

@@ -5,6 +5,7 @@
 // the mouse, switching pictures, the frame timing).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +79,13 @@ class WindowMachine : public BasicMachine, private SmoothHost {
   FilmSettings RecordedFilm() const;
 
   const WindowChanges& Changes() const { return Changed; }
+  // A display choice changed by its key (fullscreen, the aspect, whole
+  // factors, widescreen, smooth motion) is saved at once by Save, which
+  // says why it could not be (empty: saved); the line over the picture
+  // says which.
+  void SaveChangesBy(std::function<std::string(const WindowChanges&)> Save) {
+    Saver = std::move(Save);
+  }
 
   void SetVideoMode(U8 Mode) override;
   // A screensaver writes nothing on standard output (xscreensaver keeps it).
@@ -160,6 +168,7 @@ class WindowMachine : public BasicMachine, private SmoothHost {
   // window manager), to go back there when fullscreen ends.
   std::optional<SDL_Rect> PlacedFrom;
   WindowChanges Changed;
+  std::function<std::string(const WindowChanges&)> Saver;
   bool PointerKnown = false;              // in an existing window
   std::unique_ptr<ForeignInput> Foreign;  // a person at the existing window
   bool Piloted = false;                   // the autopilot flew the frame before
