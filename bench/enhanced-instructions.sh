@@ -13,7 +13,7 @@ height=${3:-1080}
 threads=${4:-1}
 short=${SHORT_FRAMES:-2}
 long=${LONG_FRAMES:-12}
-[[ -x "$binary" ]] || { echo "enhanced-instructions.sh: $binary: no such program" >&2; exit 2; }
+[[ -f "$binary" && -x "$binary" ]] || { echo "enhanced-instructions.sh: $binary: no such program" >&2; exit 2; }
 command -v valgrind >/dev/null || { echo "enhanced-instructions.sh: valgrind is not installed" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,7 +23,10 @@ count() {
   valgrind --tool=callgrind --callgrind-out-file="$work/$1.cg" \
     "$binary" "$work/$1.png" "$width" "$height" 200 bench/flight.flight "$1" "$threads" \
     >/dev/null 2>"$work/$1.log"
-  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/$1.log"
+  local n
+  n=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/$1.log")
+  [[ -n "$n" ]] || { echo "enhanced-instructions.sh: $binary drew no frames: $(tail -1 "$work/$1.log")" >&2; exit 1; }
+  echo "$n"
 }
 a=$(count "$short")
 b=$(count "$long")
