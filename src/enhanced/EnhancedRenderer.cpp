@@ -43,7 +43,7 @@ void EnhancedRenderer::PrepareSize(int Width, int Height) {
   ViewHeight = std::min(H, W * 3 / 4);
   // Rows to a multiple of 16 for the columns' turn into rows.
   RoundedH = (H + 15) & ~15;
-  Stream = ChosenSet == KernelSet::Avx2 && static_cast<I64>(W) * H * 4 > 16 * 1024 * 1024;
+  Stream = ChosenSet == KernelSet::Avx2 && static_cast<I64>(W) * H * 4 > StreamedFrameBytes;
   ColumnStride = ColumnPadRows + RoundedH;
   Scratch.resize(static_cast<std::size_t>(Workers.Threads()));
   for (StripScratch& S : Scratch) {

@@ -193,10 +193,12 @@ class EnhancedRenderer {
   };
   std::vector<StripScratch> Scratch;  // one a thread
   int RoundedH = 0;                   // H to a multiple of 16
-  // Whether the strips' colours are written past the cache: where the
-  // picture is larger than the caches hold, loading its lines before they
-  // are overwritten costs as much as writing them (a tenth of a 3840 x 2160
-  // frame); a smaller picture stays in the cache from frame to frame.
+  // Whether the strips' colours are written past the cache: loading a
+  // line of the picture before it is overwritten costs about what writing
+  // it does, and a picture of more than a few megabytes does not stay in a
+  // core's share of the cache from frame to frame (1280 x 800 and up);
+  // a smaller one does.
+  static constexpr I64 StreamedFrameBytes = 2 * 1024 * 1024;
   bool Stream = false;
   int ColumnStride = 0;  // of the vector painter's columns
   // Worked out for each frame.
