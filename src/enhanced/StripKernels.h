@@ -279,12 +279,13 @@ struct SkyRuns {
         LowV(Negative(DV) ? Last * DV : 0),
         HighV(Negative(DV) ? 0 : Last * DV) {}
   // Whether the samples whose first point less half a texel is (U, V) lie
-  // within rows Row to Row + 2 and columns Column to Column + 14 (their
+  // within rows Row to Row + Reach and columns Column to Column + 14 (their
   // texels one row and one column further).
+  template <U32 Reach = 2>
   bool Within(U32 U, U32 V, U32& Row, U32& Column) const {
     Row = (U + LowU) >> Shift;
     Column = (V + LowV) >> Shift;
-    return Near && ((((U + HighU) >> Shift) - Row) & Mask) <= 2 &&
+    return Near && ((((U + HighU) >> Shift) - Row) & Mask) <= Reach &&
            ((((V + HighV) >> Shift) - Column) & Mask) <= 14;
   }
   static constexpr bool Negative(U32 D) { return (D >> 31) != 0; }

@@ -234,18 +234,61 @@ __attribute__((target("avx2"))) inline __m256i LowerHalves(__m256i Even, __m256i
   return _mm256_blend_epi16(Even, _mm256_slli_epi32(Odd, 16), 0xAA);
 }
 
+// The texel pairs of sixteen samples of level L, from runs of 16 texels
+// of rows Row to Row + Reach + 1 from column Column on, among which the
+// samples' rows lie within the first Reach + 1: Top those of their rows,
+// Bottom those of the rows below. PU, PV: the samples' points' upper 16
+// bits, in order.
+template <int L, U32 Reach>
+__attribute__((target("avx2"))) inline void TexelRuns(const U8* Level, U32 Row, U32 Column,
+                                                      __m256i PU, __m256i PV, __m256i& Top,
+                                                      __m256i& Bottom) {
+  constexpr int Stride = SkyPyramid::Stride(L);
+  constexpr U32 Mask = SkyPyramid::Side(L) - 1;
+  // Each sample's row and column in the upper byte of its lane, copied
+  // into both bytes: its rows picked by comparing the row, the column
+  // less the run's first giving the pair's indices (C, C + 1), byte by
+  // byte at the finest level, whose columns fill the byte.
+  const __m256i UpperBytes = _mm256_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15,
+                                              1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15);
+  const __m256i Rows = _mm256_shuffle_epi8(L == 0 ? PU : _mm256_srli_epi16(PU, L), UpperBytes);
+  __m256i Pairs;
+  if constexpr (L == 0) {
+    const auto First = static_cast<U16>(((1 - Column) & 0xFF) << 8 | ((0 - Column) & 0xFF));
+    Pairs = _mm256_add_epi8(_mm256_shuffle_epi8(PV, UpperBytes),
+                            _mm256_set1_epi16(static_cast<short>(First)));
+  } else {
+    const __m256i Columns = _mm256_srli_epi16(
+        _mm256_sub_epi16(PV, _mm256_set1_epi16(static_cast<short>(Column << (8 + L)))), L);
+    Pairs = _mm256_add_epi8(_mm256_shuffle_epi8(Columns, UpperBytes), _mm256_set1_epi16(0x0100));
+  }
+  const U8* First = Level + Column + Row * Stride;
+  __m256i Run[Reach + 2];
+  for (U32 K = 0; K < Reach + 2; ++K) Run[K] = TexelRun(First + K * Stride, Pairs);
+  // The second row's pairs but on the first row, then each further row's
+  // on it.
+  const __m256i OnFirst = _mm256_cmpeq_epi8(Rows, _mm256_set1_epi8(static_cast<char>(Row)));
+  Top = _mm256_blendv_epi8(Run[1], Run[0], OnFirst);
+  Bottom = _mm256_blendv_epi8(Run[2], Run[1], OnFirst);
+  for (U32 K = 2; K <= Reach; ++K) {
+    const __m256i On =
+        _mm256_cmpeq_epi8(Rows, _mm256_set1_epi8(static_cast<char>((Row + K) & Mask)));
+    Top = _mm256_blendv_epi8(Top, Run[K], On);
+    Bottom = _mm256_blendv_epi8(Bottom, Run[K + 1], On);
+  }
+}
+
 // SkyValue in sixteen 16-bit lanes, for samples 0 to 15 of level L from
 // their points less half a texel: UA holds those of the even samples, UB
 // of the odd ones; (U, V) is the first one's. Each sample's texel pairs,
 // (C, C + 1) of rows R and R + 1, come as two bytes of its lane: picked
 // from runs of 16 texels of four rows where the samples lie within them,
-// else gathered.
+// of five where they lie within those, else gathered.
 template <int L>
 __attribute__((target("avx2"))) inline __m256i SkyValuesAvx2(const U8* Level,
                                                              const SkyRuns<16, L>& Runs, U32 U,
                                                              U32 V, __m256i UA, __m256i UB,
                                                              __m256i VA, __m256i VB) {
-  constexpr int Stride = SkyPyramid::Stride(L);
   // The upper 16 bits of each point: its texel's row or column over 8 + L
   // bits of fraction.
   const __m256i PU = UpperHalves(UA, UB);
@@ -260,34 +303,9 @@ __attribute__((target("avx2"))) inline __m256i SkyValuesAvx2(const U8* Level,
   __m256i Top, Bottom;
   U32 Row, Column;
   if (Runs.Within(U, V, Row, Column)) {
-    // Each sample's row and column in the upper byte of its lane, copied
-    // into both bytes: its rows picked by comparing the row, the column
-    // less the run's first giving the pair's indices (C, C + 1), byte by
-    // byte at the finest level, whose columns fill the byte.
-    const __m256i UpperBytes =
-        _mm256_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15, 1, 1, 3, 3, 5, 5, 7,
-                         7, 9, 9, 11, 11, 13, 13, 15, 15);
-    const __m256i Rows = _mm256_shuffle_epi8(L == 0 ? PU : _mm256_srli_epi16(PU, L), UpperBytes);
-    const __m256i OnFirst = _mm256_cmpeq_epi8(Rows, _mm256_set1_epi8(static_cast<char>(Row)));
-    const __m256i OnThird =
-        _mm256_cmpeq_epi8(Rows, _mm256_set1_epi8(static_cast<char>((Row + 2) & Runs.Mask)));
-    __m256i Pairs;
-    if constexpr (L == 0) {
-      const auto First = static_cast<U16>(((1 - Column) & 0xFF) << 8 | ((0 - Column) & 0xFF));
-      Pairs = _mm256_add_epi8(_mm256_shuffle_epi8(PV, UpperBytes),
-                              _mm256_set1_epi16(static_cast<short>(First)));
-    } else {
-      const __m256i Columns = _mm256_srli_epi16(
-          _mm256_sub_epi16(PV, _mm256_set1_epi16(static_cast<short>(Column << (8 + L)))), L);
-      Pairs = _mm256_add_epi8(_mm256_shuffle_epi8(Columns, UpperBytes), _mm256_set1_epi16(0x0100));
-    }
-    const U8* First = Level + Column;
-    const __m256i R0 = TexelRun(First + Row * Stride, Pairs);
-    const __m256i R1 = TexelRun(First + (Row + 1) * Stride, Pairs);
-    const __m256i R2 = TexelRun(First + (Row + 2) * Stride, Pairs);
-    const __m256i R3 = TexelRun(First + (Row + 3) * Stride, Pairs);
-    Top = _mm256_blendv_epi8(_mm256_blendv_epi8(R1, R0, OnFirst), R2, OnThird);
-    Bottom = _mm256_blendv_epi8(_mm256_blendv_epi8(R2, R1, OnFirst), R3, OnThird);
+    TexelRuns<L, 2>(Level, Row, Column, PU, PV, Top, Bottom);
+  } else if (Runs.template Within<3>(U, V, Row, Column)) {
+    TexelRuns<L, 3>(Level, Row, Column, PU, PV, Top, Bottom);
   } else {
     const __m256i Zero = _mm256_setzero_si256(), One = _mm256_set1_epi32(1);
     Top = LowerHalves(TexelPairs<L>(Level, UA, VA, Zero), TexelPairs<L>(Level, UB, VB, Zero));
