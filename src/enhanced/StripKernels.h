@@ -279,14 +279,23 @@ struct SkyRuns {
         LowV(Negative(DV) ? Last * DV : 0),
         HighV(Negative(DV) ? 0 : Last * DV) {}
   // Whether the samples whose first point less half a texel is (U, V) lie
-  // within rows Row to Row + Reach and columns Column to Column + 14 (their
+  // within rows Row to Row + 2 and columns Column to Column + 14 (their
   // texels one row and one column further).
-  template <U32 Reach = 2>
   bool Within(U32 U, U32 V, U32& Row, U32& Column) const {
     Row = (U + LowU) >> Shift;
     Column = (V + LowV) >> Shift;
-    return Near && ((((U + HighU) >> Shift) - Row) & Mask) <= Reach &&
+    return Near && ((((U + HighU) >> Shift) - Row) & Mask) <= 2 &&
            ((((V + HighV) >> Shift) - Column) & Mask) <= 14;
+  }
+  // The rows past Row those samples reach where they lie within columns
+  // Column to Column + 14; Far where they do not, or the runs are not
+  // read.
+  static constexpr U32 Far = ~0u;
+  U32 Reach(U32 U, U32 V, U32& Row, U32& Column) const {
+    Row = (U + LowU) >> Shift;
+    Column = (V + LowV) >> Shift;
+    if (!Near || ((((V + HighV) >> Shift) - Column) & Mask) > 14) return Far;
+    return (((U + HighU) >> Shift) - Row) & Mask;
   }
   static constexpr bool Negative(U32 D) { return (D >> 31) != 0; }
   static constexpr bool Small(U32 D) { return (Negative(D) ? 0u - D : D) < (1u << Shift); }

@@ -283,7 +283,7 @@ __attribute__((target("avx2"))) inline void TexelRuns(const U8* Level, U32 Row, 
 // of the odd ones; (U, V) is the first one's. Each sample's texel pairs,
 // (C, C + 1) of rows R and R + 1, come as two bytes of its lane: picked
 // from runs of 16 texels of four rows where the samples lie within them,
-// of five where they lie within those, else gathered.
+// of five or seven where they lie within those, else gathered.
 template <int L>
 __attribute__((target("avx2"))) inline __m256i SkyValuesAvx2(const U8* Level,
                                                              const SkyRuns<16, L>& Runs, U32 U,
@@ -302,10 +302,13 @@ __attribute__((target("avx2"))) inline __m256i SkyValuesAvx2(const U8* Level,
       _mm256_slli_epi16(_mm256_and_si256(_mm256_srli_epi16(PU, L), _mm256_set1_epi16(0xFF)), 7);
   __m256i Top, Bottom;
   U32 Row, Column;
-  if (Runs.Within(U, V, Row, Column)) {
+  const U32 Reach = Runs.Reach(U, V, Row, Column);
+  if (Reach <= 2) {
     TexelRuns<L, 2>(Level, Row, Column, PU, PV, Top, Bottom);
-  } else if (Runs.template Within<3>(U, V, Row, Column)) {
+  } else if (Reach <= 3) {
     TexelRuns<L, 3>(Level, Row, Column, PU, PV, Top, Bottom);
+  } else if (Reach <= 5) {
+    TexelRuns<L, 5>(Level, Row, Column, PU, PV, Top, Bottom);
   } else {
     const __m256i Zero = _mm256_setzero_si256(), One = _mm256_set1_epi32(1);
     Top = LowerHalves(TexelPairs<L>(Level, UA, VA, Zero), TexelPairs<L>(Level, UB, VB, Zero));
