@@ -252,22 +252,23 @@ __attribute__((target("avx2"))) inline void TexelRuns(const U8* Level, U32 Row, 
   const __m256i UpperBytes = _mm256_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15,
                                               1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15);
   const __m256i Rows = _mm256_shuffle_epi8(L == 0 ? PU : _mm256_srli_epi16(PU, L), UpperBytes);
+  const __m256i FirstRow = _mm256_set1_epi8(static_cast<char>(Row));
+  const __m256i Pair = _mm256_set1_epi16(0x0100);
   __m256i Pairs;
   if constexpr (L == 0) {
-    const auto First = static_cast<U16>(((1 - Column) & 0xFF) << 8 | ((0 - Column) & 0xFF));
     Pairs = _mm256_add_epi8(_mm256_shuffle_epi8(PV, UpperBytes),
-                            _mm256_set1_epi16(static_cast<short>(First)));
+                            _mm256_sub_epi8(Pair, _mm256_set1_epi8(static_cast<char>(Column))));
   } else {
     const __m256i Columns = _mm256_srli_epi16(
         _mm256_sub_epi16(PV, _mm256_set1_epi16(static_cast<short>(Column << (8 + L)))), L);
-    Pairs = _mm256_add_epi8(_mm256_shuffle_epi8(Columns, UpperBytes), _mm256_set1_epi16(0x0100));
+    Pairs = _mm256_add_epi8(_mm256_shuffle_epi8(Columns, UpperBytes), Pair);
   }
   const U8* First = Level + Column + Row * Stride;
   __m256i Run[Reach + 2];
   for (U32 K = 0; K < Reach + 2; ++K) Run[K] = TexelRun(First + K * Stride, Pairs);
   // The second row's pairs but on the first row, then each further row's
   // on it.
-  const __m256i OnFirst = _mm256_cmpeq_epi8(Rows, _mm256_set1_epi8(static_cast<char>(Row)));
+  const __m256i OnFirst = _mm256_cmpeq_epi8(Rows, FirstRow);
   Top = _mm256_blendv_epi8(Run[1], Run[0], OnFirst);
   Bottom = _mm256_blendv_epi8(Run[2], Run[1], OnFirst);
   for (U32 K = 2; K <= Reach; ++K) {
