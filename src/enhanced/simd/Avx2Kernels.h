@@ -26,6 +26,36 @@ __attribute__((target("avx2"))) inline void StreamRow(const U32* From, U32* To, 
   for (; K < Count; ++K) _mm_stream_si32(reinterpret_cast<int*>(To + K), static_cast<int>(From[K]));
 }
 
+// The colours of eight shades in a vector, read one by one: a gather takes
+// longer here.
+__attribute__((target("avx2"))) inline __m256i ColoursOf(const Shade* S, const U32* Colour) {
+  const auto C = [&](int I) { return static_cast<int>(Colour[S[I]]); };
+  return _mm256_setr_epi32(C(0), C(1), C(2), C(3), C(4), C(5), C(6), C(7));
+}
+
+// Count shades turned into their colours, into a row of the strip: a store
+// of eight instead of eight stores.
+__attribute__((target("avx2"))) inline void TurnColours(const Shade* Shades, const U32* Colour,
+                                                        U32* To, int Count) {
+  int K = 0;
+  for (; K + 8 <= Count; K += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(To + K), ColoursOf(Shades + K, Colour));
+  for (; K < Count; ++K) To[K] = Colour[Shades[K]];
+}
+
+// The same straight into the frame past the cache, for rows nothing is
+// laid over: their colours are not written and read back.
+__attribute__((target("avx2"))) inline void StreamColours(const Shade* Shades, const U32* Colour,
+                                                          U32* To, int Count) {
+  int K = 0;
+  for (; K < Count && (reinterpret_cast<std::uintptr_t>(To + K) & 31) != 0; ++K)
+    _mm_stream_si32(reinterpret_cast<int*>(To + K), static_cast<int>(Colour[Shades[K]]));
+  for (; K + 8 <= Count; K += 8)
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(To + K), ColoursOf(Shades + K, Colour));
+  for (; K < Count; ++K)
+    _mm_stream_si32(reinterpret_cast<int*>(To + K), static_cast<int>(Colour[Shades[K]]));
+}
+
 // The same fog and spans, eight units at a time.
 __attribute__((target("avx2"))) inline U64 FogAndSpansAvx2(Samples& S, I32 Fog, const I32* Top,
                                                            int Count, I32* Rows, int& Longest) {
