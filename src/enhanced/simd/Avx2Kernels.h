@@ -9,6 +9,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "enhanced/StripKernels.h"
@@ -26,11 +27,14 @@ __attribute__((target("avx2"))) inline void StreamRow(const U32* From, U32* To, 
   for (; K < Count; ++K) _mm_stream_si32(reinterpret_cast<int*>(To + K), static_cast<int>(From[K]));
 }
 
-// The colours of eight shades in a vector, read one by one: a gather takes
-// longer here.
+// The colours of eight shades in a vector, each read on its own (a gather
+// takes longer here), the shades four to a read.
 __attribute__((target("avx2"))) inline __m256i ColoursOf(const Shade* S, const U32* Colour) {
-  const auto C = [&](int I) { return static_cast<int>(Colour[S[I]]); };
-  return _mm256_setr_epi32(C(0), C(1), C(2), C(3), C(4), C(5), C(6), C(7));
+  U64 A, B;
+  std::memcpy(&A, S, 8);
+  std::memcpy(&B, S + 4, 8);
+  const auto C = [&](U64 V, int I) { return static_cast<int>(Colour[(V >> (16 * I)) & 0xFFFF]); };
+  return _mm256_setr_epi32(C(A, 0), C(A, 1), C(A, 2), C(A, 3), C(B, 0), C(B, 1), C(B, 2), C(B, 3));
 }
 
 // Count shades turned into their colours, into a row of the strip: a store
