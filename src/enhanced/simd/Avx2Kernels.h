@@ -300,8 +300,8 @@ __attribute__((target("avx2"))) inline void TexelRuns(const U8* Level, U32 Row, 
   const U8* First = Level + Column + Row * Stride;
   __m256i Run[Reach + 2];
   for (U32 K = 0; K < Reach + 2; ++K) Run[K] = TexelRun(First + K * Stride, Pairs);
-  // The second row's pairs but on the first row, then each further row's
-  // on it.
+  // Each sample's pairs from the second row, or from the first where its
+  // row is the first, then from each further row where its row is that.
   const __m256i OnFirst = _mm256_cmpeq_epi8(Rows, FirstRow);
   Top = _mm256_blendv_epi8(Run[1], Run[0], OnFirst);
   Bottom = _mm256_blendv_epi8(Run[2], Run[1], OnFirst);
