@@ -132,7 +132,8 @@ __attribute__((target("avx2"))) inline void SetUpFour(const Samples& Far, const 
 // The span painting of PaintSpans into columns, one unit's rows after the
 // other (ColumnStride bytes a column, ColumnPadRows of them above row 0),
 // eight rows a store: the shades V >> 17 worked out in double, where V is
-// a whole number below 2^51 and the products exact.
+// a whole number below 2^51 and the products exact, and so are they
+// scaled by 2^-17 first.
 __attribute__((target("avx2"))) inline void PaintColumnsAvx2(const I32* Rows, int Longest,
                                                              const SpanStart& From, const I32* Top,
                                                              U64 Spans, Shade* Columns,
@@ -148,15 +149,15 @@ __attribute__((target("avx2"))) inline void PaintColumnsAvx2(const I32* Rows, in
       continue;
     }
     // Rows Top - 8 to Top - 1, then the eight above them.
-    const __m256d Step = _mm256_set1_pd(From.Steps[K]);
+    const __m256d Step = _mm256_mul_pd(_mm256_set1_pd(From.Steps[K]), Scale);
     const __m256d Eight = _mm256_mul_pd(Step, _mm256_set1_pd(8.0));
-    __m256d A = _mm256_sub_pd(_mm256_set1_pd(From.Values[K]), _mm256_mul_pd(Low, Step));
-    __m256d B = _mm256_sub_pd(_mm256_set1_pd(From.Values[K]), _mm256_mul_pd(High, Step));
+    const __m256d Value = _mm256_mul_pd(_mm256_set1_pd(From.Values[K]), Scale);
+    __m256d A = _mm256_sub_pd(Value, _mm256_mul_pd(Low, Step));
+    __m256d B = _mm256_sub_pd(Value, _mm256_mul_pd(High, Step));
     Shade* Pixel = Column + Top[K] - 8;
     for (int C = 0; C < Chunks; ++C, Pixel -= 8) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixel),
-                       _mm_packus_epi32(_mm256_cvttpd_epi32(_mm256_mul_pd(A, Scale)),
-                                        _mm256_cvttpd_epi32(_mm256_mul_pd(B, Scale))));
+                       _mm_packus_epi32(_mm256_cvttpd_epi32(A), _mm256_cvttpd_epi32(B)));
       A = _mm256_sub_pd(A, Eight);
       B = _mm256_sub_pd(B, Eight);
     }
