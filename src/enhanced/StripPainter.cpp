@@ -131,12 +131,16 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
         I32 Rows[StripWidth];
         int Longest;
         Painted = Set::FogAndSpans(Point, E.Fog, Top, Count, Rows, Longest);
-        Set::SetUpSpans(Point, *Near, Top, Painted, Count, Spans);
-        if (Width == 1)
-          Set::PaintColumns(Rows, Longest, Spans, Top, Painted, UnitColumns, ColumnStride);
-        else
-          PaintSpans<2>(Point, Spans, Top, Painted, Units);
-        Set::RaiseTops(Top, Rows, Count);
+        // Most slices behind the nearest hills paint nothing, and their
+        // rows lie at or below every top.
+        if (Painted != 0) {
+          Set::SetUpSpans(Point, *Near, Top, Painted, Count, Spans);
+          if (Width == 1)
+            Set::PaintColumns(Rows, Longest, Spans, Top, Painted, UnitColumns, ColumnStride);
+          else
+            PaintSpans<2>(Point, Spans, Top, Painted, Units);
+          Set::RaiseTops(Top, Rows, Count);
+        }
       } else {
         Painted = FogAndSpans(Point, E.Fog, Top, Count);
         SetUpSpans(Point, *Near, Top, Painted, Spans);
