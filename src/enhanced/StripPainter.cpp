@@ -153,10 +153,11 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
           Top[K] = (Point.Row[K] + RowRound) >> 8;
         }
       }
-      // The pixel above each span's top, covered in part.
+      // The pixel above each span's top (the unit's top now), covered in
+      // part.
       for (; Painted != 0; Painted &= Painted - 1) {
         const int K = std::countr_zero(Painted);
-        const I32 Row = (Point.Row[K] + RowRound) >> 8;
+        const I32 Row = Top[K];
         const auto Cover = static_cast<U32>((Row << 8) - Point.Row[K]);
         if (Cover != 0 && Row > 0)
           *EndEdge++ = {Row - 1, static_cast<U16>(K), static_cast<Shade>(Point.Colour[K] >> 1),
