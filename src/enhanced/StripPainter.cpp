@@ -232,18 +232,59 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
     }
   }
 
-  // Into this thread's strip of colours, each shade as its colour; then,
-  // far to near, the edges behind the ball, the ball over what the spans
-  // behind it painted, the edges in front of it, and the caption over
-  // everything; the strip then into the picture, which is written once and
-  // never read back.
+  // Into this thread's strip of colours, each shade as its colour (the
+  // AVX2 turn eight colours a store); then, far to near, the edges behind
+  // the ball, the ball over what the spans behind it painted, the edges in
+  // front of it, and the caption over everything; the strip then into the
+  // picture, which is written once and never read back.
   const U32* Colour = Colours.data();
   U32* const Tinted = Mine.Tint.data() - Start;
   // Row Y of the strip, indexed by the picture's column.
   const auto TintRow = [&](int Y) { return Tinted + static_cast<std::ptrdiff_t>(Y) * StripWidth; };
+  auto* const Picture = reinterpret_cast<unsigned char*>(Into.Pixels + From);
+  const auto PictureRow = [&](int Y) { return reinterpret_cast<U32*>(Picture + Y * Into.Pitch); };
+  // The caption in the bottom-right corner, in the PC's glyphs scaled by
+  // whole pixels.
+  const int Scale = std::max(1, ViewHeight / ScreenHeight);
+  const auto Length = static_cast<int>(static_cast<U8>(Caption[0]));
+  const int CaptionLeft = W - 8 * Scale * Length, CaptionTop = H - 8 * Scale;
+  const int BallFrom = std::max(From, BallLeft), BallTo = std::min(To, BallLeft + BallSide);
+  // Where the picture is written past the cache, the rows nothing is laid
+  // over go there from the shades at once; the rows of the edges (each
+  // just above a span's top), of the ball and of the caption are laid in
+  // the strip of colours first.
+  bool Streamed = false;
+#if defined(__x86_64__)
+  Streamed = std::is_same_v<Set, Avx2Kernels> && (Stream || Into.PastCache);
+#endif
+  int EdgesFrom = H, EdgesTo = 0;
+  for (const Edge* E = FirstEdge; E != EndEdge; ++E) {
+    EdgesFrom = std::min(EdgesFrom, E->Row);
+    EdgesTo = std::max(EdgesTo, E->Row + 1);
+  }
+  const bool BallHere = BallFrom < BallTo;
+  const bool CaptionHere = Length > 0 && To > CaptionLeft;
+  const auto Laid = [&](int Y) {
+    return !Streamed || (Y >= EdgesFrom && Y < EdgesTo) ||
+           (BallHere && Y >= BallCentreRow - BallReachRows && Y <= BallCentreRow + BallReachRows) ||
+           (CaptionHere && Y >= CaptionTop);
+  };
   for (int Y = 0; Y < H; ++Y) {
     const Shade* Row = TileRow(Y) + (From - Start);
+#if defined(__x86_64__)
+    if constexpr (std::is_same_v<Set, Avx2Kernels>)
+      if (!Laid(Y)) {
+        StreamColours(Row, Colour, PictureRow(Y), To - From);
+        continue;
+      }
+#endif
     U32* const Out = TintRow(Y) + From;
+#if defined(__x86_64__)
+    if constexpr (std::is_same_v<Set, Avx2Kernels>) {
+      TurnColours(Row, Colour, Out, To - From);
+      continue;
+    }
+#endif
     // Eight to a turn of the loop: a pixel is two reads and a write, which
     // the loop's own count and branch would otherwise nearly double.
 #pragma GCC unroll 8
@@ -269,7 +310,6 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
     }
   };
   LayEdges(NearEdges, static_cast<std::size_t>(EndEdge - FirstEdge));
-  const int BallFrom = std::max(From, BallLeft), BallTo = std::min(To, BallLeft + BallSide);
   for (int I = -BallReachRows; I <= BallReachRows; ++I) {
     const int Y = BallCentreRow + I;
     if (Y < 0 || Y >= H) continue;
@@ -284,11 +324,7 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
   }
   LayEdges(0, NearEdges);
 
-  // The caption in the bottom-right corner, in the PC's glyphs scaled by
-  // whole pixels.
-  const int Scale = std::max(1, ViewHeight / ScreenHeight);
-  const auto Length = static_cast<int>(static_cast<U8>(Caption[0]));
-  const int CaptionLeft = W - 8 * Scale * Length, CaptionTop = H - 8 * Scale;
+  // The caption over everything.
   for (int K = 0; K < Length; ++K) {
     const int Glyph = static_cast<U8>(Caption[static_cast<std::size_t>(K + 1)]) - 1;
     const int X0 = CaptionLeft + 8 * Scale * K;
@@ -300,22 +336,20 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
     }
   }
 
-  auto* Rows = reinterpret_cast<unsigned char*>(Into.Pixels + From);
-  for (int Y = 0; Y < H; ++Y, Rows += Into.Pitch) {
-    U32* const Out = reinterpret_cast<U32*>(Rows);
+  for (int Y = 0; Y < H; ++Y) {
+    if (!Laid(Y)) continue;
+    U32* const Out = PictureRow(Y);
 #if defined(__x86_64__)
-    if constexpr (std::is_same_v<Set, Avx2Kernels>)
-      if (Stream || Into.PastCache) {
-        StreamRow(TintRow(Y) + From, Out, To - From);
-        continue;
-      }
+    if (Streamed) {
+      StreamRow(TintRow(Y) + From, Out, To - From);
+      continue;
+    }
 #endif
     std::memcpy(Out, TintRow(Y) + From, static_cast<std::size_t>(To - From) * sizeof(U32));
   }
 #if defined(__x86_64__)
   // The streamed rows reach the picture before the strip is counted done.
-  if constexpr (std::is_same_v<Set, Avx2Kernels>)
-    if (Stream || Into.PastCache) _mm_sfence();
+  if (Streamed) _mm_sfence();
 #endif
 }
 

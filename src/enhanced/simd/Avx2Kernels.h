@@ -9,6 +9,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "enhanced/StripKernels.h"
@@ -24,6 +25,39 @@ __attribute__((target("avx2"))) inline void StreamRow(const U32* From, U32* To, 
     _mm256_stream_si256(reinterpret_cast<__m256i*>(To + K),
                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(From + K)));
   for (; K < Count; ++K) _mm_stream_si32(reinterpret_cast<int*>(To + K), static_cast<int>(From[K]));
+}
+
+// The colours of eight shades in a vector, each read on its own (a gather
+// takes longer here), the shades four to a read.
+__attribute__((target("avx2"))) inline __m256i ColoursOf(const Shade* S, const U32* Colour) {
+  U64 A, B;
+  std::memcpy(&A, S, 8);
+  std::memcpy(&B, S + 4, 8);
+  const auto C = [&](U64 V, int I) { return static_cast<int>(Colour[(V >> (16 * I)) & 0xFFFF]); };
+  return _mm256_setr_epi32(C(A, 0), C(A, 1), C(A, 2), C(A, 3), C(B, 0), C(B, 1), C(B, 2), C(B, 3));
+}
+
+// Count shades turned into their colours, into a row of the strip: a store
+// of eight instead of eight stores.
+__attribute__((target("avx2"))) inline void TurnColours(const Shade* Shades, const U32* Colour,
+                                                        U32* To, int Count) {
+  int K = 0;
+  for (; K + 8 <= Count; K += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(To + K), ColoursOf(Shades + K, Colour));
+  for (; K < Count; ++K) To[K] = Colour[Shades[K]];
+}
+
+// The same straight into the frame past the cache, for rows nothing is
+// laid over: their colours are not written and read back.
+__attribute__((target("avx2"))) inline void StreamColours(const Shade* Shades, const U32* Colour,
+                                                          U32* To, int Count) {
+  int K = 0;
+  for (; K < Count && (reinterpret_cast<std::uintptr_t>(To + K) & 31) != 0; ++K)
+    _mm_stream_si32(reinterpret_cast<int*>(To + K), static_cast<int>(Colour[Shades[K]]));
+  for (; K + 8 <= Count; K += 8)
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(To + K), ColoursOf(Shades + K, Colour));
+  for (; K < Count; ++K)
+    _mm_stream_si32(reinterpret_cast<int*>(To + K), static_cast<int>(Colour[Shades[K]]));
 }
 
 // The same fog and spans, eight units at a time.
