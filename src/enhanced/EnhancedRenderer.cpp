@@ -150,6 +150,7 @@ void EnhancedRenderer::PrepareWorld(const WorldMaps& World) {
   const U8* H = World.HeightMap;
   const U8* C = World.ColourMap;
   Cells.resize(MapBytes);
+  Bounds.Highest.resize(MapBytes);
   for (U32 K = 0; K < MapBytes; ++K) {
     const U32 L = (K - 1) & 0xFFFFu, R = (K + 1) & 0xFFFFu;
     const U32 Up = (K - 256) & 0xFFFFu, Down = (K + 256) & 0xFFFFu;
@@ -157,6 +158,24 @@ void EnhancedRenderer::PrepareWorld(const WorldMaps& World) {
                 {static_cast<I16>(H[R] - H[L]), static_cast<I16>(H[Down] - H[Up])},
                 256 * (C[L] + C[Up]),
                 {static_cast<I16>(C[R] - C[L]), static_cast<I16>(C[Down] - C[Up])}};
+    Bounds.Highest[K] = std::max({H[L], H[R], H[Up], H[Down]});
+  }
+  // Each level's blocks the most of four of the level before.
+  for (int L = 1, From = 0; L < HeightBounds::Levels; ++L) {
+    const int Side = HeightBounds::Side(L);
+    const int To = From + 4 * Side * Side;
+    Bounds.Offsets[L] = To;
+    Bounds.Highest.resize(static_cast<std::size_t>(To + Side * Side));
+    for (int Y = 0; Y < Side; ++Y)
+      for (int X = 0; X < Side; ++X) {
+        const auto At = [&](int Row, int Column) {
+          return Bounds.Highest[static_cast<std::size_t>(From + Row * 2 * Side + Column)];
+        };
+        Bounds.Highest[static_cast<std::size_t>(To + Y * Side + X)] =
+            std::max({At(2 * Y, 2 * X), At(2 * Y, 2 * X + 1), At(2 * Y + 1, 2 * X),
+                      At(2 * Y + 1, 2 * X + 1)});
+      }
+    From = To;
   }
   SkyTexture = SkyPyramidOf(H);
 }

@@ -77,6 +77,18 @@ struct SkyPyramid {
 // The pyramid of a height map (MapBytes of them).
 SkyPyramid SkyPyramidOf(const U8* Heights);
 
+// The highest height the terrain's samples blend in each cell (the most of
+// the four neighbours its sum weighs), and the most of those over aligned
+// blocks of 2^L x 2^L cells: level L is Side(L) = 256 >> L blocks a side,
+// from Offsets[L] on, level 8 the whole map. A slice's units lying in a few
+// blocks can be known to lie below the picture without being sampled.
+struct HeightBounds {
+  static constexpr int Levels = 9;
+  static constexpr int Side(int L) { return 256 >> L; }
+  std::vector<U8> Highest;
+  int Offsets[Levels] = {};
+};
+
 // The kernels a strip is painted with: the plain loops, or their twins for
 // one vector unit, all giving the same bytes.
 enum class KernelSet { Plain, Avx2, Neon, Simd128 };
@@ -153,6 +165,7 @@ class EnhancedRenderer {
   // Worked out from the maps when they differ from the copy kept of them.
   std::vector<U8> HeightCopy, ColourCopy;
   std::vector<MapCell> Cells;  // by cell index, 16-byte aligned as new gives them
+  HeightBounds Bounds;
   SkyPyramid SkyTexture;
   // The colour of every shade, blended as Blend says, worked out from the
   // palette kept of it.

@@ -97,6 +97,29 @@ struct Sampling {
 // The index of the cell that holds a point.
 constexpr U32 CellOf(U32 X, U32 Y) { return ((Y >> 8) & 0xFF00u) | ((X >> 16) & 0xFFu); }
 
+// The row (8 fraction bits, clamped to the picture) of a surface Rise
+// 256ths of a height unit below the camera: the projection in float, whose
+// steps round alike everywhere and never take a lower surface higher.
+inline I32 RowOf(const Sampling& A, I32 Rise) {
+  const float Row = A.Horizon + static_cast<float>(Rise) * A.Scale;
+  return static_cast<I32>(std::min(std::max(Row, 0.0f), A.Bottom));
+}
+
+// The highest height sampled in cells X0 to X1 across and Y0 to Y1 down
+// (X1 - X0 and Y1 - Y0 at least 0, the map wrapping): read from the level
+// whose blocks are wider than both runs of cells, which then lie in at
+// most two blocks each way.
+inline int HighestIn(const HeightBounds& B, I64 X0, I64 X1, I64 Y0, I64 Y1) {
+  const auto Extent = static_cast<U64>(std::max(X1 - X0, Y1 - Y0));
+  const int L = std::min(static_cast<int>(std::bit_width(Extent)), HeightBounds::Levels - 1);
+  const I64 Mask = HeightBounds::Side(L) - 1;
+  const U8* Level = B.Highest.data() + B.Offsets[L];
+  const auto At = [&](I64 X, I64 Y) {
+    return Level[((Y >> L) & Mask) * HeightBounds::Side(L) + ((X >> L) & Mask)];
+  };
+  return std::max({At(X0, Y0), At(X1, Y0), At(X0, Y1), At(X1, Y1)});
+}
+
 // The exact samplers' blends before their floors: the height keeps its
 // fraction, the colour the exact 8.8 value; the projection in float, whose
 // steps round alike everywhere.
@@ -107,9 +130,7 @@ inline void SampleUnits(const Sampling& A, int Count, Samples& S) {
     const auto FX = static_cast<I32>((X & 0xFFFFu) >> 1);
     const auto FY = static_cast<I32>((Y & 0xFFFFu) >> 1);
     const I32 Sum = C.HeightBase + C.HeightSlopes[0] * FX + C.HeightSlopes[1] * FY;
-    const I32 Rise = -(Sum >> 8) - A.Camera;
-    const float Row = A.Horizon + static_cast<float>(Rise) * A.Scale;
-    S.Row[K] = static_cast<I32>(std::min(std::max(Row, 0.0f), A.Bottom));
+    S.Row[K] = RowOf(A, -(Sum >> 8) - A.Camera);
     const I32 KXY =
         C.ColourBase + ((C.ColourSlopes[0] * FX) >> 7) + ((C.ColourSlopes[1] * FY) >> 7);
     S.Colour[K] = (KXY & 0xFFFF) >> 1;

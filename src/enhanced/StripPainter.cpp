@@ -63,11 +63,31 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
       Set::Vector ? Mine.Columns.data() + static_cast<std::ptrdiff_t>(FirstUnit) * ColumnStride +
                         ColumnPadRows
                   : nullptr;
-  for (std::size_t S = Slices.size(); S-- > 0;) {
+  // From the first unit's centre, in half columns from the left edge.
+  const I64 Centre2 = 2 * static_cast<I64>(Start + FirstUnit * Width) + Width;
+  // Whether every unit of a slice lies below the picture: the highest
+  // height of the cells between its first and last units' would.
+  const auto BelowPicture = [&](const Slice& E) {
+    const I64 X0 = E.X + E.HalfX * Centre2, Y0 = E.Y + E.HalfY * Centre2;
+    const I64 X1 = X0 + E.HalfX * 2 * Width * (Count - 1);
+    const I64 Y1 = Y0 + E.HalfY * 2 * Width * (Count - 1);
+    const int Highest = HighestIn(Bounds, std::min(X0, X1) >> 32, std::max(X0, X1) >> 32,
+                                  std::min(Y0, Y1) >> 32, std::max(Y0, Y1) >> 32);
+    const Sampling Args{Cells.data(), Camera, E.Scale, Horizon, Bottom};
+    return RowOf(Args, -Highest * 256 - Camera) == H * 256;
+  };
+  // The slices nearest the camera that lie below the picture paint nothing
+  // and leave every top at its bottom: only the farthest of them is
+  // sampled, as the nearest, for the spans behind it.
+  std::size_t Closest = Slices.size() - 1;
+  if (BelowPicture(Slices[Closest]))
+    while (Closest > 0 && BelowPicture(Slices[Closest - 1])) --Closest;
+  // The ball's tops are taken after the slice BallBefore - 1, or after the
+  // closest where that is one of those left out: all at the bottom.
+  const std::size_t BallAfter = std::min(BallBefore, Closest + 1);
+  for (std::size_t S = Closest + 1; S-- > 0;) {
     const Slice E = Slices[S];
     Samples& Point = *Far;
-    // From the first unit's centre, in half columns from the left edge.
-    const I64 Centre2 = 2 * static_cast<I64>(Start + FirstUnit * Width) + Width;
     I64 PX = E.X + E.HalfX * Centre2;
     I64 PY = E.Y + E.HalfY * Centre2;
     const I64 StepX = E.HalfX * 2 * Width;
@@ -99,7 +119,7 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
             ShadowFactor(MapOffset(Point.X[K], ShadeX), MapOffset(Point.Y[K], ShadeY)) / 4032;
       }
     }
-    if (S + 1 == Slices.size()) {
+    if (S == Closest) {
       // The nearest samples paint nothing: they end the spans behind them.
       for (int K = 0; K < Count; ++K) {
         Point.Colour[K] = std::max(Point.Colour[K] - E.Fog, 0);
@@ -111,12 +131,16 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
         I32 Rows[StripWidth];
         int Longest;
         Painted = Set::FogAndSpans(Point, E.Fog, Top, Count, Rows, Longest);
-        Set::SetUpSpans(Point, *Near, Top, Painted, Count, Spans);
-        if (Width == 1)
-          Set::PaintColumns(Rows, Longest, Spans, Top, Painted, UnitColumns, ColumnStride);
-        else
-          PaintSpans<2>(Point, Spans, Top, Painted, Units);
-        Set::RaiseTops(Top, Rows, Count);
+        // Most slices behind the nearest hills paint nothing, and their
+        // rows lie at or below every top.
+        if (Painted != 0) {
+          Set::SetUpSpans(Point, *Near, Top, Painted, Count, Spans);
+          if (Width == 1)
+            Set::PaintColumns(Rows, Longest, Spans, Top, Painted, UnitColumns, ColumnStride);
+          else
+            PaintSpans<2>(Point, Spans, Top, Painted, Units);
+          Set::RaiseTops(Top, Rows, Count);
+        }
       } else {
         Painted = FogAndSpans(Point, E.Fog, Top, Count);
         SetUpSpans(Point, *Near, Top, Painted, Spans);
@@ -129,10 +153,11 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
           Top[K] = (Point.Row[K] + RowRound) >> 8;
         }
       }
-      // The pixel above each span's top, covered in part.
+      // The pixel above each span's top (the unit's top now), covered in
+      // part.
       for (; Painted != 0; Painted &= Painted - 1) {
         const int K = std::countr_zero(Painted);
-        const I32 Row = (Point.Row[K] + RowRound) >> 8;
+        const I32 Row = Top[K];
         const auto Cover = static_cast<U32>((Row << 8) - Point.Row[K]);
         if (Cover != 0 && Row > 0)
           *EndEdge++ = {Row - 1, static_cast<U16>(K), static_cast<Shade>(Point.Colour[K] >> 1),
@@ -141,7 +166,7 @@ inline __attribute__((always_inline)) void EnhancedRenderer::DrawStripWith(int S
     }
     // The exact frame paints the ball before the spans of the slices from
     // BallBefore on, the last of which this slice has painted: they cover it.
-    if (S + 1 == BallBefore) {
+    if (S + 1 == BallAfter) {
       std::copy(Top, Top + Count, BallTop);
       NearEdges = static_cast<std::size_t>(EndEdge - FirstEdge);
     }

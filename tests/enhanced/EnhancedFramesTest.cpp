@@ -63,6 +63,9 @@ TEST(EnhancedFrames, PinnedOnEveryProcessorAndPath) {
       {"n1-chaos", 700, 1280, 800, 0xa8820d52},
       {"n5-break", 300, 640, 480, 0xc16be268},
       {"n7-low", 500, 1920, 1080, 0x396c61d2},
+      // The camera high above the ground as a flight begins: the slices
+      // nearest it, the ball's among them, lie below the picture.
+      {"idle", 2, 1920, 1080, 0x74f75e62},
   };
   EnhancedRenderer Vectors(4), Plain(3, false);
   for (const Case& C : Cases) {

@@ -163,10 +163,11 @@ __attribute__((target("avx2"))) inline void SetUpFour(const Samples& Far, const 
   _mm256_storeu_pd(Out.Steps + K, Step);
 }
 
-// The span painting of PaintSpans into columns, one unit's rows after the
-// other (ColumnStride bytes a column, ColumnPadRows of them above row 0),
-// eight rows a store: the shades V >> 17 worked out in double, where V is
-// a whole number below 2^51 and the products exact.
+// The span painting of PaintSpans into columns, two units' rows at a time
+// (ColumnStride bytes a column, ColumnPadRows of them above row 0), eight
+// rows a store: the shades V >> 17 worked out in double, where V is
+// a whole number below 2^51 and the products exact, and so are they
+// scaled by 2^-17 first.
 __attribute__((target("avx2"))) inline void PaintColumnsAvx2(const I32* Rows, int Longest,
                                                              const SpanStart& From, const I32* Top,
                                                              U64 Spans, Shade* Columns,
@@ -174,26 +175,50 @@ __attribute__((target("avx2"))) inline void PaintColumnsAvx2(const I32* Rows, in
   const int Chunks = (Longest + 7) / 8;
   const __m256d Low = _mm256_setr_pd(7, 6, 5, 4), High = _mm256_setr_pd(3, 2, 1, 0);
   const __m256d Scale = _mm256_set1_pd(1.0 / 131072.0);  // 2^-17
+  // A span's rows Top - 8 to Top - 1 (A, B), then the eight above them.
+  struct Painter {
+    __m256d A, B, Eight;
+    Shade* Pixel;
+  };
+  const auto Begin = [&](int K) __attribute__((target("avx2"))) {
+    const __m256d Step = _mm256_mul_pd(_mm256_set1_pd(From.Steps[K]), Scale);
+    const __m256d Value = _mm256_mul_pd(_mm256_set1_pd(From.Values[K]), Scale);
+    return Painter{_mm256_sub_pd(Value, _mm256_mul_pd(Low, Step)),
+                   _mm256_sub_pd(Value, _mm256_mul_pd(High, Step)),
+                   _mm256_mul_pd(Step, _mm256_set1_pd(8.0)),
+                   Columns + static_cast<std::ptrdiff_t>(K) * ColumnStride + Top[K] - 8};
+  };
+  const auto Chunk = [](Painter & P) __attribute__((target("avx2"))) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(P.Pixel),
+                     _mm_packus_epi32(_mm256_cvttpd_epi32(P.A), _mm256_cvttpd_epi32(P.B)));
+    P.A = _mm256_sub_pd(P.A, P.Eight);
+    P.B = _mm256_sub_pd(P.B, P.Eight);
+    P.Pixel -= 8;
+  };
+  // Two spans to a turn of the loop, whose own steps they share: a slice's
+  // spans are all painted the same number of rows.
+  int Waiting = -1;
   for (U64 Left = Spans; Left != 0; Left &= Left - 1) {
     const int K = std::countr_zero(Left);
-    Shade* Column = Columns + static_cast<std::ptrdiff_t>(K) * ColumnStride;
     if (Top[K] - 8 * Chunks < -ColumnPadRows) {
-      PaintOwnRows(Column, Top[K], Rows[K], From.Value[K], From.Step[K]);
+      PaintOwnRows(Columns + static_cast<std::ptrdiff_t>(K) * ColumnStride, Top[K], Rows[K],
+                   From.Value[K], From.Step[K]);
       continue;
     }
-    // Rows Top - 8 to Top - 1, then the eight above them.
-    const __m256d Step = _mm256_set1_pd(From.Steps[K]);
-    const __m256d Eight = _mm256_mul_pd(Step, _mm256_set1_pd(8.0));
-    __m256d A = _mm256_sub_pd(_mm256_set1_pd(From.Values[K]), _mm256_mul_pd(Low, Step));
-    __m256d B = _mm256_sub_pd(_mm256_set1_pd(From.Values[K]), _mm256_mul_pd(High, Step));
-    Shade* Pixel = Column + Top[K] - 8;
-    for (int C = 0; C < Chunks; ++C, Pixel -= 8) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixel),
-                       _mm_packus_epi32(_mm256_cvttpd_epi32(_mm256_mul_pd(A, Scale)),
-                                        _mm256_cvttpd_epi32(_mm256_mul_pd(B, Scale))));
-      A = _mm256_sub_pd(A, Eight);
-      B = _mm256_sub_pd(B, Eight);
+    if (Waiting < 0) {
+      Waiting = K;
+      continue;
     }
+    Painter P = Begin(Waiting), Q = Begin(K);
+    for (int C = 0; C < Chunks; ++C) {
+      Chunk(P);
+      Chunk(Q);
+    }
+    Waiting = -1;
+  }
+  if (Waiting >= 0) {
+    Painter P = Begin(Waiting);
+    for (int C = 0; C < Chunks; ++C) Chunk(P);
   }
 }
 
