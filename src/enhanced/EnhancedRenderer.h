@@ -63,14 +63,14 @@ struct alignas(16) MapCell {
 // The sky's texture (the height map) and its halvings down to 2 x 2, a
 // byte a texel: level L is Side(L) = 256 >> L texels a side, its rows
 // Stride(L) bytes apart from Offsets[L] on, each followed by its first
-// texels again and the rows followed by the first three again (the
-// texture wraps), so that runs of 16 texels of four rows read from any
+// texels again and the rows followed by the first six again (the
+// texture wraps), so that runs of 16 texels of seven rows read from any
 // texel lie within the level.
 struct SkyPyramid {
   static constexpr int Levels = 8;
   static constexpr int Side(int L) { return 256 >> L; }
   static constexpr int Stride(int L) { return Side(L) + 16; }
-  static constexpr int Rows(int L) { return Side(L) + 3; }
+  static constexpr int Rows(int L) { return Side(L) + 6; }
   std::vector<U8> Texels;
   int Offsets[Levels] = {};
 };

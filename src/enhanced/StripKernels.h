@@ -295,6 +295,9 @@ struct SkyRuns {
          // more, the distance between the first and last samples' texels
          // measured on the wrapping texture is their distance.
         Near(L <= 4 && Small(DU) && Small(DV)),
+        // Under 14 texels from the first sample to the last: within 15
+        // columns wherever they lie.
+        Narrow(Near && Last * Magnitude(DV) < (14u << Shift)),
         LowU(Negative(DU) ? Last * DU : 0),
         HighU(Negative(DU) ? 0 : Last * DU),
         LowV(Negative(DV) ? Last * DV : 0),
@@ -308,8 +311,19 @@ struct SkyRuns {
     return Near && ((((U + HighU) >> Shift) - Row) & Mask) <= 2 &&
            ((((V + HighV) >> Shift) - Column) & Mask) <= 14;
   }
+  // The rows past Row those samples reach where they lie within columns
+  // Column to Column + 14; Far where they do not, or the runs are not
+  // read.
+  static constexpr U32 Far = ~0u;
+  U32 Reach(U32 U, U32 V, U32& Row, U32& Column) const {
+    Row = (U + LowU) >> Shift;
+    Column = (V + LowV) >> Shift;
+    if (!Narrow && (!Near || ((((V + HighV) >> Shift) - Column) & Mask) > 14)) return Far;
+    return (((U + HighU) >> Shift) - Row) & Mask;
+  }
   static constexpr bool Negative(U32 D) { return (D >> 31) != 0; }
-  static constexpr bool Small(U32 D) { return (Negative(D) ? 0u - D : D) < (1u << Shift); }
-  bool Near;
+  static constexpr U32 Magnitude(U32 D) { return Negative(D) ? 0u - D : D; }
+  static constexpr bool Small(U32 D) { return Magnitude(D) < (1u << Shift); }
+  bool Near, Narrow;
   U32 LowU, HighU, LowV, HighV;
 };

@@ -280,26 +280,79 @@ __attribute__((target("avx2"))) inline __m256i TexelPairs(const U8* Level, __m25
   const __m256i At =
       _mm256_add_epi32(_mm256_mullo_epi32(Rows, _mm256_set1_epi32(SkyPyramid::Stride(L))),
                        _mm256_srli_epi32(V, 24 + L));
-  return _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(Level), At, 1),
-                          _mm256_set1_epi32(0xFFFF));
+  return _mm256_i32gather_epi32(reinterpret_cast<const int*>(Level), At, 1);
+}
+
+// The upper halves of the lanes of Even and then Odd, alternately: the
+// samples in order where Even holds the even ones and Odd the odd ones.
+__attribute__((target("avx2"))) inline __m256i UpperHalves(__m256i Even, __m256i Odd) {
+  return _mm256_blend_epi16(_mm256_srli_epi32(Even, 16), Odd, 0xAA);
+}
+// The same of the lower halves.
+__attribute__((target("avx2"))) inline __m256i LowerHalves(__m256i Even, __m256i Odd) {
+  return _mm256_blend_epi16(Even, _mm256_slli_epi32(Odd, 16), 0xAA);
+}
+
+// The texel pairs of sixteen samples of level L, from runs of 16 texels
+// of rows Row to Row + Reach + 1 from column Column on, among which the
+// samples' rows lie within the first Reach + 1: Top those of their rows,
+// Bottom those of the rows below. PU, PV: the samples' points' upper 16
+// bits, in order.
+template <int L, U32 Reach>
+__attribute__((target("avx2"))) inline void TexelRuns(const U8* Level, U32 Row, U32 Column,
+                                                      __m256i PU, __m256i PV, __m256i& Top,
+                                                      __m256i& Bottom) {
+  constexpr int Stride = SkyPyramid::Stride(L);
+  constexpr U32 Mask = SkyPyramid::Side(L) - 1;
+  // Each sample's row and column in the upper byte of its lane, copied
+  // into both bytes: its rows picked by comparing the row, the column
+  // less the run's first giving the pair's indices (C, C + 1), byte by
+  // byte at the finest level, whose columns fill the byte.
+  const __m256i UpperBytes = _mm256_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15,
+                                              1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15);
+  const __m256i Rows = _mm256_shuffle_epi8(L == 0 ? PU : _mm256_srli_epi16(PU, L), UpperBytes);
+  const __m256i FirstRow = _mm256_set1_epi8(static_cast<char>(Row));
+  const __m256i Pair = _mm256_set1_epi16(0x0100);
+  __m256i Pairs;
+  if constexpr (L == 0) {
+    Pairs = _mm256_add_epi8(_mm256_shuffle_epi8(PV, UpperBytes),
+                            _mm256_sub_epi8(Pair, _mm256_set1_epi8(static_cast<char>(Column))));
+  } else {
+    const __m256i Columns = _mm256_srli_epi16(
+        _mm256_sub_epi16(PV, _mm256_set1_epi16(static_cast<short>(Column << (8 + L)))), L);
+    Pairs = _mm256_add_epi8(_mm256_shuffle_epi8(Columns, UpperBytes), Pair);
+  }
+  const U8* First = Level + Column + Row * Stride;
+  __m256i Run[Reach + 2];
+  for (U32 K = 0; K < Reach + 2; ++K) Run[K] = TexelRun(First + K * Stride, Pairs);
+  // Each sample's pairs from the second row, or from the first where its
+  // row is the first, then from each further row where its row is that.
+  const __m256i OnFirst = _mm256_cmpeq_epi8(Rows, FirstRow);
+  Top = _mm256_blendv_epi8(Run[1], Run[0], OnFirst);
+  Bottom = _mm256_blendv_epi8(Run[2], Run[1], OnFirst);
+  for (U32 K = 2; K <= Reach; ++K) {
+    const __m256i On =
+        _mm256_cmpeq_epi8(Rows, _mm256_set1_epi8(static_cast<char>((Row + K) & Mask)));
+    Top = _mm256_blendv_epi8(Top, Run[K], On);
+    Bottom = _mm256_blendv_epi8(Bottom, Run[K + 1], On);
+  }
 }
 
 // SkyValue in sixteen 16-bit lanes, for samples 0 to 15 of level L from
-// their points less half a texel: UA holds those of samples 0-3 and 8-11,
-// UB of 4-7 and 12-15, so that packing them puts the samples in order;
-// (U, V) is the first one's. Each sample's texel pairs, (C, C + 1) of rows
-// R and R + 1, come as two bytes of its lane: picked from runs of 16
-// texels of four rows where the samples lie within them, else gathered.
+// their points less half a texel: UA holds those of the even samples, UB
+// of the odd ones; (U, V) is the first one's. Each sample's texel pairs,
+// (C, C + 1) of rows R and R + 1, come as two bytes of its lane: picked
+// from runs of 16 texels of four rows where the samples lie within them,
+// of five or seven where they lie within those, else gathered.
 template <int L>
 __attribute__((target("avx2"))) inline __m256i SkyValuesAvx2(const U8* Level,
                                                              const SkyRuns<16, L>& Runs, U32 U,
                                                              U32 V, __m256i UA, __m256i UB,
                                                              __m256i VA, __m256i VB) {
-  constexpr int Stride = SkyPyramid::Stride(L);
   // The upper 16 bits of each point: its texel's row or column over 8 + L
   // bits of fraction.
-  const __m256i PU = _mm256_packus_epi32(_mm256_srli_epi32(UA, 16), _mm256_srli_epi32(UB, 16));
-  const __m256i PV = _mm256_packus_epi32(_mm256_srli_epi32(VA, 16), _mm256_srli_epi32(VB, 16));
+  const __m256i PU = UpperHalves(UA, UB);
+  const __m256i PV = UpperHalves(VA, VB);
   // The fractions: across in 64ths as byte weights (64 - f, f), down in
   // 256ths shifted for the rounding multiply.
   const __m256i Across = _mm256_and_si256(_mm256_srli_epi16(PV, L + 2), _mm256_set1_epi16(0x3F));
@@ -309,41 +362,27 @@ __attribute__((target("avx2"))) inline __m256i SkyValuesAvx2(const U8* Level,
       _mm256_slli_epi16(_mm256_and_si256(_mm256_srli_epi16(PU, L), _mm256_set1_epi16(0xFF)), 7);
   __m256i Top, Bottom;
   U32 Row, Column;
-  if (Runs.Within(U, V, Row, Column)) {
-    // Each sample's row and column from the run's first, wrapping.
-    const __m256i Rows = _mm256_srli_epi16(
-        _mm256_sub_epi16(PU, _mm256_set1_epi16(static_cast<short>(Row << (8 + L)))), 8 + L);
-    const __m256i Columns = _mm256_srli_epi16(
-        _mm256_sub_epi16(PV, _mm256_set1_epi16(static_cast<short>(Column << (8 + L)))), 8 + L);
-    const __m256i Pairs = _mm256_add_epi16(_mm256_mullo_epi16(Columns, _mm256_set1_epi16(0x0101)),
-                                           _mm256_set1_epi16(0x0100));
-    const U8* First = Level + Column;
-    const __m256i R0 = TexelRun(First + Row * Stride, Pairs);
-    const __m256i R1 = TexelRun(First + (Row + 1) * Stride, Pairs);
-    const __m256i R2 = TexelRun(First + (Row + 2) * Stride, Pairs);
-    const __m256i R3 = TexelRun(First + (Row + 3) * Stride, Pairs);
-    // The lanes of the second and third rows, the sign bits of both their
-    // bytes set: 1 or 2 times 0x8080 or 0x4040.
-    const __m256i Second = _mm256_mullo_epi16(Rows, _mm256_set1_epi16(static_cast<short>(0x8080)));
-    const __m256i Third = _mm256_mullo_epi16(Rows, _mm256_set1_epi16(0x4040));
-    Top = _mm256_blendv_epi8(_mm256_blendv_epi8(R0, R1, Second), R2, Third);
-    Bottom = _mm256_blendv_epi8(_mm256_blendv_epi8(R1, R2, Second), R3, Third);
+  const U32 Reach = Runs.Reach(U, V, Row, Column);
+  if (Reach <= 2) {
+    TexelRuns<L, 2>(Level, Row, Column, PU, PV, Top, Bottom);
+  } else if (Reach <= 3) {
+    TexelRuns<L, 3>(Level, Row, Column, PU, PV, Top, Bottom);
+  } else if (Reach <= 5) {
+    TexelRuns<L, 5>(Level, Row, Column, PU, PV, Top, Bottom);
   } else {
     const __m256i Zero = _mm256_setzero_si256(), One = _mm256_set1_epi32(1);
-    Top =
-        _mm256_packus_epi32(TexelPairs<L>(Level, UA, VA, Zero), TexelPairs<L>(Level, UB, VB, Zero));
-    Bottom =
-        _mm256_packus_epi32(TexelPairs<L>(Level, UA, VA, One), TexelPairs<L>(Level, UB, VB, One));
+    Top = LowerHalves(TexelPairs<L>(Level, UA, VA, Zero), TexelPairs<L>(Level, UB, VB, Zero));
+    Bottom = LowerHalves(TexelPairs<L>(Level, UA, VA, One), TexelPairs<L>(Level, UB, VB, One));
   }
   const __m256i Upper = _mm256_maddubs_epi16(Top, Weights);
   const __m256i Lower = _mm256_maddubs_epi16(Bottom, Weights);
   return _mm256_add_epi16(Upper, _mm256_mulhrs_epi16(_mm256_sub_epi16(Lower, Upper), Down));
 }
 
-// The points of samples First + (0-3, 8-11) from P on, D apart.
-__attribute__((target("avx2"))) inline __m256i SkyPoints(U32 P, U32 D, U32 First) {
-  return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(P + First * D)),
-                          _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11),
+// The points of the even samples from P on, D apart: 0, 2, ... 14.
+__attribute__((target("avx2"))) inline __m256i SkyPoints(U32 P, U32 D) {
+  return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(P)),
+                          _mm256_mullo_epi32(_mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14),
                                              _mm256_set1_epi32(static_cast<int>(D))));
 }
 
@@ -367,21 +406,23 @@ __attribute__((target("avx2"))) inline void StoreShades(__m256i Shades, int Coun
 }
 
 // SkyUnits at level L, sixteen samples at a time, Width pixels each (a
-// constant: the pixel's loop holds more in registers); the last few among
-// sixteen worked out whole.
-template <int L, int Width>
+// constant: the pixel's loop holds more in registers), blended toward the
+// next level where Blended (Blend not 0); the last few among sixteen
+// worked out whole.
+template <int L, int Width, bool Blended>
 __attribute__((target("avx2"))) inline void SkyLevelAvx2(const SkyPyramid& Sky, int Blend, U32 U,
                                                          U32 V, U32 DU, U32 DV, int Count,
                                                          Shade* Pixels) {
   constexpr U32 Half = 1u << (23 + L);
-  constexpr int Next = L + 1 < SkyPyramid::Levels ? L + 1 : L;
+  constexpr int Next = Blended ? L + 1 : L;
   const U8* Level = Sky.Texels.data() + Sky.Offsets[L];
   const U8* Further = Sky.Texels.data() + Sky.Offsets[Next];
   const SkyRuns<16, L> Runs(DU, DV);
   const SkyRuns<16, Next> FurtherRuns(DU, DV);
   U32 UL = U - Half, VL = V - Half;
-  __m256i UA = SkyPoints(UL, DU, 0), UB = SkyPoints(UL, DU, 4);
-  __m256i VA = SkyPoints(VL, DV, 0), VB = SkyPoints(VL, DV, 4);
+  __m256i UA = SkyPoints(UL, DU), VA = SkyPoints(VL, DV);
+  __m256i UB = _mm256_add_epi32(UA, _mm256_set1_epi32(static_cast<int>(DU)));
+  __m256i VB = _mm256_add_epi32(VA, _mm256_set1_epi32(static_cast<int>(DV)));
   const __m256i StepU = _mm256_set1_epi32(static_cast<int>(16 * DU));
   const __m256i StepV = _mm256_set1_epi32(static_cast<int>(16 * DV));
   const __m256i Halves = _mm256_set1_epi32(static_cast<int>(Half));
@@ -389,7 +430,7 @@ __attribute__((target("avx2"))) inline void SkyLevelAvx2(const SkyPyramid& Sky, 
   const __m256i Ramp = _mm256_set1_epi16(0x4000 + 32);
   for (int K = 0; K < Count; K += 16) {
     __m256i Value = SkyValuesAvx2<L>(Level, Runs, UL, VL, UA, UB, VA, VB);
-    if (Next != L && Blend) {
+    if constexpr (Blended) {
       const __m256i Beyond = SkyValuesAvx2<Next>(
           Further, FurtherRuns, UL - Half, VL - Half, _mm256_sub_epi32(UA, Halves),
           _mm256_sub_epi32(UB, Halves), _mm256_sub_epi32(VA, Halves), _mm256_sub_epi32(VB, Halves));
@@ -412,8 +453,14 @@ __attribute__((target("avx2"))) inline void SkyUnitsAvx2(const SkyPyramid& Sky, 
   const bool Two = Width == 2;
   ForSkyLevel(L, [&](auto Level) {
     constexpr int N = decltype(Level)::value;
-    Two ? SkyLevelAvx2<N, 2>(Sky, Blend, U, V, DU, DV, Count, Pixels)
-        : SkyLevelAvx2<N, 1>(Sky, Blend, U, V, DU, DV, Count, Pixels);
+    if constexpr (N + 1 < SkyPyramid::Levels)
+      if (Blend != 0) {
+        Two ? SkyLevelAvx2<N, 2, true>(Sky, Blend, U, V, DU, DV, Count, Pixels)
+            : SkyLevelAvx2<N, 1, true>(Sky, Blend, U, V, DU, DV, Count, Pixels);
+        return;
+      }
+    Two ? SkyLevelAvx2<N, 2, false>(Sky, Blend, U, V, DU, DV, Count, Pixels)
+        : SkyLevelAvx2<N, 1, false>(Sky, Blend, U, V, DU, DV, Count, Pixels);
   });
 }
 
