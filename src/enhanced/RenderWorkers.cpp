@@ -81,6 +81,7 @@ void RenderWorkers::Run(const std::function<int()>& Prepare, const TaskFunction&
     Active = Using;
     Asleep.store(1, std::memory_order_relaxed);
     ++Round;
+    Begun.store(Round, std::memory_order_release);
   }
   WakeOthers(Active);
   int Tasks = 0;
@@ -134,6 +135,16 @@ void RenderWorkers::Work(int Thread) {
   U64 Seen = 0;
   int RoundThreads = 0;
   while (true) {
+    // Pictures drawn one after the other (a film, an unpaced page) begin
+    // their next round within microseconds: a worker that waits awake for
+    // a while is there at once, where a sleeping one takes tens of
+    // microseconds to wake.
+    if (Seen != 0) {
+      const auto Until = std::chrono::steady_clock::now() + AwakeWait;
+      while (Begun.load(std::memory_order_acquire) == Seen &&
+             std::chrono::steady_clock::now() < Until)
+        Rest();
+    }
     {
       std::unique_lock<std::mutex> Guard(Lock);
       // A round that does not use this worker leaves it asleep: Seen

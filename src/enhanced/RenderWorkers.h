@@ -68,4 +68,5 @@ class RenderWorkers {
   std::atomic<int> Asleep{1};             // the round's first worker not yet woken, set under Lock
   alignas(64) std::atomic<int> Busy{0};   // workers not yet done with the round
   alignas(64) std::atomic<U64> Ready{0};  // the round whose tasks are set out
+  std::atomic<U64> Begun{0};              // the round woken last, for workers awake
 };
