@@ -202,9 +202,9 @@ TEST(Enhanced, SameBytesOnOneToEightThreadsWithAndWithoutVectors) {
   // One thread and the plain loop; two, five and eight and the vector unit.
   EnhancedRenderer One(1, false), Two(2), Five(5), Eight(8);
   EXPECT_EQ(Eight.Threads(), 8);
-  // From 600 x 1000 on large enough to be streamed past the cache; 333 and
-  // 2201 rows of an odd width starting anywhere in a cache line, cached and
-  // streamed.
+  // From 600 x 1000 on large enough to be streamed past the cache; the odd
+  // widths 333 (cached) and 2201 (streamed) start their rows anywhere in a
+  // cache line.
   const int Sizes[][2] = {{320, 200},  {333, 217},   {1920, 1080},
                           {600, 1000}, {2560, 1080}, {2201, 1999}};
   for (const auto& Size : Sizes) {
